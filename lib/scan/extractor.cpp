@@ -38,7 +38,9 @@ bool ScanExtractor::selectDesignUnit(const char* library, const char* unit,
   m_UnitErrors = false;
   m_Ports.reset();
   m_Generics.clear();
+  m_HeaderLocalparams.clear();
   m_Context.clear();
+  m_SelectedLibrary.clear();
   if (!m_Reader || unit == nullptr) return false;
   std::string wanted = library ? library : "work";
   std::vector<std::string> order{wanted};
@@ -48,6 +50,7 @@ bool ScanExtractor::selectDesignUnit(const char* library, const char* unit,
   for (const std::string& lib : order) {
     if (m_Reader->selectUnit(lib, unit)) {
       m_UnitFound = true;
+      m_SelectedLibrary = lib;
       return true;
     }
   }
@@ -59,10 +62,23 @@ ScanPortList* ScanExtractor::getPorts() {
     scan::UnitDescription unit;
     if (m_UnitFound) m_UnitErrors = !m_Reader->readUnit(unit);
     m_Generics = std::move(unit.generics);
+    m_HeaderLocalparams = std::move(unit.headerLocalparams);
     m_Context = std::move(unit.context);
     m_Ports = std::make_unique<ScanPortList>(std::move(unit.ports));
   }
   return m_Ports.get();
+}
+
+std::vector<ScanGeneric> ScanExtractor::interfaceParameters(const std::string& name) {
+  if (!m_Reader) return {};
+  std::vector<std::string> order{m_SelectedLibrary.empty() ? "work" : m_SelectedLibrary};
+  for (const std::string& lib : m_Libraries)
+    if (lib != order.front()) order.push_back(lib);
+  for (const std::string& lib : order) {
+    std::vector<ScanGeneric> found = m_Reader->interfaceParameters(lib, name);
+    if (!found.empty()) return found;
+  }
+  return {};
 }
 
 std::vector<ScanUnitInfo> ScanExtractor::listUnits() const {

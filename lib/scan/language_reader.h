@@ -20,6 +20,8 @@ using DesignFileEntry = ScanExtractor::RegisteredFile;
 struct UnitDescription {
   std::vector<ScanPort> ports;
   std::vector<ScanGeneric> generics;
+  /// SystemVerilog header localparams, see ScanExtractor::getHeaderLocalparams.
+  std::vector<ScanGeneric> headerLocalparams;
   std::string context;
 };
 
@@ -41,6 +43,13 @@ class LanguageReader {
   /// when the header itself is in error (see ScanExtractor::unitHasErrors); `unit` is then
   /// filled as far as it could be.
   virtual bool readUnit(UnitDescription& unit) = 0;
+
+  /// The parameters of interface `name` in `library` (SystemVerilog); empty when there is no
+  /// such interface or the language has none.
+  virtual std::vector<ScanGeneric> interfaceParameters(std::string_view /*library*/,
+                                                       std::string_view /*name*/) {
+    return {};
+  }
 
   /// Every unit the index pass met, in file order.
   virtual std::vector<ScanUnitInfo> listUnits() const = 0;

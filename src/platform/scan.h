@@ -53,6 +53,15 @@ class ScanPort {
   bool rangeUnknown() const { return !m_RangeProblem.empty(); }
   const std::string& rangeProblem() const { return m_RangeProblem; }
 
+  /// SystemVerilog unpacked dimensions as written after the name, white space normalised
+  /// ("[N]", "[0:3] [2]"); empty when the port has none.
+  void setUnpackedDims(std::string text) { m_UnpackedDims = std::move(text); }
+  const std::string& unpackedDims() const { return m_UnpackedDims; }
+  /// The number of elements over all unpacked dimensions: 1 without any, 0 when a dimension
+  /// could not be evaluated.
+  void setUnpackedCount(uint64_t count) { m_UnpackedCount = count; }
+  uint64_t unpackedCount() const { return m_UnpackedCount; }
+
   /// 1-based line of the port's declaration.
   int sourceLine() const { return m_SourceLine; }
   /// The port's name as declared (Verilog escaped names without their terminating blank).
@@ -75,6 +84,8 @@ class ScanPort {
   std::string m_TypeName;
   std::string m_DeclaredType;
   std::string m_RangeProblem;
+  std::string m_UnpackedDims;
+  uint64_t m_UnpackedCount = 1;
   Kind m_Kind = Kind::Other;
   int m_Direction;
   int m_SourceLine;
@@ -98,6 +109,9 @@ struct ScanGeneric {
   /// bit or enumeration literal, written in the design's language ("8", "true", "\"abc\"",
   /// "'1'", "3.5", "IDLE"; for Verilog "8", "1.5", "\"abc\"").
   std::optional<std::string> value;
+  /// SystemVerilog unpacked dimensions of a parameter array as written ("[4]"); empty when
+  /// none.
+  std::string unpackedDims;
   int sourceLine = 0;
 };
 
@@ -183,6 +197,18 @@ class ScanExtractor {
   /// getPorts.
   const std::vector<ScanGeneric>& getGenerics() const { return m_Generics; }
 
+  /// SystemVerilog: the `localparam`s declared in the unit's `#( )` header list, in
+  /// declaration order (port ranges may use them). Empty for VHDL. Valid after getPorts.
+  const std::vector<ScanGeneric>& getHeaderLocalparams() const { return m_HeaderLocalparams; }
+
+  /// The parameters of the interface `name` (SystemVerilog), looked up like a unit in the
+  /// found unit's library and then in the others; empty when there is no such interface.
+  /// Valid after getPorts.
+  std::vector<ScanGeneric> interfaceParameters(const std::string& name);
+
+  /// The library the found unit was read into. Valid after selectDesignUnit returned true.
+  const std::string& selectedLibrary() const { return m_SelectedLibrary; }
+
   /// The context the found unit needs to compile elsewhere: for VHDL its context clause
   /// (library, use and context lines, one per line, as written with white space normalised),
   /// for SystemVerilog its package imports (file-level and in its header, one per line).
@@ -212,7 +238,9 @@ class ScanExtractor {
   std::unique_ptr<scan::LanguageReader> m_Reader;
   std::unique_ptr<ScanPortList> m_Ports;
   std::vector<ScanGeneric> m_Generics;
+  std::vector<ScanGeneric> m_HeaderLocalparams;
   std::string m_Context;
+  std::string m_SelectedLibrary;
   ScanSettings m_Settings;
   Language m_Language = Vhdl;
   bool m_UnitFound = false;
