@@ -9,4 +9,4 @@ class RunContext;
 /// The variable definitions for `context`, whose design data must be set. Every value is
 /// written so that Tcl reads it back byte for byte and none can run a command; a port bound
 /// that could not be evaluated is an empty item.
-std::string tclDriverScriptHead(const RunContext& context);
+std::string tclDriverScriptHead(RunContext& context);

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "message_lines.h"
 #include "owned_stream.h"
@@ -117,6 +118,47 @@ std::string designDetails(StbDataList& design) {
   return text;
 }
 
+/// The unit's library, the design files the run read, and the unpacked dimensions of the
+/// ports and generics, behind the design details. The dimension lists are parallel to
+/// PortName and GenericName; they hold "" and 1 where the reader reported nothing.
+std::string libraryFilesAndArrays(RunContext& context) {
+  ScanExtractor& extractor = context.m_Extractor;
+  std::string text = "\n# Library, Design Files and Unpacked Dimensions\n";
+  appendSetLine(text, "Library", extractor.selectedLibrary());
+  std::string files;
+  std::string libraries;
+  for (const ScanExtractor::RegisteredFile& file : extractor.files()) {
+    files += quotedItem(file.path);
+    libraries += quotedItem(file.library);
+  }
+  text += listLine("DesignFiles", files);
+  text += listLine("DesignFileLibraries", libraries);
+
+  StbDataList& design = *context.m_DesignData;
+  size_t records = 0;
+  for (design.first(); design.hasCurrent(); design.next()) ++records;
+  const ScanPortList* read = extractor.getPorts();
+  const bool parallel = read != nullptr && read->size() == records;
+  std::string dims;
+  std::string counts;
+  const ScanPort* port = parallel ? read->firstPort() : nullptr;
+  for (design.first(); design.hasCurrent(); design.next()) {
+    dims += quotedItem(port != nullptr ? port->unpackedDims() : "");
+    counts += ' ' + std::to_string(port != nullptr ? port->unpackedCount() : 1);
+    if (port != nullptr) port = read->nextPort(port);
+  }
+  text += listLine("PortUnpackedDims", dims);
+  text += listLine("PortUnpackedCount", counts);
+
+  const std::vector<ScanGeneric>& generics = extractor.getGenerics();
+  const bool sameGenerics = generics.size() == design.m_Generics.size();
+  std::string genericDims;
+  for (size_t i = 0; i < design.m_Generics.size(); ++i)
+    genericDims += quotedItem(sameGenerics ? generics[i].unpackedDims : "");
+  text += listLine("GenericUnpackedDims", genericDims);
+  return text;
+}
+
 bool writeAll(std::FILE* stream, std::string_view text) {
   return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
 }
@@ -151,7 +193,7 @@ void discardScript(const std::string& name) {
 
 }  // namespace
 
-std::string tclDriverScriptHead(const RunContext& context) {
+std::string tclDriverScriptHead(RunContext& context) {
   std::string script =
       "# This file drives input variables to the tcl template file\n"
       "#   given below in the \"source\" command.\n";
@@ -186,7 +228,7 @@ std::string tclDriverScriptHead(const RunContext& context) {
   script += listLine("RightRange", rights);
   script += listLine("PortDir", dirs);
   script += "set TotalPorts " + std::to_string(count) + '\n';
-  return script + designDetails(ports);
+  return script + designDetails(ports) + libraryFilesAndArrays(context);
 }
 
 bool RunContext::runTclGenerator() {

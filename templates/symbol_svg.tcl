@@ -7,9 +7,10 @@ set pinLength 30
 set margin 10
 set titleHeight 24
 set lineHeight 16
+source [file join [file dirname $TemplateFileName] common pinforge.tcl]
 
 proc xml {text} {
-  return [string map {& &amp; < &lt; > &gt; \" &quot; ' &apos;} $text]
+  return [pinforge::xml $text]
 }
 
 proc textWidth {text} {
@@ -28,9 +29,7 @@ for {set i 0} {$i < $TotalPorts} {incr i} {
 }
 
 proc rangeLabel {i} {
-  global LeftRange RightRange
-  set left [lindex $LeftRange $i]
-  set right [lindex $RightRange $i]
+  lassign [pinforge::bounds $i] left right
   if {$left eq "" || $right eq ""} { return {[?]} }
   if {$left == -1 && $right == -1} { return "" }
   return "\[$left:$right\]"
