@@ -1,0 +1,176 @@
+# Writes the design unit as an IEEE 1685-2022 (IP-XACT) component: its VLNV, a model with one
+# RTL view, the component instantiation with the generics as module parameters, every port as
+# a wire with its direction and vector, and a file set of the design files the run read.
+# Vendor, library and version come from PINFORGE_IPXACT_VENDOR, PINFORGE_IPXACT_LIBRARY and
+# PINFORGE_IPXACT_VERSION; without them they are "local", the unit's library and "1.0".
+source [file join [file dirname $TemplateFileName] common pinforge.tcl]
+
+# Stops the run with a message when `text` is not a name the schema's `pattern` accepts.
+proc checkName {what text pattern} {
+  if {![regexp -- $pattern $text]} {
+    error "ipxact_component: $what \"[pinforge::text $text]\" is not a valid IP-XACT name\
+(letters, digits, '_', '.', '-' and ':', beginning with a letter or '_')"
+  }
+  return $text
+}
+set xmlName {^[A-Za-z_:][A-Za-z0-9_.:-]*$}
+set token {^[A-Za-z0-9_.:-]+$}
+
+proc setting {variable default} {
+  if {[info exists ::env($variable)] && $::env($variable) ne ""} { return $::env($variable) }
+  return $default
+}
+
+# The IP-XACT file type of a design file, by its extension.
+proc fileType {path} {
+  switch -- [string tolower [file extension $path]] {
+    .vhd - .vhdl { return vhdlSource }
+    .sv - .svh { return systemVerilogSource }
+    .v - .vh { return verilogSource }
+  }
+  return [expr {$::Language eq "vhdl" ? "vhdlSource" : "systemVerilogSource"}]
+}
+
+# {left right} pairs of port i's unpacked dimensions; none when it has none.
+proc arrayBounds {i} {
+  global PortUnpackedDims PortUnpackedCount PortName
+  set dims [lindex $PortUnpackedDims $i]
+  set count [lindex $PortUnpackedCount $i]
+  set pairs {}
+  foreach dim [regexp -all -inline {\[[^\]]*\]} $dims] {
+    if {[regexp {^\[\s*(-?\d+)\s*:\s*(-?\d+)\s*\]$} $dim -> left right]} {
+      lappend pairs [list $left $right]
+    } elseif {[regexp {^\[\s*(\d+)\s*\]$} $dim -> size] && $size > 0} {
+      lappend pairs [list 0 [expr {$size - 1}]]
+    } elseif {[llength [regexp -all -inline {\[} $dims]] == 1 && $count > 0} {
+      lappend pairs [list 0 [expr {$count - 1}]]
+    } else {
+      error "ipxact_component: the unpacked dimension $dim of port\
+[pinforge::text [lindex $PortName $i]] could not be evaluated; give its parameters with -g"
+    }
+  }
+  return $pairs
+}
+
+set vendor [checkName vendor [setting PINFORGE_IPXACT_VENDOR local] $xmlName]
+set library [checkName library [setting PINFORGE_IPXACT_LIBRARY $Library] $xmlName]
+set name [checkName "unit name" $ModuleName $xmlName]
+set version [checkName version [setting PINFORGE_IPXACT_VERSION 1.0] $token]
+set language VHDL
+if {$Language eq "verilog"} {
+  set language Verilog
+  foreach file $DesignFiles {
+    if {[fileType $file] eq "systemVerilogSource"} { set language SystemVerilog }
+  }
+}
+
+set x pinforge::xml
+set out [open $OutputFileName w]
+fconfigure $out -translation lf
+puts $out {<?xml version="1.0" encoding="UTF-8"?>}
+puts $out {<ipxact:component xmlns:ipxact="http://www.accellera.org/XMLSchema/IPXACT/1685-2022"}
+puts $out {    xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance"}
+puts $out {    xsi:schemaLocation="http://www.accellera.org/XMLSchema/IPXACT/1685-2022\
+ http://www.accellera.org/XMLSchema/IPXACT/1685-2022/index.xsd">}
+puts $out "  <ipxact:vendor>[$x $vendor]</ipxact:vendor>"
+puts $out "  <ipxact:library>[$x $library]</ipxact:library>"
+puts $out "  <ipxact:name>[$x $name]</ipxact:name>"
+puts $out "  <ipxact:version>[$x $version]</ipxact:version>"
+puts $out "  <ipxact:model>"
+puts $out "    <ipxact:views>"
+puts $out "      <ipxact:view>"
+puts $out "        <ipxact:name>rtl</ipxact:name>"
+puts $out "        <ipxact:componentInstantiationRef>rtl_implementation</ipxact:componentInstantiationRef>"
+puts $out "      </ipxact:view>"
+puts $out "    </ipxact:views>"
+puts $out "    <ipxact:instantiations>"
+puts $out "      <ipxact:componentInstantiation>"
+puts $out "        <ipxact:name>rtl_implementation</ipxact:name>"
+puts $out "        <ipxact:language>$language</ipxact:language>"
+if {$Language eq "vhdl"} {
+  puts $out "        <ipxact:libraryName>[$x $Library]</ipxact:libraryName>"
+}
+puts $out "        <ipxact:moduleName>[$x $name]</ipxact:moduleName>"
+if {$TotalGenerics > 0} {
+  puts $out "        <ipxact:moduleParameters>"
+  for {set i 0} {$i < $TotalGenerics} {incr i} {
+    set generic [checkName generic [lindex $GenericName $i] $xmlName]
+    set type [lindex $GenericType $i]
+    set typeAttribute [expr {$type eq "" ? "" : " dataType=\"[$x $type]\""}]
+    puts $out "          <ipxact:moduleParameter parameterId=\"[$x $generic]\"$typeAttribute>"
+    puts $out "            <ipxact:name>[$x $generic]</ipxact:name>"
+    puts $out "            <ipxact:value>[$x [lindex $GenericValue $i]]</ipxact:value>"
+    puts $out "          </ipxact:moduleParameter>"
+  }
+  puts $out "        </ipxact:moduleParameters>"
+}
+puts $out "        <ipxact:fileSetRef>"
+puts $out "          <ipxact:localName>rtl_files</ipxact:localName>"
+puts $out "        </ipxact:fileSetRef>"
+puts $out "      </ipxact:componentInstantiation>"
+puts $out "    </ipxact:instantiations>"
+if {$TotalPorts > 0} {
+  puts $out "    <ipxact:ports>"
+}
+for {set i 0} {$i < $TotalPorts} {incr i} {
+  set port [checkName port [lindex $PortName $i] {^[A-Za-z_][A-Za-z0-9_.:-]*$}]
+  lassign [pinforge::bounds $i] left right
+  if {$left eq ""} {
+    error "ipxact_component: the range of port [pinforge::text $port] could not be evaluated;\
+give the generics it depends on with -g NAME=VALUE"
+  }
+  puts $out "      <ipxact:port>"
+  puts $out "        <ipxact:name>[$x $port]</ipxact:name>"
+  puts $out "        <ipxact:wire>"
+  puts $out "          <ipxact:direction>[pinforge::direction [lindex $PortDir $i]]</ipxact:direction>"
+  if {$left != -1 || $right != -1} {
+    puts $out "          <ipxact:vectors>"
+    puts $out "            <ipxact:vector>"
+    puts $out "              <ipxact:left>$left</ipxact:left>"
+    puts $out "              <ipxact:right>$right</ipxact:right>"
+    puts $out "            </ipxact:vector>"
+    puts $out "          </ipxact:vectors>"
+  }
+  set type [lindex $PortType $i]
+  if {$type ne ""} {
+    puts $out "          <ipxact:wireTypeDefs>"
+    puts $out "            <ipxact:wireTypeDef>"
+    puts $out "              <ipxact:typeName>[$x $type]</ipxact:typeName>"
+    puts $out "              <ipxact:viewRef>rtl</ipxact:viewRef>"
+    puts $out "            </ipxact:wireTypeDef>"
+    puts $out "          </ipxact:wireTypeDefs>"
+  }
+  puts $out "        </ipxact:wire>"
+  set arrays [arrayBounds $i]
+  if {[llength $arrays] > 0} {
+    puts $out "        <ipxact:arrays>"
+    foreach pair $arrays {
+      puts $out "          <ipxact:array>"
+      puts $out "            <ipxact:left>[lindex $pair 0]</ipxact:left>"
+      puts $out "            <ipxact:right>[lindex $pair 1]</ipxact:right>"
+      puts $out "          </ipxact:array>"
+    }
+    puts $out "        </ipxact:arrays>"
+  }
+  puts $out "      </ipxact:port>"
+}
+if {$TotalPorts > 0} {
+  puts $out "    </ipxact:ports>"
+}
+puts $out "  </ipxact:model>"
+puts $out "  <ipxact:fileSets>"
+puts $out "    <ipxact:fileSet>"
+puts $out "      <ipxact:name>rtl_files</ipxact:name>"
+foreach file $DesignFiles fileLibrary $DesignFileLibraries {
+  puts $out "      <ipxact:file>"
+  puts $out "        <ipxact:name>[$x $file]</ipxact:name>"
+  puts $out "        <ipxact:fileType>[fileType $file]</ipxact:fileType>"
+  if {[fileType $file] eq "vhdlSource"} {
+    puts $out "        <ipxact:logicalName>[$x $fileLibrary]</ipxact:logicalName>"
+  }
+  puts $out "      </ipxact:file>"
+}
+puts $out "    </ipxact:fileSet>"
+puts $out "  </ipxact:fileSets>"
+puts $out "</ipxact:component>"
+close $out
