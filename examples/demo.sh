@@ -54,6 +54,9 @@ data_templates() {
   tcl "$module" ports_markdown "${module}.md" "$@"
   tcl "$module" symbol_svg "${module}.svg" "$@"
   tcl "$module" xdc_pins "${module}.xdc" "$@"
+  tcl "$module" ipxact_component "${module}.ipxact.xml" "$@"
+  tcl "$module" datasheet_html "${module}_datasheet.html" "$@"
+  tcl "$module" datasheet_markdown "${module}_datasheet.md" "$@"
   run "$module" cocotb_test "test_${module}.py" "$@"
 }
 

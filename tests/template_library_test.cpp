@@ -87,6 +87,9 @@ const std::vector<Case> kCases = {
     {"tl_quoted.md", "ports_markdown", kQuoted},
     {"tl_core.xdc", "xdc_pins", kCore},
     {"tl_sv_core.xdc", "xdc_pins", kSvCore},
+    {"tl_core_ipxact.xml", "ipxact_component", kCore},
+    {"tl_sv_bus_datasheet.html", "datasheet_html", kSvBus},
+    {"tl_core_datasheet.md", "datasheet_markdown", kCore},
 };
 
 const std::string kFixtures = "/tests/fixtures/templates";
@@ -289,6 +292,8 @@ TEST(TemplateLibraryTable, CoversEveryBundledTemplate) {
   std::error_code error;
   for (const auto& entry :
        std::filesystem::directory_iterator(difftest::sourceDir() + "/templates", error)) {
+    // Folders hold what the templates share, not templates.
+    if (!entry.is_regular_file()) continue;
     const std::string name = entry.path().stem().string();
     bool covered = false;
     for (const Case& c : kCases) covered = covered || name == c.templateName;

@@ -37,6 +37,12 @@ done
 templates=()
 for template in "$source"/templates/*; do
   name=${template##*/}
+  # A folder holds what the templates share: installed with them, but no template itself.
+  if [ -d "$template" ]; then
+    diff -r "$template" "$prefix/share/pinforge/templates/$name" >/dev/null \
+      || fail "templates/$name is not installed as it is"
+    continue
+  fi
   templates+=("$name")
   cmp -s "$template" "$prefix/share/pinforge/templates/$name" \
     || fail "template $name is not installed as it is in templates/"

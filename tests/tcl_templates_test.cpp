@@ -1,0 +1,363 @@
+// The bundled Tcl templates against what their outputs promise: valid UTF-8 (and valid JSON
+// or XML) whatever bytes the design holds, an unranged integer port as wide as its type, a
+// ports_json document the published schema accepts, an IP-XACT component the IEEE 1685-2022
+// schema accepts, and a datasheet Chromium renders. A missing tool skips, except under CI=true.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/diff_tools.h"
+
+namespace {
+
+using Words = std::vector<std::string>;
+using pinforge_test::EnvChanges;
+
+/// A Verilog unit whose escaped port name and parameter default carry a byte sequence that is
+/// not UTF-8 (a surrogate, ED A0 80), a control character (01) and a valid "é"; a second one
+/// carries them in a parameter only, for the templates that refuse such a port name.
+constexpr const char* kBytesUnits =
+    "module bu #(parameter NOTE = \"x\xed\xa0\x80y\xc3\xa9\x01z\")\n"
+    "  (input \\p\xed\xa0\x80\xc3\xa9\x01 , input integer n, output [3:0] q);\nendmodule\n"
+    "module bv #(parameter NOTE = \"x\xed\xa0\x80y\xc3\xa9\x01z\") (input a, output [1:0] b);\n"
+    "endmodule\n";
+
+/// True when `text` is valid UTF-8: no stray, overlong or surrogate sequence.
+bool isUtf8(const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<uint8_t>(text[i]);
+    size_t length = byte < 0x80                    ? 1
+                    : byte >= 0xc2 && byte <= 0xdf ? 2
+                    : byte >= 0xe0 && byte <= 0xef ? 3
+                    : byte >= 0xf0 && byte <= 0xf4 ? 4
+                                                   : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    uint32_t code = length == 1 ? byte : byte & (0x7f >> length);
+    for (size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<uint8_t>(text[i + k]);
+      if ((next & 0xc0) != 0x80) return false;
+      code = code << 6 | (next & 0x3f);
+    }
+    const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < least[length] || (code >= 0xd800 && code <= 0xdfff) || code > 0x10ffff) return false;
+    i += length;
+  }
+  return true;
+}
+
+/// A tool found on PATH; a missing one skips the calling test, or fails it under CI=true.
+#define REQUIRE(variable, name)                          \
+  const std::string variable = difftest::findTool(name); \
+  DIFFTEST_REQUIRE_TOOL(variable, name)
+
+struct Scratch {
+  difftest::ScratchDir dir;
+
+  /// Runs pinforge on `args` with `templateName` writing `output`; its status and messages.
+  pinforge_test::RunResult generate(const Words& args, const std::string& templateName,
+                                    const std::string& output, const EnvChanges& env = {}) {
+    Words all = {"-lib", "work"};
+    all.insert(all.end(), args.begin(), args.end());
+    all.insert(all.end(), {"-prj", "p", "-template", templateName, "-o", output});
+    return pinforge_test::runPinforge(all, dir.path(), env);
+  }
+  /// As generate, and the run must succeed; the output's text.
+  std::string expectGenerated(const Words& args, const std::string& templateName,
+                              const std::string& output, const EnvChanges& env = {}) {
+    const pinforge_test::RunResult run = generate(args, templateName, output, env);
+    EXPECT_EQ(run.status, 0) << templateName << ": " << run.out << run.err;
+    return dir.read(output);
+  }
+};
+
+bool ready() { return !pinforge_test::binaryPath().empty(); }
+
+// ---- Every byte stays valid -------------------------------------------------------------
+
+enum class Format { Text, Json, Xml };
+
+struct BytesCase {
+  const char* templateName;
+  const char* unit;
+  Format format;
+};
+
+const BytesCase kBytesCases[] = {
+    {"ports_json", "bu", Format::Json},         {"ports_csv", "bu", Format::Text},
+    {"ports_markdown", "bu", Format::Text},     {"port_table", "bu", Format::Text},
+    {"xdc_pins", "bu", Format::Text},           {"symbol_svg", "bu", Format::Xml},
+    {"ipxact_component", "bv", Format::Xml},    {"datasheet_html", "bu", Format::Text},
+    {"datasheet_markdown", "bu", Format::Text},
+};
+
+// The escape is the same whether tclsh reads the script byte by byte (C) or as UTF-8.
+TEST(TclTemplateBytes, EveryTemplateWritesValidTextAndEscapesWhatItCannotCarry) {
+  if (!ready()) GTEST_SKIP() << "PINFORGE_BIN is not set";
+  REQUIRE(tclsh, "tclsh");
+  for (const char* locale : {"C", "C.UTF-8"}) {
+    for (const BytesCase& c : kBytesCases) {
+      SCOPED_TRACE(std::string(c.templateName) + " in locale " + locale);
+      Scratch scratch;
+      ASSERT_TRUE(scratch.dir.write("bytes.v", kBytesUnits));
+      const std::string text = scratch.expectGenerated({"bytes.v", "-module", c.unit},
+                                                       c.templateName, "out", {{"LC_ALL", locale}});
+      EXPECT_TRUE(isUtf8(text));
+      // JSON writes the escape's backslash as "\\".
+      const std::string escape =
+          c.format == Format::Json ? "\\\\xED\\\\xA0\\\\x80" : "\\xED\\xA0\\x80";
+      EXPECT_NE(text.find(escape), std::string::npos) << text;
+      EXPECT_NE(text.find("\xc3\xa9"), std::string::npos) << "a valid character is kept";
+      if (c.format == Format::Json) {
+        EXPECT_NE(text.find("\\u0001"), std::string::npos);
+        EXPECT_EQ(text.find('\x01'), std::string::npos);
+      }
+      if (c.format == Format::Xml) {
+        EXPECT_NE(text.find("\\x01"), std::string::npos);
+        EXPECT_EQ(text.find('\x01'), std::string::npos);
+        const std::optional<difftest::ToolRun> lint =
+            difftest::findTool("xmllint").empty()
+                ? std::nullopt
+                : std::optional(difftest::runTool(
+                      {difftest::findTool("xmllint"), "--noout", scratch.dir.file("out")}));
+        if (lint) {
+          EXPECT_EQ(lint->status, 0) << lint->output;
+        }
+      }
+    }
+  }
+}
+
+// ---- The integer rule --------------------------------------------------------------------
+
+constexpr const char* kIntegers =
+    "entity ints is\n  port (n : in integer; m : out natural;\n"
+    "        r : in integer range 0 to 15);\nend entity ints;\n";
+
+TEST(TclTemplateIntegers, AnUnrangedIntegerPortIsThirtyTwoBits) {
+  if (!ready()) GTEST_SKIP() << "PINFORGE_BIN is not set";
+  REQUIRE(tclsh, "tclsh");
+  Scratch scratch;
+  ASSERT_TRUE(scratch.dir.write("ints.vhd", kIntegers));
+  const Words args = {"ints.vhd", "-module", "ints"};
+  const std::string json = scratch.expectGenerated(args, "ports_json", "ints.json");
+  EXPECT_NE(json.find("\"name\": \"n\", \"direction\": \"in\", \"type\": \"integer\", "
+                      "\"left\": 31, \"right\": 0, \"width\": 32"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"left\": 30, \"right\": 0, \"width\": 31"), std::string::npos) << json;
+  // A range keeps the bits its largest value needs.
+  EXPECT_NE(json.find("\"left\": 0, \"right\": 3, \"width\": 4"), std::string::npos) << json;
+  const std::string csv = scratch.expectGenerated(args, "ports_csv", "ints.csv");
+  EXPECT_NE(csv.find("\r\nn,in,integer,31,0,32\r\nm,out,natural,30,0,31\r\n"), std::string::npos)
+      << csv;
+  const std::string table = scratch.expectGenerated(args, "port_table", "ints.txt");
+  EXPECT_NE(table.find("n            in        32  31 downto 0\n"), std::string::npos) << table;
+  EXPECT_NE(table.find("3 ports, 67 pins"), std::string::npos) << table;
+  const std::string xdc = scratch.expectGenerated(args, "xdc_pins", "ints.xdc");
+  EXPECT_NE(xdc.find("[get_ports {n[31]}]"), std::string::npos) << xdc;
+  EXPECT_NE(xdc.find("[get_ports {n[0]}]"), std::string::npos) << xdc;
+  EXPECT_EQ(xdc.find("[get_ports n]"), std::string::npos) << xdc;
+}
+
+// ---- The units every schema check runs over ------------------------------------------------
+
+struct Unit {
+  const char* name;
+  Words args;  ///< design files relative to the source tree, -module, -g ...
+};
+
+const std::vector<Unit>& units() {
+  static const std::vector<Unit> all = {
+      {"tl_core",
+       {"tests/fixtures/templates/tl_pkg.vhd", "tests/fixtures/templates/tl_core.vhd", "-module",
+        "tl_core", "-g", "DATA_W=8"}},
+      {"tl_sv_core",
+       {"tests/fixtures/templates/tl_sv_pkg.sv", "tests/fixtures/templates/tl_sv_core.sv", "-lang",
+        "sv", "-module", "tl_sv_core"}},
+      {"tl_sv_bus",
+       {"tests/fixtures/templates/tl_sv_pkg.sv", "tests/fixtures/templates/tl_sv_bus.sv", "-lang",
+        "sv", "-module", "tl_sv_bus"}},
+      {"tl_legacy", {"tests/fixtures/templates/tl_legacy.v", "-module", "tl_legacy"}},
+      {"uart_tx",
+       {"examples/uart/uart_pkg.vhd", "examples/uart/uart_tx.vhd", "-module", "uart_tx"}},
+      {"gpio_bank", {"examples/gpio/gpio_bank.vhd", "-module", "gpio_bank"}},
+      {"sync_fifo", {"examples/fifo/sync_fifo.sv", "-module", "sync_fifo"}},
+  };
+  return all;
+}
+
+/// `args` with the design files made absolute, so the run may happen in a scratch folder.
+Words fromSource(Words args) {
+  for (std::string& arg : args)
+    if (arg.find('/') != std::string::npos) arg = difftest::sourceDir() + "/" + arg;
+  return args;
+}
+
+// ---- ports_json and its schema ----------------------------------------------------------
+
+constexpr const char* kValidate =
+    "import json, sys, jsonschema\n"
+    "schema = json.load(open(sys.argv[1]))\n"
+    "jsonschema.Draft202012Validator.check_schema(schema)\n"
+    "validator = jsonschema.Draft202012Validator(schema)\n"
+    "for name in sys.argv[2:]:\n"
+    "    for error in validator.iter_errors(json.load(open(name, encoding='utf-8'))):\n"
+    "        print(name + ': ' + error.message)\n";
+
+TEST(PortsJsonSchema, AcceptsEveryDocumentTheTemplateWrites) {
+  if (!ready()) GTEST_SKIP() << "PINFORGE_BIN is not set";
+  REQUIRE(tclsh, "tclsh");
+  REQUIRE(python, "python3");
+  if (difftest::runTool({python, "-c", "import jsonschema"}).status != 0) {
+    if (difftest::inCi()) FAIL() << "python3-jsonschema is not installed (CI=true)";
+    GTEST_SKIP() << "python3-jsonschema is not installed";
+  }
+  Scratch scratch;
+  ASSERT_TRUE(scratch.dir.write("bytes.v", kBytesUnits));
+  ASSERT_TRUE(scratch.dir.write("ints.vhd", kIntegers));
+  ASSERT_TRUE(scratch.dir.write(
+      "quoted.vhd",
+      difftest::readFile(difftest::sourceDir() + "/tests/fixtures/templates/tl_quoted.vhd")));
+  Words documents;
+  std::vector<Unit> all = units();
+  all.push_back({"bu", {"bytes.v", "-module", "bu"}});
+  all.push_back({"ints", {"ints.vhd", "-module", "ints"}});
+  all.push_back({"tl_quoted", {"quoted.vhd", "-module", "tl_quoted"}});
+  all.push_back({"unknown_width",
+                 {"tests/fixtures/templates/tl_pkg.vhd", "tests/fixtures/templates/tl_core.vhd",
+                  "-module", "tl_core"}});
+  for (const Unit& unit : all) {
+    const std::string name = std::string(unit.name) + ".json";
+    scratch.expectGenerated(fromSource(unit.args), "ports_json", name);
+    documents.push_back(name);
+  }
+  // The reviewed copies of the suite and of the examples are documents the template wrote.
+  for (const char* folder : {"/tests/fixtures/templates/expected", "/examples/expected"}) {
+    std::error_code error;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(difftest::sourceDir() + folder, error))
+      if (entry.path().extension() == ".json") documents.push_back(entry.path().string());
+  }
+  Words argv = {python, "-c", kValidate,
+                difftest::sourceDir() + "/docs/schema/ports-1.schema.json"};
+  argv.insert(argv.end(), documents.begin(), documents.end());
+  const difftest::ToolRun run = difftest::runTool(argv, scratch.dir.path());
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output, "");
+}
+
+// ---- IP-XACT -----------------------------------------------------------------------------
+
+/// The IEEE 1685-2022 schema beside the source tree; empty when it is not there.
+std::string ipxactSchema() {
+  // CI keeps shared/ beside the clone; a worktree may lie a level deeper.
+  std::error_code error;
+  std::filesystem::path folder = std::filesystem::absolute(difftest::sourceDir(), error);
+  for (int up = 0; up < 2 && folder.has_parent_path(); ++up) {
+    folder = folder.parent_path();
+    const std::filesystem::path index = folder / "shared/ipxact/1685-2022/index.xsd";
+    if (std::filesystem::is_regular_file(index, error)) return index.string();
+  }
+  return "";
+}
+
+TEST(IpxactComponent, EveryUnitGivesAComponentTheSchemaAccepts) {
+  if (!ready()) GTEST_SKIP() << "PINFORGE_BIN is not set";
+  REQUIRE(tclsh, "tclsh");
+  REQUIRE(xmllint, "xmllint");
+  const std::string schema = ipxactSchema();
+  if (schema.empty()) {
+    if (difftest::inCi()) FAIL() << "../shared/ipxact/1685-2022/index.xsd is missing (CI=true)";
+    GTEST_SKIP() << "the IP-XACT schema is not in ../shared/ipxact/1685-2022 beside the source "
+                    "tree; the components are not validated";
+  }
+  Scratch scratch;
+  ASSERT_TRUE(scratch.dir.write("bytes.v", kBytesUnits));
+  std::vector<Unit> all = units();
+  all.push_back({"bv", {"bytes.v", "-module", "bv"}});
+  const EnvChanges vlnv = {{"PINFORGE_IPXACT_VENDOR", "example.org"},
+                           {"PINFORGE_IPXACT_VERSION", "2.1"}};
+  for (const Unit& unit : all) {
+    SCOPED_TRACE(unit.name);
+    const std::string name = std::string(unit.name) + ".xml";
+    const std::string text =
+        scratch.expectGenerated(fromSource(unit.args), "ipxact_component", name, vlnv);
+    EXPECT_NE(text.find("<ipxact:vendor>example.org</ipxact:vendor>"), std::string::npos);
+    EXPECT_NE(text.find("<ipxact:version>2.1</ipxact:version>"), std::string::npos);
+    const difftest::ToolRun run =
+        difftest::runTool({xmllint, "--noout", "--schema", schema, name}, scratch.dir.path());
+    EXPECT_EQ(run.status, 0) << run.output;
+  }
+}
+
+TEST(IpxactComponent, RefusesWhatIpxactCannotName) {
+  if (!ready()) GTEST_SKIP() << "PINFORGE_BIN is not set";
+  REQUIRE(tclsh, "tclsh");
+  Scratch scratch;
+  ASSERT_TRUE(scratch.dir.write("bytes.v", kBytesUnits));
+  const struct {
+    Words args;
+    EnvChanges env;
+    const char* message;
+  } cases[] = {
+      {{"bytes.v", "-module", "bu"}, {}, "ipxact_component: port \"\\p\\xED\\xA0\\x80"},
+      {{"bytes.v", "-module", "bv"},
+       {{"PINFORGE_IPXACT_VENDOR", "a b"}},
+       "ipxact_component: vendor \"a b\" is not a valid IP-XACT name"},
+      {fromSource({"tests/fixtures/templates/tl_pkg.vhd", "tests/fixtures/templates/tl_core.vhd",
+                   "-module", "tl_core"}),
+       {},
+       "ipxact_component: the range of port din could not be evaluated"},
+  };
+  for (const auto& c : cases) {
+    const pinforge_test::RunResult run =
+        scratch.generate(c.args, "ipxact_component", "out.xml", c.env);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE((run.out + run.err).find(c.message), std::string::npos) << run.out << run.err;
+  }
+}
+
+// ---- The datasheet -----------------------------------------------------------------------
+
+/// The width and height a PNG declares in its header; 0 and 0 when it is no PNG.
+std::pair<uint32_t, uint32_t> pngSize(const std::string& png) {
+  if (png.size() < 24 || png.compare(1, 3, "PNG") != 0) return {0, 0};
+  auto word = [&png](size_t at) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<uint8_t>(png[at + i]);
+    return value;
+  };
+  return {word(16), word(20)};
+}
+
+TEST(DatasheetHtml, RendersInHeadlessChromium) {
+  if (!ready()) GTEST_SKIP() << "PINFORGE_BIN is not set";
+  REQUIRE(tclsh, "tclsh");
+  REQUIRE(chromium, "chromium");
+  Scratch scratch;
+  for (const Unit& unit : {units()[4], units()[6]}) {
+    SCOPED_TRACE(unit.name);
+    const std::string html =
+        scratch.expectGenerated(fromSource(unit.args), "datasheet_html", "sheet.html");
+    // Self-contained: nothing is fetched.
+    EXPECT_EQ(html.find("http://"), html.find("http://www.w3.org/2000/svg"));
+    EXPECT_EQ(html.find("https://"), std::string::npos);
+    EXPECT_NE(html.find("<svg "), std::string::npos);
+    const difftest::ToolRun run =
+        difftest::runTool({chromium, "--headless", "--no-sandbox", "--disable-gpu",
+                           "--hide-scrollbars", "--screenshot=" + scratch.dir.file("sheet.png"),
+                           "--window-size=1000,1400", "file://" + scratch.dir.file("sheet.html")},
+                          scratch.dir.path());
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string png = scratch.dir.read("sheet.png");
+    EXPECT_EQ(pngSize(png), std::make_pair(uint32_t{1000}, uint32_t{1400}));
+    // A blank page compresses to a few kilobytes; text, tables and the symbol do not.
+    EXPECT_GT(png.size(), 20000u);
+  }
+}
+
+}  // namespace
