@@ -92,7 +92,12 @@ const HeadCase kHeadCases[] = {
                 "set PortType [ list  \"std_ulogic\" \"std_logic_vector(WIDTH-1 downto 0)\" "
                 "\"std_logic_vector(N-1 downto 0)\" \"state_t\" ]\n"
                 "set Context \"library ieee;\nuse ieee.std_logic_1164.all;\"\n"
-                "set Language \"vhdl\"\n"},
+                "set Language \"vhdl\"\n"
+                "\n# Library, Design Files and Unpacked Dimensions\nset Library \"\"\n"
+                "set DesignFiles [ list  ]\nset DesignFileLibraries [ list  ]\n"
+                "set PortUnpackedDims [ list  \"\" \"\" \"\" \"\" ]\n"
+                "set PortUnpackedCount [ list  1 1 1 1 ]\n"
+                "set GenericUnpackedDims [ list  \"\" \"\" ]\n"},
     {.name = "VerilogWithoutPortsGenericsOrContext",
      .design = {.language = DesignLanguage::Verilog},
      .ports = "set PortName [ list  ]\nset LeftRange [ list  ]\nset RightRange [ list  ]\n"
@@ -100,7 +105,11 @@ const HeadCase kHeadCases[] = {
      .details = "\n# Generic Definitions\nset GenericName [ list  ]\nset GenericType [ list  ]\n"
                 "set GenericDefault [ list  ]\nset GenericValue [ list  ]\nset TotalGenerics 0\n"
                 "\n# Declared Types and Context\nset PortType [ list  ]\nset Context \"\"\n"
-                "set Language \"verilog\"\n"},
+                "set Language \"verilog\"\n"
+                "\n# Library, Design Files and Unpacked Dimensions\nset Library \"\"\n"
+                "set DesignFiles [ list  ]\nset DesignFileLibraries [ list  ]\n"
+                "set PortUnpackedDims [ list  ]\nset PortUnpackedCount [ list  ]\n"
+                "set GenericUnpackedDims [ list  ]\n"},
 };
 
 // The names and port lines come first exactly as they always have (a bound that could not be
