@@ -8,8 +8,8 @@ source [file join [file dirname $TemplateFileName] common pinforge.tcl]
 # Stops the run with a message when `text` is not a name the schema's `pattern` accepts.
 proc checkName {what text pattern} {
   if {![regexp -- $pattern $text]} {
-    error "ipxact_component: $what \"[pinforge::text $text]\" is not a valid IP-XACT name\
-(letters, digits, '_', '.', '-' and ':', beginning with a letter or '_')"
+    pinforge::fail "ipxact_component: $what \"[pinforge::text $text]\" is not a valid IP-XACT\
+name (letters, digits, '_', '.', '-' and ':', beginning with a letter or '_')"
   }
   return $text
 }
@@ -45,7 +45,7 @@ proc arrayBounds {i} {
     } elseif {[llength [regexp -all -inline {\[} $dims]] == 1 && $count > 0} {
       lappend pairs [list 0 [expr {$count - 1}]]
     } else {
-      error "ipxact_component: the unpacked dimension $dim of port\
+      pinforge::fail "ipxact_component: the unpacked dimension [pinforge::text $dim] of port\
 [pinforge::text [lindex $PortName $i]] could not be evaluated; give its parameters with -g"
     }
   }
@@ -62,6 +62,20 @@ if {$Language eq "verilog"} {
   foreach file $DesignFiles {
     if {[fileType $file] eq "systemVerilogSource"} { set language SystemVerilog }
   }
+}
+
+# Everything that can stop the run is checked before the output is written.
+for {set i 0} {$i < $TotalGenerics} {incr i} {
+  checkName generic [lindex $GenericName $i] $xmlName
+}
+set arrays {}
+for {set i 0} {$i < $TotalPorts} {incr i} {
+  set port [checkName port [lindex $PortName $i] {^[A-Za-z_][A-Za-z0-9_.:-]*$}]
+  if {[lindex [pinforge::bounds $i] 0] eq ""} {
+    pinforge::fail "ipxact_component: the range of port $port could not be evaluated; give the\
+generics it depends on with -g NAME=VALUE"
+  }
+  lappend arrays [arrayBounds $i]
 }
 
 set x pinforge::xml
@@ -94,7 +108,7 @@ puts $out "        <ipxact:moduleName>[$x $name]</ipxact:moduleName>"
 if {$TotalGenerics > 0} {
   puts $out "        <ipxact:moduleParameters>"
   for {set i 0} {$i < $TotalGenerics} {incr i} {
-    set generic [checkName generic [lindex $GenericName $i] $xmlName]
+    set generic [lindex $GenericName $i]
     set type [lindex $GenericType $i]
     set typeAttribute [expr {$type eq "" ? "" : " dataType=\"[$x $type]\""}]
     puts $out "          <ipxact:moduleParameter parameterId=\"[$x $generic]\"$typeAttribute>"
@@ -113,12 +127,8 @@ if {$TotalPorts > 0} {
   puts $out "    <ipxact:ports>"
 }
 for {set i 0} {$i < $TotalPorts} {incr i} {
-  set port [checkName port [lindex $PortName $i] {^[A-Za-z_][A-Za-z0-9_.:-]*$}]
+  set port [lindex $PortName $i]
   lassign [pinforge::bounds $i] left right
-  if {$left eq ""} {
-    error "ipxact_component: the range of port [pinforge::text $port] could not be evaluated;\
-give the generics it depends on with -g NAME=VALUE"
-  }
   puts $out "      <ipxact:port>"
   puts $out "        <ipxact:name>[$x $port]</ipxact:name>"
   puts $out "        <ipxact:wire>"
@@ -141,10 +151,9 @@ give the generics it depends on with -g NAME=VALUE"
     puts $out "          </ipxact:wireTypeDefs>"
   }
   puts $out "        </ipxact:wire>"
-  set arrays [arrayBounds $i]
-  if {[llength $arrays] > 0} {
+  if {[llength [lindex $arrays $i]] > 0} {
     puts $out "        <ipxact:arrays>"
-    foreach pair $arrays {
+    foreach pair [lindex $arrays $i] {
       puts $out "          <ipxact:array>"
       puts $out "            <ipxact:left>[lindex $pair 0]</ipxact:left>"
       puts $out "            <ipxact:right>[lindex $pair 1]</ipxact:right>"

@@ -4,6 +4,7 @@
 // schema accepts, and a datasheet Chromium renders. A missing tool skips, except under CI=true.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -166,8 +167,8 @@ TEST(TclTemplateIntegers, AnUnrangedIntegerPortIsThirtyTwoBits) {
 // ---- The units every schema check runs over ------------------------------------------------
 
 struct Unit {
-  const char* name;
-  Words args;  ///< design files relative to the source tree, -module, -g ...
+  std::string name;
+  Words args;  ///< design files (relative to the source tree or absolute), -module, -g ...
 };
 
 const std::vector<Unit>& units() {
@@ -193,8 +194,72 @@ const std::vector<Unit>& units() {
 /// `args` with the design files made absolute, so the run may happen in a scratch folder.
 Words fromSource(Words args) {
   for (std::string& arg : args)
-    if (arg.find('/') != std::string::npos) arg = difftest::sourceDir() + "/" + arg;
+    if (arg.find('/') != std::string::npos && arg.front() != '/')
+      arg = difftest::sourceDir() + "/" + arg;
   return args;
+}
+
+/// Every entity and module of the reader fixtures (tests/fixtures/vhdl and verilog, but the
+/// files that exist to hold errors), each read together with the other files of its language.
+std::vector<Unit> readerFixtureUnits() {
+  const std::string verilog = difftest::sourceDir() + "/tests/fixtures/verilog/";
+  const struct {
+    const char* language;
+    Words extensions;
+    Words skipped;
+    Words options;
+  } sets[] = {
+      {"vhdl", {".vhd"}, {"errors.vhd"}, {}},
+      {"verilog",
+       {".v", ".sv"},
+       {"errors.v", "skipped.sv"},
+       {"-I", verilog + "inc", "-I", verilog + "extra"}},
+  };
+  std::vector<Unit> units;
+  for (const auto& set : sets) {
+    Words files;
+    for (const std::string& file : difftest::fixtureFiles(set.language, set.extensions)) {
+      const std::string name = std::filesystem::path(file).filename().string();
+      if (std::find(set.skipped.begin(), set.skipped.end(), name) == set.skipped.end())
+        files.push_back(file);
+    }
+    files.insert(files.end(), set.options.begin(), set.options.end());
+    Words list = {"--list", "-lib", "work"};
+    list.insert(list.end(), files.begin(), files.end());
+    const pinforge_test::RunResult run = pinforge_test::runPinforge(list, "");
+    // "work entity NAME FILE:LINE", the name possibly holding blanks.
+    size_t line = 0;
+    for (size_t end; (end = run.out.find('\n', line)) != std::string::npos; line = end + 1) {
+      const std::string text = run.out.substr(line, end - line);
+      for (const std::string prefix : {"work entity ", "work module "}) {
+        if (!text.starts_with(prefix)) continue;
+        const std::string unit = text.substr(prefix.size(), text.rfind(' ') - prefix.size());
+        Words args = files;
+        args.insert(args.end(), {"-module", unit});
+        units.push_back({unit, args});
+      }
+    }
+  }
+  return units;
+}
+
+/// What became of a unit's run with a Tcl template.
+enum class Outcome { Written, UnitFailed, Refused };
+
+/// Runs `templateName` on `unit`. The template itself must never fail but with a message of
+/// its own that starts with `refusal`; a unit pinforge cannot read is skipped.
+Outcome runOn(Scratch& scratch, const Unit& unit, const std::string& templateName,
+              const std::string& output, const std::string& refusal = "",
+              const EnvChanges& env = {}) {
+  const pinforge_test::RunResult run =
+      scratch.generate(fromSource(unit.args), templateName, output, env);
+  if (run.status == 0) return Outcome::Written;
+  const std::string messages = run.out + run.err;
+  if (messages.find("Unable to invoke tcl file generator") == std::string::npos)
+    return Outcome::UnitFailed;
+  if (!refusal.empty() && messages.find(refusal) != std::string::npos) return Outcome::Refused;
+  ADD_FAILURE() << templateName << " failed on " << unit.name << ":\n" << messages;
+  return Outcome::UnitFailed;
 }
 
 // ---- ports_json and its schema ----------------------------------------------------------
@@ -230,11 +295,12 @@ TEST(PortsJsonSchema, AcceptsEveryDocumentTheTemplateWrites) {
   all.push_back({"unknown_width",
                  {"tests/fixtures/templates/tl_pkg.vhd", "tests/fixtures/templates/tl_core.vhd",
                   "-module", "tl_core"}});
-  for (const Unit& unit : all) {
-    const std::string name = std::string(unit.name) + ".json";
-    scratch.expectGenerated(fromSource(unit.args), "ports_json", name);
-    documents.push_back(name);
+  for (const Unit& unit : readerFixtureUnits()) all.push_back(unit);
+  for (size_t i = 0; i < all.size(); ++i) {
+    const std::string name = std::to_string(i) + ".json";
+    if (runOn(scratch, all[i], "ports_json", name) == Outcome::Written) documents.push_back(name);
   }
+  EXPECT_GT(documents.size(), 40u) << "too few units were documented";
   // The reviewed copies of the suite and of the examples are documents the template wrote.
   for (const char* folder : {"/tests/fixtures/templates/expected", "/examples/expected"}) {
     std::error_code error;
@@ -281,17 +347,26 @@ TEST(IpxactComponent, EveryUnitGivesAComponentTheSchemaAccepts) {
   all.push_back({"bv", {"bytes.v", "-module", "bv"}});
   const EnvChanges vlnv = {{"PINFORGE_IPXACT_VENDOR", "example.org"},
                            {"PINFORGE_IPXACT_VERSION", "2.1"}};
-  for (const Unit& unit : all) {
-    SCOPED_TRACE(unit.name);
-    const std::string name = std::string(unit.name) + ".xml";
-    const std::string text =
-        scratch.expectGenerated(fromSource(unit.args), "ipxact_component", name, vlnv);
+  const size_t chosen = all.size();
+  for (const Unit& unit : readerFixtureUnits()) all.push_back(unit);
+  size_t validated = 0;
+  for (size_t i = 0; i < all.size(); ++i) {
+    SCOPED_TRACE(all[i].name);
+    const std::string name = std::to_string(i) + ".xml";
+    // The chosen units can all be written; a reader fixture may hold what IP-XACT cannot.
+    const Outcome outcome = runOn(scratch, all[i], "ipxact_component", name,
+                                  i < chosen ? "" : "ipxact_component:", vlnv);
+    EXPECT_TRUE(i >= chosen || outcome == Outcome::Written);
+    if (outcome != Outcome::Written) continue;
+    const std::string text = scratch.dir.read(name);
     EXPECT_NE(text.find("<ipxact:vendor>example.org</ipxact:vendor>"), std::string::npos);
     EXPECT_NE(text.find("<ipxact:version>2.1</ipxact:version>"), std::string::npos);
     const difftest::ToolRun run =
         difftest::runTool({xmllint, "--noout", "--schema", schema, name}, scratch.dir.path());
     EXPECT_EQ(run.status, 0) << run.output;
+    ++validated;
   }
+  EXPECT_GT(validated, 30u) << "too few components were validated";
 }
 
 TEST(IpxactComponent, RefusesWhatIpxactCannotName) {

@@ -70,6 +70,12 @@ proc pinforge::xml {value} {
   return [string map {& &amp; < &lt; > &gt; \" &quot; ' &apos;} $value]
 }
 
+# Stops the run with `message` on standard error, which pinforge shows with its own error.
+proc pinforge::fail {message} {
+  puts stderr $message
+  exit 1
+}
+
 # The direction word of a PortDir letter.
 proc pinforge::direction {letter} {
   switch -- $letter {
