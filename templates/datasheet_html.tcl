@@ -19,6 +19,13 @@ proc row {cells {code {}}} {
   return "$html</tr>"
 }
 
+# The opening of a table with the column headings `names`, up to its first body row.
+proc tableHead {names} {
+  set cells ""
+  foreach name $names { append cells "<th scope=\"col\">$name</th>" }
+  return "  <table>\n    <thead>\n      <tr>$cells</tr>\n    </thead>\n    <tbody>"
+}
+
 set out [open $OutputFileName w]
 fconfigure $out -translation lf
 puts $out "<!DOCTYPE html>
@@ -63,12 +70,7 @@ puts $out "  <h2>Generics</h2>"
 if {$TotalGenerics == 0} {
   puts $out "  <p>None.</p>"
 } else {
-  puts $out "  <table>
-    <thead>
-      <tr><th scope=\"col\">Name</th><th scope=\"col\">Type</th><th scope=\"col\">Default</th>\
-<th scope=\"col\">Value</th></tr>
-    </thead>
-    <tbody>"
+  puts $out [tableHead {Name Type Default Value}]
   foreach name $GenericName type $GenericType default $GenericDefault value $GenericValue {
     puts $out [row [list $name $type $default $value] {0 1 2 3}]
   }
@@ -80,12 +82,7 @@ puts $out "  <h2>Ports</h2>"
 if {$TotalPorts == 0} {
   puts $out "  <p>None.</p>"
 } else {
-  puts $out "  <table>
-    <thead>
-      <tr><th scope=\"col\">Name</th><th scope=\"col\">Direction</th><th scope=\"col\">Type</th>\
-<th scope=\"col\">Width</th></tr>
-    </thead>
-    <tbody>"
+  puts $out [tableHead {Name Direction Type Width}]
   for {set i 0} {$i < $TotalPorts} {incr i} {
     set width [pinforge::width $i]
     if {$width eq ""} { set width "unknown" }
