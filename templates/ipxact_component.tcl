@@ -72,8 +72,9 @@ set arrays {}
 for {set i 0} {$i < $TotalPorts} {incr i} {
   set port [checkName port [lindex $PortName $i] {^[A-Za-z_][A-Za-z0-9_.:-]*$}]
   if {[lindex [pinforge::bounds $i] 0] eq ""} {
-    pinforge::fail "ipxact_component: the range of port $port could not be evaluated; give the\
-generics it depends on with -g NAME=VALUE"
+    pinforge::fail "ipxact_component: the range of port $port\
+([pinforge::text [lindex $PortType $i]]) could not be evaluated, and an IP-XACT wire needs its\
+bounds; give the generics it depends on with -g NAME=VALUE"
   }
   lappend arrays [arrayBounds $i]
 }

@@ -386,7 +386,8 @@ TEST(IpxactComponent, RefusesWhatIpxactCannotName) {
       {fromSource({"tests/fixtures/templates/tl_pkg.vhd", "tests/fixtures/templates/tl_core.vhd",
                    "-module", "tl_core"}),
        {},
-       "ipxact_component: the range of port din could not be evaluated"},
+       "ipxact_component: the range of port din (std_ulogic_vector(DATA_W - 1 downto 0)) could "
+       "not be evaluated"},
   };
   for (const auto& c : cases) {
     const pinforge_test::RunResult run =
