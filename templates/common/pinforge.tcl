@@ -48,16 +48,16 @@ proc pinforge::json {value} {
   return "$result\""
 }
 
-# The value as XML character data or an attribute value. Characters XML cannot carry (the
-# control characters but tab, line feed and carriage return, and U+FFFE, U+FFFF) are written
-# as \xHH, one per byte, as invalid UTF-8 is.
+# The value as XML (or HTML) character data or an attribute value. Characters XML cannot
+# carry (the control characters but tab, line feed and carriage return, and U+FFFE, U+FFFF)
+# and DEL, which HTML refuses, are written as \xHH, one per byte, as invalid UTF-8 is.
 proc pinforge::xml {value} {
   if {[regexp {[^\x09\x0a\x0d\x20-\x7e]} $value]} {
     set bytes [validBytes $value]
     set escaped ""
     foreach ch [split $bytes ""] {
       scan $ch %c code
-      if {$code < 0x20 && $code != 0x09 && $code != 0x0a && $code != 0x0d} {
+      if {($code < 0x20 && $code != 0x09 && $code != 0x0a && $code != 0x0d) || $code == 0x7f} {
         append escaped [format "\\x%02X" $code]
       } else {
         append escaped $ch
