@@ -20,12 +20,13 @@ using pinforge_test::EnvChanges;
 
 /// A Verilog unit whose escaped port name and parameter default carry a byte sequence that is
 /// not UTF-8 (a surrogate, ED A0 80), a control character (01) and a valid "é"; a second one
-/// carries them in a parameter only, for the templates that refuse such a port name.
+/// carries them in a parameter only, for the templates that refuse such a port name. FF is
+/// for a form feed given with -g.
 constexpr const char* kBytesUnits =
-    "module bu #(parameter NOTE = \"x\xed\xa0\x80y\xc3\xa9\x01z\")\n"
+    "module bu #(parameter NOTE = \"x\xed\xa0\x80y\xc3\xa9\x01z\", FF = \"\")\n"
     "  (input \\p\xed\xa0\x80\xc3\xa9\x01 , input integer n, output [3:0] q);\nendmodule\n"
-    "module bv #(parameter NOTE = \"x\xed\xa0\x80y\xc3\xa9\x01z\") (input a, output [1:0] b);\n"
-    "endmodule\n";
+    "module bv #(parameter NOTE = \"x\xed\xa0\x80y\xc3\xa9\x01z\", FF = \"\")\n"
+    "  (input a, output [1:0] b);\nendmodule\n";
 
 /// True when `text` is valid UTF-8: no stray, overlong or surrogate sequence.
 bool isUtf8(const std::string& text) {
@@ -79,7 +80,7 @@ bool ready() { return !pinforge_test::binaryPath().empty(); }
 
 // ---- Every byte stays valid -------------------------------------------------------------
 
-enum class Format { Text, Json, Xml };
+enum class Format { Text, Json, Xml, Html };
 
 struct BytesCase {
   const char* templateName;
@@ -91,7 +92,7 @@ const BytesCase kBytesCases[] = {
     {"ports_json", "bu", Format::Json},         {"ports_csv", "bu", Format::Text},
     {"ports_markdown", "bu", Format::Text},     {"port_table", "bu", Format::Text},
     {"xdc_pins", "bu", Format::Text},           {"symbol_svg", "bu", Format::Xml},
-    {"ipxact_component", "bv", Format::Xml},    {"datasheet_html", "bu", Format::Text},
+    {"ipxact_component", "bv", Format::Xml},    {"datasheet_html", "bu", Format::Html},
     {"datasheet_markdown", "bu", Format::Text},
 };
 
@@ -104,8 +105,10 @@ TEST(TclTemplateBytes, EveryTemplateWritesValidTextAndEscapesWhatItCannotCarry) 
       SCOPED_TRACE(std::string(c.templateName) + " in locale " + locale);
       Scratch scratch;
       ASSERT_TRUE(scratch.dir.write("bytes.v", kBytesUnits));
-      const std::string text = scratch.expectGenerated({"bytes.v", "-module", c.unit},
-                                                       c.templateName, "out", {{"LC_ALL", locale}});
+      // A form feed arrives through -g.
+      const std::string text =
+          scratch.expectGenerated({"bytes.v", "-module", c.unit, "-g", "FF=\"f\fg\""},
+                                  c.templateName, "out", {{"LC_ALL", locale}});
       EXPECT_TRUE(isUtf8(text));
       // JSON writes the escape's backslash as "\\".
       const std::string escape =
@@ -114,19 +117,20 @@ TEST(TclTemplateBytes, EveryTemplateWritesValidTextAndEscapesWhatItCannotCarry) 
       EXPECT_NE(text.find("\xc3\xa9"), std::string::npos) << "a valid character is kept";
       if (c.format == Format::Json) {
         EXPECT_NE(text.find("\\u0001"), std::string::npos);
-        EXPECT_EQ(text.find('\x01'), std::string::npos);
+        EXPECT_NE(text.find("\\u000c"), std::string::npos);
       }
-      if (c.format == Format::Xml) {
+      if (c.format != Format::Text) {
+        EXPECT_EQ(text.find_first_of(std::string("\x01\f", 2)), std::string::npos) << text;
+      }
+      if (c.format == Format::Xml || c.format == Format::Html) {
         EXPECT_NE(text.find("\\x01"), std::string::npos);
-        EXPECT_EQ(text.find('\x01'), std::string::npos);
-        const std::optional<difftest::ToolRun> lint =
-            difftest::findTool("xmllint").empty()
-                ? std::nullopt
-                : std::optional(difftest::runTool(
-                      {difftest::findTool("xmllint"), "--noout", scratch.dir.file("out")}));
-        if (lint) {
-          EXPECT_EQ(lint->status, 0) << lint->output;
-        }
+        EXPECT_NE(text.find("f\\x0Cg"), std::string::npos);
+      }
+      const std::string xmllint = difftest::findTool("xmllint");
+      if (c.format == Format::Xml && !xmllint.empty()) {
+        const difftest::ToolRun lint =
+            difftest::runTool({xmllint, "--noout", "out"}, scratch.dir.path());
+        EXPECT_EQ(lint.status, 0) << lint.output;
       }
     }
   }
