@@ -1,6 +1,7 @@
 // The Tcl path: writes a temporary driver script that defines the run's names and the design
-// data (ports, generics, declared types, context) as Tcl variables, appends the Tcl template's
-// text, and runs the script shell `runscr` on it, found beside this program or else on PATH.
+// data (ports, generics, declared types, context, library, design files, unpacked dimensions)
+// as Tcl variables, appends the Tcl template's text, and runs the script shell `runscr` on it,
+// found beside this program or else on PATH.
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
