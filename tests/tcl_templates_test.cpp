@@ -428,10 +428,14 @@ TEST(DatasheetHtml, RendersInHeadlessChromium) {
     EXPECT_EQ(html.find("https://"), std::string::npos);
     EXPECT_NE(html.find("<svg "), std::string::npos);
     const difftest::ToolRun run =
-        difftest::runTool({chromium, "--headless", "--no-sandbox", "--disable-gpu",
-                           "--hide-scrollbars", "--screenshot=" + scratch.dir.file("sheet.png"),
-                           "--window-size=1000,1400", "file://" + scratch.dir.file("sheet.html")},
-                          scratch.dir.path());
+        // Root in a container needs no sandbox and little shared memory; the profile stays
+        // in the scratch folder.
+        difftest::runTool(
+            {chromium, "--headless", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+             "--user-data-dir=" + scratch.dir.file("profile"), "--hide-scrollbars",
+             "--screenshot=" + scratch.dir.file("sheet.png"), "--window-size=1000,1400",
+             "file://" + scratch.dir.file("sheet.html")},
+            scratch.dir.path());
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string png = scratch.dir.read("sheet.png");
     EXPECT_EQ(pngSize(png), std::make_pair(uint32_t{1000}, uint32_t{1400}));
