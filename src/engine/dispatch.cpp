@@ -86,6 +86,10 @@ bool Forge::doToken(std::string_view token, TokList* list, PortRecord* port) {
       return writeContext();
     case kKwGeneric:
       return writeGenericList();
+    case kKwLibrary:
+      return writeLibrary();
+    case kKwGenericDecl:
+      return writeGenericDeclaration();
     case kKwGenericDefault:
     case kKwGenericType:
     case kKwGenericValue:
