@@ -196,7 +196,9 @@ HdlLiteral parseVhdlLiteral(std::string_view text) {
     out.character = true;
     return out;
   }
-  const std::string squeezed = withoutUnderscores(low);
+  std::string squeezed;
+  for (char c : low)
+    if (c != ' ') squeezed += c;
   if (squeezed == "(others=>'0')" || squeezed == "(others=>'1')") {
     out.kind = HdlLiteral::Kind::Fill;
     out.bits = std::string(1, squeezed[10]);

@@ -48,6 +48,10 @@ bool isVectorMark(std::string_view mark) {
          mark == "unresolved_unsigned" || mark == "u_signed" || mark == "u_unsigned";
 }
 
+bool isBitMark(std::string_view mark) {
+  return mark == "std_logic" || mark == "std_ulogic" || mark == "bit";
+}
+
 std::string_view genericKindName(GenericKind kind) {
   switch (kind) {
     case GenericKind::Type:
@@ -72,7 +76,7 @@ ParameterShape shapeOf(const GenericRecord& generic) {
     shape.kind = ParameterShape::Kind::Real;
   } else if (mark == "string") {
     shape.kind = ParameterShape::Kind::String;
-  } else if (mark == "boolean" || mark == "std_logic" || mark == "std_ulogic" || mark == "bit") {
+  } else if (mark == "boolean" || isBitMark(mark)) {
     shape.kind = ParameterShape::Kind::Bit;
   } else if (isVectorMark(mark)) {
     shape.kind = ParameterShape::Kind::Vector;
@@ -175,6 +179,8 @@ Printed verilogGenericValue(const GenericRecord& generic, std::string_view value
                             bool systemVerilog) {
   const ParameterShape shape = shapeOf(generic);
   if (!shape.problem.empty()) return refused("Generic", generic.m_Name, shape.problem);
+  if (value.empty())
+    return refused("Generic", generic.m_Name, "it has neither a default nor a -g value");
   const HdlLiteral literal = parseVhdlLiteral(value);
   if (literal.kind == HdlLiteral::Kind::Physical)
     return refused("Generic", generic.m_Name,
@@ -253,11 +259,14 @@ Printed verilogPortType(const PortRecord& port, bool systemVerilog) {
       return refused("Port", port.m_Name,
                      "its enumeration type " + port.m_DeclaredType + " has no Verilog equivalent");
     case PortTypeKind::Other:
-    case PortTypeKind::Interface:
-      if (!port.m_DeclaredType.empty())
+    case PortTypeKind::Interface: {
+      // A reader that did not classify the type still names it.
+      const std::string mark = typeMark(port.m_DeclaredType);
+      if (!port.m_DeclaredType.empty() && !isVectorMark(mark) && !isBitMark(mark))
         return refused("Port", port.m_Name,
                        "its type " + port.m_DeclaredType + " has no Verilog equivalent");
       break;
+    }
     default:
       break;
   }
