@@ -6,8 +6,7 @@ namespace {
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool startsWithWord(std::string_view line, std::string_view word) {
-  if (line.size() <= word.size() || !sameVhdlName(line.substr(0, word.size()), word))
-    return false;
+  if (line.size() <= word.size() || !sameVhdlName(line.substr(0, word.size()), word)) return false;
   const char next = line[word.size()];
   return next == ' ' || next == '\t';
 }

@@ -86,8 +86,8 @@ Printed verilogType(const PortRecord& port) {
   if (close == std::string::npos || type.find('[', close) != std::string::npos ||
       !port.m_DeclaredRange || port.m_Kind == PortTypeKind::Record)
     return refused(port, "it has more than one packed dimension");
-  printed.text = type.substr(0, open) + rangeWords(*port.m_DeclaredRange, false) +
-                 type.substr(close + 1);
+  printed.text =
+      type.substr(0, open) + rangeWords(*port.m_DeclaredRange, false) + type.substr(close + 1);
   return printed;
 }
 

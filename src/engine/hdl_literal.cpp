@@ -53,9 +53,9 @@ bool readReal(std::string_view text, HdlLiteral& out) {
   const size_t exponent = plain.find_first_of("eE");
   const std::string mantissa = plain.substr(0, exponent);
   const size_t point = mantissa.find('.');
-  bool valid = point == std::string::npos ? allDigits(mantissa)
-                                          : allDigits(mantissa.substr(0, point)) &&
-                                                allDigits(mantissa.substr(point + 1));
+  bool valid = point == std::string::npos
+                   ? allDigits(mantissa)
+                   : allDigits(mantissa.substr(0, point)) && allDigits(mantissa.substr(point + 1));
   if (exponent != std::string::npos) {
     std::string_view power = std::string_view(plain).substr(exponent + 1);
     if (!power.empty() && (power[0] == '-' || power[0] == '+')) power.remove_prefix(1);
@@ -130,7 +130,8 @@ std::optional<std::string> integerBits(std::string_view decimal, size_t width) {
   if (*value < 0) needed = 64;
   const size_t count = width == 0 ? needed : width;
   std::string bits;
-  for (size_t i = count; i-- > 0;) bits += i < 64 && ((word >> i) & 1) != 0 ? '1' : (*value < 0 ? '1' : '0');
+  for (size_t i = count; i-- > 0;)
+    bits += i < 64 && ((word >> i) & 1) != 0 ? '1' : (*value < 0 ? '1' : '0');
   return bits;
 }
 
@@ -317,7 +318,8 @@ std::optional<LiteralRange> vhdlConstraintRange(std::string_view typeText, bool&
   if (word == std::string::npos) return std::nullopt;
   HdlLiteral left;
   HdlLiteral right;
-  if (!readDecimal(inside.substr(0, word), left) || !readDecimal(inside.substr(word + length), right))
+  if (!readDecimal(inside.substr(0, word), left) ||
+      !readDecimal(inside.substr(word + length), right))
     return std::nullopt;
   const std::optional<int64_t> l = integerValue(left.text);
   const std::optional<int64_t> r = integerValue(right.text);

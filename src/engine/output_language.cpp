@@ -58,13 +58,9 @@ bool Forge::writeTranslatedGenericField(int index) {
   if (index == kKwGenericDefault) {
     if (generic.m_Default.empty()) return false;
     if (isLiteral(generic.m_Default, m_DataList->m_Language)) value = generic.m_Default;
-  } else if (value.empty()) {
-    reportValueError(generic);
-    return true;
   }
   return writePrinted(
-      toVhdl ? vhdlGenericValue(generic, value) : verilogGenericValue(generic, value, sv),
-      nullptr);
+      toVhdl ? vhdlGenericValue(generic, value) : verilogGenericValue(generic, value, sv), nullptr);
 }
 
 bool Forge::writeGenericDeclaration() {
@@ -96,6 +92,7 @@ bool Forge::writeGenericDeclaration() {
     case GenericKind::Type:
       return writeText("type " + name, false);
     case GenericKind::Package:
+      return writeText("package " + name + " is " + generic.m_Type, false);
     case GenericKind::Subprogram:
       return writeText(generic.m_Type, false);
     case GenericKind::Constant:
@@ -116,8 +113,7 @@ bool Forge::writeTranslatedPortType(const PortRecord& port) {
 
 bool Forge::writeTranslatedPortMode(const PortRecord& port) {
   return writePrinted(
-      m_OutputLanguage == OutputLanguage::Vhdl ? vhdlPortMode(port) : verilogPortMode(port),
-      &port);
+      m_OutputLanguage == OutputLanguage::Vhdl ? vhdlPortMode(port) : verilogPortMode(port), &port);
 }
 
 bool Forge::translatedTypeIsEmpty() {

@@ -80,11 +80,15 @@ ParameterShape shapeOf(const GenericRecord& generic) {
     shape.kind = ParameterShape::Kind::Bit;
   } else if (isVectorMark(mark)) {
     shape.kind = ParameterShape::Kind::Vector;
-    shape.isSigned = mark.find("signed") != std::string::npos && mark.find("uns") == std::string::npos;
-    if (const std::optional<LiteralRange> range = vhdlConstraintRange(generic.m_Type, shape.ascending)) {
+    shape.isSigned =
+        mark.find("signed") != std::string::npos && mark.find("uns") == std::string::npos;
+    if (const std::optional<LiteralRange> range =
+            vhdlConstraintRange(generic.m_Type, shape.ascending)) {
       shape.range = *range;
       shape.rangeKnown = true;
     }
+  } else if (parseVhdlLiteral(generic.m_Value).kind == HdlLiteral::Kind::Physical) {
+    shape.problem = "its physical value " + generic.m_Value + " has no Verilog form";
   } else {
     shape.problem = "its type " + generic.m_Type + " has no Verilog equivalent";
   }
@@ -195,7 +199,8 @@ Printed verilogGenericValue(const GenericRecord& generic, std::string_view value
       if (*number <= INT32_MAX && *number >= INT32_MIN) {
         printed.text = literal.text;
       } else {
-        const std::string magnitude = literal.text[0] == '-' ? literal.text.substr(1) : literal.text;
+        const std::string magnitude =
+            literal.text[0] == '-' ? literal.text.substr(1) : literal.text;
         printed.text = (literal.text[0] == '-' ? "-64'sd" : "64'sd") + magnitude;
       }
       return printed;

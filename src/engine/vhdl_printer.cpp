@@ -95,9 +95,9 @@ GenericShape shapeOf(const GenericRecord& generic) {
       return shape;
     }
   }
-  for (std::string_view integer : {"integer", "int", "shortint", "longint", "byte", "signed",
-                                   "unsigned", "int signed", "int unsigned", "integer signed",
-                                   "integer unsigned", "longint unsigned"}) {
+  for (std::string_view integer :
+       {"integer", "int", "shortint", "longint", "byte", "signed", "unsigned", "int signed",
+        "int unsigned", "integer signed", "integer unsigned", "longint unsigned"}) {
     if (type == integer) return shape;
   }
   if (!type.empty()) {
@@ -236,7 +236,8 @@ Printed vhdlGenericValue(const GenericRecord& generic, std::string_view value) {
       if (literal.kind != HdlLiteral::Kind::String)
         return refused("Parameter", generic.m_Name, why + "string");
       printed.text = "\"";
-      for (char c : literal.text) printed.text += c == '"' ? std::string("\"\"") : std::string(1, c);
+      for (char c : literal.text)
+        printed.text += c == '"' ? std::string("\"\"") : std::string(1, c);
       printed.text += '"';
       return printed;
   }
