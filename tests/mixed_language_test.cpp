@@ -22,8 +22,7 @@ class MixedBench {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(
              difftest::sourceDir() + "/tests/fixtures/mixed", error))
-      std::filesystem::copy_file(entry.path(), m_Dir.file(entry.path().filename().string()),
-                                 error);
+      std::filesystem::copy_file(entry.path(), m_Dir.file(entry.path().filename().string()), error);
   }
 
   /// pinforge's run with `args` and then `-prj mixed -template <name> -o <output>`.
@@ -61,9 +60,8 @@ class MixedBench {
   std::string m_Missing;
 };
 
-const Words kSvCore = {"-lib",    "work",     "mx_core.sv", "-lang", "sv",
-                       "-module", "mx_core",  "-g",         "W=5",   "-g",
-                       "FILL='1", "-g",       "S=\"abc\""};
+const Words kSvCore = {"-lib", "work", "mx_core.sv", "-lang",   "sv", "-module",  "mx_core",
+                       "-g",   "W=5",  "-g",         "FILL='1", "-g", "S=\"abc\""};
 const Words kVhdlCore = {"-lib", "work", "vx_core.vhd", "-module", "vx_core",
                          "-g",   "W=4",  "-g",          "EN=true"};
 const Words kLibUnit = {"-lib", "lib_a", "vx_pkg.vhd", "vx_lib.vhd", "-module", "vx_lib"};
@@ -78,13 +76,17 @@ TEST(MixedLanguage, VhdlTextOfASystemVerilogUnitElaboratesAgainstItsEntity) {
       "architecture a of mx_top is\n" +
       bench.generate(kSvCore, "vhdl_component", "component.txt") +
       bench.generate(kSvCore, "vhdl_signals", "signals.txt") + "begin\n" +
-      bench.generate(kSvCore, "vhdl_component_instance", "instance.txt") +
-      "end architecture a;\n";
+      bench.generate(kSvCore, "vhdl_component_instance", "instance.txt") + "end architecture a;\n";
   ASSERT_TRUE(bench.write("mx_top.vhd", top));
   if (!bench.expectRuns({"ghdl", "-a", "--std=08", "mx_core_stub.vhd", "mx_top.vhd"}))
     GTEST_SKIP() << bench.missing() << " is not installed";
   bench.expectRuns({"ghdl", "-e", "--std=08", "mx_top"});
   bench.expectRuns({"ghdl", "-r", "--std=08", "mx_top", "--stop-time=1ns"});
+  // The wrapper's generics default to the run's values, as its evaluated ports do.
+  bench.generate(kSvCore, "vhdl_wrapper", "mx_core_wrapper.vhd");
+  bench.expectRuns({"ghdl", "-a", "--std=08", "mx_core_wrapper.vhd"});
+  bench.expectRuns({"ghdl", "-e", "--std=08", "mx_core_wrapper"});
+  bench.expectRuns({"ghdl", "-r", "--std=08", "mx_core_wrapper", "--stop-time=1ns"});
 }
 
 // The instance inside vx_top.sv against the module vx_core_stub.sv declares, whose initial
@@ -95,8 +97,8 @@ TEST(MixedLanguage, VerilogTextOfAVhdlUnitLintsAndRunsAgainstItsModule) {
   bench.generate(kVhdlCore, "verilog_instance", "instance.sv");
   bench.generate(kVhdlCore, "verilog_stub", "stub.sv");
   // An ascending range is the design's own choice, not a fault of the text.
-  const Words lint = {"verilator", "--lint-only", "-Wno-LITENDIAN", "--top-module", "vx_top",
-                      "-I."};
+  const Words lint = {"verilator",    "--lint-only", "-Wno-LITENDIAN",
+                      "--top-module", "vx_top",      "-I."};
   Words withModule = lint;
   withModule.insert(withModule.end(), {"vx_core_stub.sv", "vx_top.sv"});
   if (!bench.expectRuns(withModule)) GTEST_SKIP() << bench.missing() << " is not installed";
@@ -132,7 +134,7 @@ struct Refusal {
   const char* name;
   Words args;
   const char* templateName;  ///< bundled, or ports.tmpl: every port's type in Verilog
-  const char* message;  ///< what the run's output must contain
+  const char* message;       ///< what the run's output must contain
 };
 
 const Refusal kRefusals[] = {
@@ -173,7 +175,8 @@ TEST_P(MixedRefusal, FailsNamingThePortOrGeneric) {
   if (pinforge_test::binaryPath().empty()) GTEST_SKIP() << "PINFORGE_BIN is not set";
   const Refusal& c = GetParam();
   MixedBench bench;
-  ASSERT_TRUE(bench.write("ports.tmpl", "@SET lang=verilog@@ITERATE@%SIGNAL%@PORT_TYPE@@ENDITERATE@"));
+  ASSERT_TRUE(
+      bench.write("ports.tmpl", "@SET lang=verilog@@ITERATE@%SIGNAL%@PORT_TYPE@@ENDITERATE@"));
   const pinforge_test::RunResult run = bench.pinforge(c.args, c.templateName, "out.txt");
   EXPECT_EQ(run.status, 1) << run.out << run.err;
   EXPECT_NE((run.out + run.err).find(c.message), std::string::npos) << run.out << run.err;
@@ -190,7 +193,8 @@ TEST(MixedLanguage, NullRangeIsDeclaredInVhdlAndRefusedInVerilog) {
   const std::string signals = bench.generate(kLibUnit, "vhdl_signals", "signals.txt");
   EXPECT_NE(signals.find("signal spare : std_logic_vector(-1 downto 0);"), std::string::npos)
       << signals;
-  ASSERT_TRUE(bench.write("ports.tmpl", "@SET lang=verilog@@ITERATE@%OPORT%@PORT_TYPE@@ENDITERATE@"));
+  ASSERT_TRUE(
+      bench.write("ports.tmpl", "@SET lang=verilog@@ITERATE@%OPORT%@PORT_TYPE@@ENDITERATE@"));
   const pinforge_test::RunResult run = bench.pinforge(kLibUnit, "ports.tmpl", "ports.txt");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.out.find("Port spare cannot be written in Verilog: its type std_logic_vector(N - "
@@ -207,8 +211,7 @@ TEST(MixedLanguage, FlattenedStructAndVhdl2008Generics) {
   ASSERT_TRUE(bench.write("flat.tmpl",
                           "@SET lang=vhdl@@SET flatten=on@@ITERATE@%SIGNAL%@ITERATOR@ : "
                           "@PORT_MODE@ @PORT_TYPE@@ENDITERATE@"));
-  EXPECT_EQ(bench.generate({"-lib", "work", "mx_refused.sv", "-lang", "sv", "-module",
-                            "mx_struct"},
+  EXPECT_EQ(bench.generate({"-lib", "work", "mx_refused.sv", "-lang", "sv", "-module", "mx_struct"},
                            "flat.tmpl", "flat.txt"),
             "pair : in std_logic_vector(4 downto 0), q : out std_logic");
   const std::string component =

@@ -4,21 +4,12 @@
 #include <string>
 
 #include "engine/forge.h"
-#include "engine/hdl_literal.h"
 #include "engine/language_printer.h"
 
 namespace {
 
 bool isVerilogOutput(OutputLanguage language) {
   return language == OutputLanguage::Verilog || language == OutputLanguage::SystemVerilog;
-}
-
-/// True for a literal the printer of `from` reads; the default text of a component may be an
-/// expression of other generics, which only its evaluated value can stand for.
-bool isLiteral(std::string_view text, DesignLanguage from) {
-  const HdlLiteral literal =
-      from == DesignLanguage::Vhdl ? parseVhdlLiteral(text) : parseVerilogLiteral(text);
-  return literal.kind != HdlLiteral::Kind::Unknown;
 }
 
 }  // namespace
@@ -54,11 +45,10 @@ bool Forge::writeTranslatedGenericField(int index) {
   const bool sv = m_OutputLanguage == OutputLanguage::SystemVerilog;
   if (index == kKwGenericType)
     return writePrinted(toVhdl ? vhdlGenericType(generic) : verilogGenericType(generic), nullptr);
-  std::string_view value = generic.m_Value;
-  if (index == kKwGenericDefault) {
-    if (generic.m_Default.empty()) return false;
-    if (isLiteral(generic.m_Default, m_DataList->m_Language)) value = generic.m_Default;
-  }
+  // Translated text fixes every width at this run's values, so the default it declares is the
+  // run's value too: a wrapper whose generic kept another default would not match its ports.
+  const std::string_view value = generic.m_Value;
+  if (index == kKwGenericDefault && generic.m_Default.empty()) return false;
   return writePrinted(
       toVhdl ? vhdlGenericValue(generic, value) : verilogGenericValue(generic, value, sv), nullptr);
 }
