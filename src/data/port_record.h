@@ -52,6 +52,13 @@ struct PortRecord {
     bool ascending = false;
   };
   std::optional<DeclaredRange> m_DeclaredRange;
+  /// The declared range; for a record made without one, the bounds of a bus as the base rule
+  /// reads them (equal bounds run upwards).
+  std::optional<DeclaredRange> declaredRange() const {
+    if (m_DeclaredRange) return m_DeclaredRange;
+    if (!isBus() || isRangeUnknown()) return std::nullopt;
+    return DeclaredRange{m_Left, m_Right, m_Left <= m_Right};
+  }
   /// True for a declared range that holds no element (`N - 1 downto 0` with N = 0).
   bool isNullRange() const {
     if (!m_DeclaredRange || isRangeUnknown()) return false;

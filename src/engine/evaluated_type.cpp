@@ -48,18 +48,18 @@ size_t findIgnoringCase(std::string_view text, std::string_view word) {
 Printed vhdlType(const PortRecord& port) {
   const std::string& type = port.m_DeclaredType;
   Printed printed;
-  if (!port.m_DeclaredRange) {
+  if (!port.declaredRange()) {
     printed.text = type.empty() ? "std_logic" : type;
     return printed;
   }
   if (type.empty()) {
-    printed.text = "std_logic_vector(" + rangeWords(*port.m_DeclaredRange, true) + ")";
+    printed.text = "std_logic_vector(" + rangeWords(*port.declaredRange(), true) + ")";
     return printed;
   }
   const size_t range = findIgnoringCase(type, " range ");
   if (port.m_Kind == PortTypeKind::Integer && range != std::string::npos &&
       type.find('(') == std::string::npos) {
-    printed.text = type.substr(0, range) + " range " + rangeWords(*port.m_DeclaredRange, true);
+    printed.text = type.substr(0, range) + " range " + rangeWords(*port.declaredRange(), true);
     return printed;
   }
   const size_t open = constraintStart(type);
@@ -70,7 +70,7 @@ Printed vhdlType(const PortRecord& port) {
     }
     return refused(port, "it has more than one index constraint");
   }
-  printed.text = type.substr(0, open) + "(" + rangeWords(*port.m_DeclaredRange, true) + ")";
+  printed.text = type.substr(0, open) + "(" + rangeWords(*port.declaredRange(), true) + ")";
   return printed;
 }
 
@@ -84,10 +84,10 @@ Printed verilogType(const PortRecord& port) {
   }
   const size_t close = type.find(']', open);
   if (close == std::string::npos || type.find('[', close) != std::string::npos ||
-      !port.m_DeclaredRange || port.m_Kind == PortTypeKind::Record)
+      !port.declaredRange() || port.m_Kind == PortTypeKind::Record)
     return refused(port, "it has more than one packed dimension");
   printed.text =
-      type.substr(0, open) + rangeWords(*port.m_DeclaredRange, false) + type.substr(close + 1);
+      type.substr(0, open) + rangeWords(*port.declaredRange(), false) + type.substr(close + 1);
   return printed;
 }
 

@@ -288,14 +288,14 @@ Printed verilogPortType(const PortRecord& port, bool systemVerilog) {
     return refused("Port", port.m_Name,
                    "its type " + port.m_DeclaredType +
                        " has a null range, and Verilog has no vector without bits");
-  if (!port.m_DeclaredRange) {
+  if (!port.declaredRange()) {
     printed.text = net;
     return printed;
   }
   const std::string mark = typeMark(port.m_DeclaredType);
   const bool isSigned = mark == "signed" || mark == "unresolved_signed" || mark == "u_signed";
   printed.text = net + (isSigned ? " signed " : " ") +
-                 rangeText(port.m_DeclaredRange->left, port.m_DeclaredRange->right);
+                 rangeText(port.declaredRange()->left, port.declaredRange()->right);
   return printed;
 }
 

@@ -254,14 +254,14 @@ Printed vhdlPortType(const PortRecord& port, bool flatten) {
     case PortTypeKind::Enum:
       return refused("Port", port.m_Name, "its enumeration type has no VHDL equivalent");
     case PortTypeKind::Record:
-      if (!flatten || !port.m_DeclaredRange)
+      if (!flatten || !port.declaredRange())
         return refused("Port", port.m_Name,
                        "its type " + port.m_DeclaredType +
                            " is a struct; @SET flatten=on@ writes a packed struct as one "
                            "vector of its total width");
       break;
     case PortTypeKind::Other:
-      if (!port.m_DeclaredRange && !port.m_DeclaredType.empty() &&
+      if (!port.declaredRange() && !port.m_DeclaredType.empty() &&
           port.m_DeclaredType.find_first_of(" [") == std::string::npos &&
           port.m_DeclaredType != "wire" && port.m_DeclaredType != "logic" &&
           port.m_DeclaredType != "reg" && port.m_DeclaredType != "bit")
@@ -276,11 +276,11 @@ Printed vhdlPortType(const PortRecord& port, bool flatten) {
     printed.needsRange = true;
     return printed;
   }
-  if (!port.m_DeclaredRange) {
+  if (!port.declaredRange()) {
     printed.text = "std_logic";
     return printed;
   }
-  const PortRecord::DeclaredRange& range = *port.m_DeclaredRange;
+  const PortRecord::DeclaredRange range = *port.declaredRange();
   printed.text = "std_logic_vector(" + std::to_string(range.left) +
                  (range.ascending ? " to " : " downto ") + std::to_string(range.right) + ")";
   return printed;

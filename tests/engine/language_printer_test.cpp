@@ -174,8 +174,8 @@ TEST(LanguagePrinter, PortTypesBothWaysAndEvaluated) {
   };
   for (const PortCase& c : evaluatedVhdl)
     expectPort(c, evaluatedPortType(port(c), DesignLanguage::Vhdl));
-  const PortCase evaluatedSv{"logic signed [W-1:0]", PortTypeKind::BitVector,
-                             Range{7, 0, false}, "logic signed [7:0]"};
+  const PortCase evaluatedSv{"logic signed [W-1:0]", PortTypeKind::BitVector, Range{7, 0, false},
+                             "logic signed [7:0]"};
   expectPort(evaluatedSv, evaluatedPortType(port(evaluatedSv), DesignLanguage::Verilog));
 
   PortRecord unknown("u", -1, -1, 'I');
