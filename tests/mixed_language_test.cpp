@@ -53,6 +53,7 @@ class MixedBench {
     return true;
   }
   bool write(const std::string& name, const std::string& text) { return m_Dir.write(name, text); }
+  std::string read(const std::string& name) const { return m_Dir.read(name); }
   const std::string& missing() const { return m_Missing; }
 
  private:
@@ -128,6 +129,15 @@ TEST(MixedLanguage, TestbenchOfAUnitInAnotherLibraryCompilesFromWork) {
   bench.expectRuns({"ghdl", "-a", "--std=08", "tb_vx_lib.vhd"});
   bench.expectRuns({"ghdl", "-e", "--std=08", "tb_vx_lib"});
   bench.expectRuns({"ghdl", "-r", "--std=08", "tb_vx_lib", "--stop-time=1us"});
+  // A -g value of a physical generic keeps its unit too, and reads without a complaint.
+  Words withValue = kLibUnit;
+  withValue.insert(withValue.end(), {"-g", "CLOCK_FREQ=50 MHz"});
+  const pinforge_test::RunResult run = bench.pinforge(withValue, "vhdl_testbench", "tb_g.vhd");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ((run.out + run.err).find("error"), std::string::npos) << run.out << run.err;
+  EXPECT_NE(bench.read("tb_g.vhd").find("constant CLOCK_FREQ : frequency := 50 MHz;"),
+            std::string::npos);
+  bench.expectRuns({"ghdl", "-a", "--std=08", "tb_g.vhd"});
 }
 
 struct Refusal {
