@@ -190,6 +190,9 @@ class Forge {
   /// Whether the current generic's translated type is empty (a parameter that takes its
   /// value's type); @IFTYPED@ tests it while translating.
   bool translatedTypeIsEmpty();
+  /// @ITERATOR@ while translating: true (after reporting) when the current port's or generic's
+  /// name cannot stand in the output language.
+  bool refuseName(const PortRecord* port);
   /// Writes a printer's text, or reports its problem (a range error for `port`).
   bool writePrinted(const Printed& printed, const PortRecord* port);
 

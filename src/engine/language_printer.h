@@ -50,6 +50,12 @@ Printed verilogPortType(const PortRecord& port, bool systemVerilog);
 /// input, output or inout.
 Printed verilogPortMode(const PortRecord& port);
 
+// --- Names (identifier_check.cpp) ---
+
+/// Why `name` cannot stand as it is in text of `language`: "a VHDL reserved word", "no VHDL
+/// identifier", "a Verilog keyword" or "no Verilog identifier"; empty when it can.
+std::string identifierProblem(std::string_view name, OutputLanguage language);
+
 // --- The design's own language ---
 
 /// The direction word the design's language declares (port_words.cpp): in, out, inout,

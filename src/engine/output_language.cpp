@@ -122,3 +122,15 @@ bool Forge::writeContext() {
   if (m_OutputLanguage != OutputLanguage::Vhdl) return false;
   return writeText("library ieee;\nuse ieee.std_logic_1164.all;", false);
 }
+
+bool Forge::refuseName(const PortRecord* port) {
+  if (!translating()) return false;
+  const std::string& name = port != nullptr ? port->m_Name : m_CurrentGeneric->m_Name;
+  const std::string why = identifierProblem(name, m_OutputLanguage);
+  if (why.empty()) return false;
+  const bool vhdl = m_OutputLanguage == OutputLanguage::Vhdl;
+  std::string what = port != nullptr ? "Port " : vhdl ? "Parameter " : "Generic ";
+  reportError(what + name + " cannot be written in " + (vhdl ? "VHDL" : "Verilog") +
+              ": its name is " + why);
+  return true;
+}

@@ -187,4 +187,24 @@ TEST(LanguagePrinter, PortTypesBothWaysAndEvaluated) {
   EXPECT_TRUE(evaluatedPortType(unknown, DesignLanguage::Vhdl).needsRange);
 }
 
+TEST(LanguagePrinter, NamesThatCannotStandInTheOtherLanguage) {
+  const struct {
+    const char* name;
+    OutputLanguage language;
+    const char* problem;
+  } cases[] = {
+      {"data_x", OutputLanguage::Vhdl, ""},
+      {"Next", OutputLanguage::Vhdl, "a VHDL reserved word"},
+      {"data__x", OutputLanguage::Vhdl, "no VHDL identifier"},
+      {"q_", OutputLanguage::Vhdl, "no VHDL identifier"},
+      {"_q", OutputLanguage::Vhdl, "no VHDL identifier"},
+      {"a$b", OutputLanguage::Vhdl, "no VHDL identifier"},
+      {"a$b", OutputLanguage::SystemVerilog, ""},
+      {"logic", OutputLanguage::SystemVerilog, "a Verilog keyword"},
+      {"Logic", OutputLanguage::Verilog, ""},
+      {"\\my ent\\", OutputLanguage::Verilog, "no Verilog identifier"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(identifierProblem(c.name, c.language), c.problem) << c.name;
+}
+
 }  // namespace
