@@ -31,7 +31,7 @@ Printed vhdlGenericType(const GenericRecord& generic);
 /// `value` (a value or default in Verilog) as a VHDL literal of that type.
 Printed vhdlGenericValue(const GenericRecord& generic, std::string_view value);
 /// The VHDL type of a port: std_logic, or std_logic_vector with the evaluated bounds; a packed
-/// struct as one vector of its total width when `flatten`.
+/// struct or enum as one vector of its total width when `flatten`.
 Printed vhdlPortType(const PortRecord& port, bool flatten);
 /// in, out or inout.
 Printed vhdlPortMode(const PortRecord& port);

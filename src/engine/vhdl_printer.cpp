@@ -252,7 +252,12 @@ Printed vhdlPortType(const PortRecord& port, bool flatten) {
       return refused("Port", port.m_Name,
                      "it has unpacked dimensions, which need a named VHDL array type");
     case PortTypeKind::Enum:
-      return refused("Port", port.m_Name, "its enumeration type has no VHDL equivalent");
+      if (!flatten || !port.declaredRange())
+        return refused("Port", port.m_Name,
+                       "its enumeration type " + port.m_DeclaredType +
+                           " has no VHDL equivalent; @SET flatten=on@ writes a packed enum as "
+                           "a vector of its base type's width");
+      break;
     case PortTypeKind::Record:
       if (!flatten || !port.declaredRange())
         return refused("Port", port.m_Name,

@@ -139,11 +139,16 @@ TEST(LanguagePrinter, PortTypesBothWaysAndEvaluated) {
       {"pair_t", PortTypeKind::Record, Range{4, 0, false}, "!is a struct; @SET flatten=on@"},
       {"logic [7:0]", PortTypeKind::Array, Range{7, 0, false}, "!unpacked dimensions"},
       {"real", PortTypeKind::Other, std::nullopt, "!its type real has no VHDL equivalent"},
+      {"op_e", PortTypeKind::Enum, Range{6, 0, false},
+       "!its enumeration type op_e has no VHDL equivalent; @SET flatten=on@"},
   };
   for (const PortCase& c : toVhdl) expectPort(c, vhdlPortType(port(c), false));
   const PortCase flat{"pair_t", PortTypeKind::Record, Range{4, 0, false},
                       "std_logic_vector(4 downto 0)"};
   expectPort(flat, vhdlPortType(port(flat), true));
+  const PortCase flatEnum{"op_e", PortTypeKind::Enum, Range{6, 0, false},
+                          "std_logic_vector(6 downto 0)"};
+  expectPort(flatEnum, vhdlPortType(port(flatEnum), true));
 
   const PortCase toVerilog[] = {
       {"std_ulogic", PortTypeKind::Bit, std::nullopt, "logic"},
