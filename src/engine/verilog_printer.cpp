@@ -11,7 +11,7 @@ namespace {
 
 /// What a generic becomes as a Verilog parameter.
 struct ParameterShape {
-  enum class Kind { Integer, Vector, Bit, Real, String } kind = Kind::Integer;
+  enum class Kind { Integer, Vector, Bit, Real, String, Time } kind = Kind::Integer;
   bool isSigned = false;
   bool ascending = false;
   LiteralRange range;
@@ -74,6 +74,8 @@ ParameterShape shapeOf(const GenericRecord& generic) {
   if (mark == "integer" || mark == "natural" || mark == "positive") return shape;
   if (mark == "real") {
     shape.kind = ParameterShape::Kind::Real;
+  } else if (mark == "time" || mark == "delay_length") {
+    shape.kind = ParameterShape::Kind::Time;
   } else if (mark == "string") {
     shape.kind = ParameterShape::Kind::String;
   } else if (mark == "boolean" || isBitMark(mark)) {
@@ -138,6 +140,29 @@ std::optional<std::string> stringBits(const std::string& text) {
   return bits;
 }
 
+/// A VHDL time value (`10 ns`) as a SystemVerilog time literal (`10ns`); Verilog has none.
+Printed timeLiteral(const GenericRecord& generic, std::string_view value, const HdlLiteral& literal,
+                    bool systemVerilog) {
+  const size_t blank = literal.text.find(' ');
+  const std::string number = literal.text.substr(0, blank);
+  std::string unit = lowered(literal.text.substr(blank + 1));
+  if (unit == "sec") unit = "s";
+  const bool known =
+      unit == "fs" || unit == "ps" || unit == "ns" || unit == "us" || unit == "ms" || unit == "s";
+  if (literal.kind != HdlLiteral::Kind::Physical || !known ||
+      number.find_first_of("eE_") != std::string::npos)
+    return refused(
+        "Generic", generic.m_Name,
+        "its value " + std::string(value) + " is no time literal SystemVerilog can take");
+  if (!systemVerilog)
+    return refused("Generic", generic.m_Name,
+                   "its time value " + literal.text +
+                       " needs a SystemVerilog time literal (@SET lang=systemverilog@)");
+  Printed printed;
+  printed.text = number + unit;
+  return printed;
+}
+
 std::string rangeText(int64_t left, int64_t right) {
   return "[" + std::to_string(left) + ":" + std::to_string(right) + "]";
 }
@@ -154,6 +179,9 @@ Printed verilogGenericType(const GenericRecord& generic) {
       break;
     case ParameterShape::Kind::Real:
       printed.text = "real";
+      break;
+    case ParameterShape::Kind::Time:
+      printed.text = "realtime";
       break;
     case ParameterShape::Kind::Vector: {
       printed.text = shape.isSigned ? "signed " : "";
@@ -186,6 +214,8 @@ Printed verilogGenericValue(const GenericRecord& generic, std::string_view value
   if (value.empty())
     return refused("Generic", generic.m_Name, "it has neither a default nor a -g value");
   const HdlLiteral literal = parseVhdlLiteral(value);
+  if (shape.kind == ParameterShape::Kind::Time)
+    return timeLiteral(generic, value, literal, systemVerilog);
   if (literal.kind == HdlLiteral::Kind::Physical)
     return refused("Generic", generic.m_Name,
                    "its physical value " + std::string(value) + " has no Verilog form");
@@ -232,6 +262,7 @@ Printed verilogGenericValue(const GenericRecord& generic, std::string_view value
       printed.text = sizedLiteral(*bits, literal.base);
       return printed;
     }
+    case ParameterShape::Kind::Time:
     case ParameterShape::Kind::Real:
       if (literal.kind != HdlLiteral::Kind::Real && literal.kind != HdlLiteral::Kind::Integer)
         return refused("Generic", generic.m_Name, why);

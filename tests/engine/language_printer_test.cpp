@@ -79,7 +79,10 @@ const GenericCase kVhdlToVerilog[] = {
     {"std_logic_vector(0 to 3)", "(others => '0')", "[0:3]", "4'b0000"},
     {"string", "\"a\"\"b\"", "", "\"a\\\"b\""},
     {"real", "2.5", "real", "2.5"},
-    {"time", "10 ns", "", "", "its physical value 10 ns has no Verilog form"},
+    {"time", "10 ns", "realtime", "10ns"},
+    {"time", "2.5 SEC", "realtime", "2.5s"},
+    {"frequency", "100 MHz", "", "", "its physical value 100 MHz has no Verilog form"},
+    {"time", "T_BASE * 2", "", "", "its value T_BASE * 2 is no time literal"},
     {"state_t", "IDLE", "", "", "its type state_t has no Verilog equivalent"},
     {"natural", "", "", "", "it has neither a default nor a -g value"},
     {"std_logic_vector(W - 1 downto 0)", "(others => '1')", "", "",
@@ -93,6 +96,9 @@ TEST(LanguagePrinter, VhdlGenericsAsVerilogParameters) {
   }
   GenericRecord fill{"F", "std_logic_vector(7 downto 0)", "(others => '1')", "(others => '1')"};
   EXPECT_EQ(verilogGenericValue(fill, fill.m_Value, false).text, "8'b11111111");
+  GenericRecord delay{"D", "time", "1 ns", "1 ns"};
+  EXPECT_NE(verilogGenericValue(delay, delay.m_Value, false).problem.find("needs a SystemVerilog"),
+            std::string::npos);
   GenericRecord big{"B", "integer", "", "4294967296"};
   EXPECT_EQ(verilogGenericValue(big, big.m_Value, true).text, "64'sd4294967296");
   GenericRecord type{"T", "", "", "", GenericKind::Type};
