@@ -89,8 +89,18 @@ ParameterShape shapeOf(const GenericRecord& generic) {
       shape.range = *range;
       shape.rangeKnown = true;
     }
-  } else if (parseVhdlLiteral(generic.m_Value).kind == HdlLiteral::Kind::Physical) {
+  } else if (const HdlLiteral literal = parseVhdlLiteral(generic.m_Value);
+             literal.kind == HdlLiteral::Kind::Physical) {
     shape.problem = "its physical value " + generic.m_Value + " has no Verilog form";
+  } else if (literal.kind == HdlLiteral::Kind::Bits) {
+    // A subtype of a bit or bit-vector type (`sl`, `slv(31 downto 0)`), told by its value: a
+    // character literal, or a bit-string literal, which only an array of bits takes.
+    shape.kind = literal.character ? ParameterShape::Kind::Bit : ParameterShape::Kind::Vector;
+    if (const std::optional<LiteralRange> range =
+            vhdlConstraintRange(generic.m_Type, shape.ascending)) {
+      shape.range = *range;
+      shape.rangeKnown = true;
+    }
   } else {
     shape.problem = "its type " + generic.m_Type + " has no Verilog equivalent";
   }
