@@ -209,9 +209,10 @@ bool buildPortList(RunContext& context) {
     record->m_Kind = kindOf(*port);
     record->m_Mode = modeOf(port->direction());
     if (port->hasRange()) {
-      PortRecord::DeclaredRange& declared = record->m_DeclaredRange.emplace();
-      port->getBounds(declared.left, declared.right);
-      declared.ascending = port->isAscending() != 0;
+      int32_t left = 0;
+      int32_t right = 0;
+      port->getBounds(left, right);
+      record->m_DeclaredRange = PortRecord::DeclaredRange{left, right, port->isAscending() != 0};
     }
     if (port->rangeUnknown()) record->setRangeUnknown(port->rangeProblem());
     context.m_DesignData->appendOwned(record.release());
