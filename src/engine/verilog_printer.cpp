@@ -222,7 +222,9 @@ Printed verilogGenericValue(const GenericRecord& generic, std::string_view value
   const ParameterShape shape = shapeOf(generic);
   if (!shape.problem.empty()) return refused("Generic", generic.m_Name, shape.problem);
   if (value.empty())
-    return refused("Generic", generic.m_Name, "it has neither a default nor a -g value");
+    return refused(
+        "Generic", generic.m_Name,
+        "it has neither a default nor a -g value; give one with -g " + generic.m_Name + "=VALUE");
   const HdlLiteral literal = parseVhdlLiteral(value);
   if (shape.kind == ParameterShape::Kind::Time)
     return timeLiteral(generic, value, literal, systemVerilog);

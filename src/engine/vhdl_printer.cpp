@@ -202,7 +202,9 @@ Printed vhdlGenericValue(const GenericRecord& generic, std::string_view value) {
   const GenericShape shape = shapeOf(generic);
   if (!shape.problem.empty()) return refused("Parameter", generic.m_Name, shape.problem);
   if (value.empty())
-    return refused("Parameter", generic.m_Name, "it has neither a default nor a -g value");
+    return refused(
+        "Parameter", generic.m_Name,
+        "it has neither a default nor a -g value; give one with -g " + generic.m_Name + "=VALUE");
   const HdlLiteral literal = parseVerilogLiteral(value);
   const std::string why = "its value " + std::string(value) + " is not a literal of a VHDL ";
   Printed printed;
