@@ -148,10 +148,12 @@ std::string languageDetails(StbDataList& design) {
     const Printed svType = vhdl ? verilogGenericType(generic) : Printed{generic.m_Type, {}};
     const Printed svValue =
         vhdl ? verilogGenericValue(generic, generic.m_Value, true) : Printed{generic.m_Value, {}};
+    // A value shares its type's reason; the reason is listed once.
+    std::string ignored;
     genericTypes[0] += printedItem(vhdlType, problems);
-    genericValues[0] += printedItem(vhdlValue, problems);
+    genericValues[0] += printedItem(vhdlValue, vhdlType.ok() ? problems : ignored);
     genericTypes[1] += printedItem(svType, problems);
-    genericValues[1] += printedItem(svValue, problems);
+    genericValues[1] += printedItem(svValue, svType.ok() ? problems : ignored);
   }
   std::string portTypes[2];
   std::string portModes[2];

@@ -217,6 +217,28 @@ TEST(MixedLanguage, NullRangeIsDeclaredInVhdlAndRefusedInVerilog) {
       << run.out;
 }
 
+// The Tcl lists of the unit in either language, read back by tclsh: the library, the widths
+// with the null range as 0, and an item without faithful text left empty with its reason.
+TEST(MixedLanguage, TclListsCarryBothLanguages) {
+  if (pinforge_test::binaryPath().empty()) GTEST_SKIP() << "PINFORGE_BIN is not set";
+  if (difftest::findTool("tclsh").empty()) {
+    if (difftest::inCi()) FAIL() << "tclsh is not installed (CI=true)";
+    GTEST_SKIP() << "tclsh is not installed";
+  }
+  MixedBench bench;
+  ASSERT_TRUE(bench.write(
+      "lists.tcl",
+      "set f [open $OutputFileName w]\n"
+      "puts $f $Library\nputs $f $PortWidth\nputs $f [lindex $SvPortType 2]\n"
+      "puts $f [lindex $SvGenericValue 0]\nputs $f [lindex $VhdlPortType 5]\n"
+      "puts $f [llength $TranslationProblems]\nputs $f [lindex $TranslationProblems 0]\n"
+      "close $f\n"));
+  EXPECT_EQ(bench.generate(kLibUnit, "lists.tcl", "lists.txt"),
+            "lib_a\n1 1 2 2 1 0 1\nlogic [1:0]\n\nstd_logic_vector(N - 1 downto 0)\n3\n"
+            "Generic CLOCK_FREQ cannot be written in Verilog: its physical value 100 MHz has no "
+            "Verilog form\n");
+}
+
 // A packed struct written flattened, and VHDL-2008 generics that are no constants declared as
 // such by the component.
 TEST(MixedLanguage, FlattenedStructAndVhdl2008Generics) {
