@@ -58,6 +58,7 @@ bool Forge::writeGenericDeclaration() {
     reportError("@GENERIC_DECL@ may only occur inside an @ITERATE@%GENERIC% body.");
     return true;
   }
+  if (refuseName(nullptr)) return true;
   const GenericRecord& generic = *m_CurrentGeneric;
   std::string name = generic.m_Name;
   applyCase(name);
