@@ -230,8 +230,12 @@ void buildUnitData(RunContext& context) {
                            : contextForLibrary(context.m_Extractor.getContext(), data.m_Library);
   data.m_Generics.clear();
   for (const ScanGeneric& generic : context.m_Extractor.getGenerics()) {
-    GenericRecord record{generic.name, generic.typeText, generic.defaultText,
-                         valueOf(generic, verilog), genericKindOf(generic.kind)};
+    GenericRecord record{generic.name,
+                         generic.typeText,
+                         generic.defaultText,
+                         valueOf(generic, verilog),
+                         genericKindOf(generic.kind),
+                         generic.unpackedDims};
     // A name given twice takes its last -g.
     for (const auto& [name, value] : context.m_ScanSettings.genericOverrides)
       if (sameName(name, generic.name, verilog)) record.m_Value = value;

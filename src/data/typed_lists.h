@@ -24,6 +24,9 @@ struct GenericRecord {
   /// The value a template writes for it; empty when there is none.
   std::string m_Value;
   GenericKind m_Kind = GenericKind::Constant;
+  /// SystemVerilog unpacked dimensions of a parameter array as written ("[4]"); empty when
+  /// none.
+  std::string m_UnpackedDims = {};
 };
 
 /// The design data of one run: the ports in extraction order, eight header values, and the

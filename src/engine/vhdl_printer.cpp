@@ -59,6 +59,10 @@ std::optional<GenericShape> shapeOfLiteral(const HdlLiteral& literal) {
 GenericShape shapeOf(const GenericRecord& generic) {
   GenericShape shape;
   const std::string& type = generic.m_Type;
+  if (!generic.m_UnpackedDims.empty()) {
+    shape.problem = "it is a parameter array, which needs a named VHDL array type";
+    return shape;
+  }
   if (type == "type") {
     shape.problem = "it is a type parameter, which a VHDL generic cannot take from Verilog";
     return shape;

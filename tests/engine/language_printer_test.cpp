@@ -62,6 +62,10 @@ TEST(LanguagePrinter, VerilogParametersAsVhdlGenerics) {
     const GenericRecord g = generic(c);
     expectGeneric(c, vhdlGenericType(g), vhdlGenericValue(g, c.value));
   }
+  const GenericRecord array{"LUT", "int", "'{1, 2}", "'{1, 2}", GenericKind::Constant, "[2]"};
+  EXPECT_NE(vhdlGenericType(array).problem.find("LUT cannot be written in VHDL: it is a parameter "
+                                                "array"),
+            std::string::npos);
 }
 
 const GenericCase kVhdlToVerilog[] = {
