@@ -173,7 +173,8 @@ HdlLiteral parseVerilogLiteral(std::string_view text) {
   out.bits = *bits;
   if (!size.empty()) {
     const std::optional<int64_t> width = integerValue(size);
-    if (!width || *width <= 0 || *width > (1 << 20)) return HdlLiteral{};
+    if (!width || *width <= 0 || static_cast<uint64_t>(*width) > kMaxLiteralBits)
+      return HdlLiteral{};
     out.bits = fitBits(out.bits, static_cast<size_t>(*width));
     out.sized = true;
   }
@@ -233,7 +234,8 @@ HdlLiteral parseVhdlLiteral(std::string_view text) {
     out.sized = true;
     if (!width.empty()) {
       const std::optional<int64_t> count = integerValue(width);
-      if (!count || *count <= 0 || *count > (1 << 20)) return HdlLiteral{};
+      if (!count || *count <= 0 || static_cast<uint64_t>(*count) > kMaxLiteralBits)
+        return HdlLiteral{};
       out.bits = fitBits(out.bits, static_cast<size_t>(*count));
     }
     return out;

@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+/// The widest bit-vector value the printers write as a literal: as wide as a sized literal may
+/// be read, and far beyond any real parameter.
+inline constexpr uint64_t kMaxLiteralBits = uint64_t{1} << 20;
+
 /// One literal value, as far as a translation cares.
 struct HdlLiteral {
   enum class Kind { Integer, Bits, Fill, Boolean, Real, String, Physical, Unknown };

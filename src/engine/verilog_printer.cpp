@@ -261,6 +261,9 @@ Printed verilogGenericValue(const GenericRecord& generic, std::string_view value
       if (literal.kind == HdlLiteral::Kind::Bits && !literal.character) bits = literal.bits;
       if (literal.kind == HdlLiteral::Kind::String) bits = stringBits(literal.text);
       const uint64_t width = shape.rangeKnown ? shape.range.width(shape.ascending) : 0;
+      if (width > kMaxLiteralBits)
+        return refused("Generic", generic.m_Name,
+                       "its type " + generic.m_Type + " is too wide to write as a literal");
       if (literal.kind == HdlLiteral::Kind::Fill) {
         if (width > 0) {
           bits = std::string(width, literal.bits[0]);

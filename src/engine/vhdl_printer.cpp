@@ -80,6 +80,8 @@ GenericShape shapeOf(const GenericRecord& generic) {
     shape.kind = GenericShape::Kind::Vector;
     if (const std::optional<LiteralRange> range = verilogPackedRange(type)) {
       shape.width = range->width(range->left < range->right);
+      if (shape.width == 0 || shape.width > kMaxLiteralBits)
+        shape.problem = "its type " + type + " holds no bit or too many to write as a literal";
       return shape;
     }
     for (const std::string* text : {&generic.m_Default, &generic.m_Value}) {

@@ -55,6 +55,7 @@ const GenericCase kVerilogToVhdl[] = {
     {"ibex_pkg::rv32m_e", "ibex_pkg::RV32MFast", "", "", "has no VHDL equivalent"},
     {"[W-1:0]", "5", "", "", "the width of its type [W-1:0] is not a number"},
     {"", "W * 2", "", "", "is not a literal VHDL can take"},
+    {"[2147483647:0]", "0", "", "", "holds no bit or too many to write as a literal"},
 };
 
 TEST(LanguagePrinter, VerilogParametersAsVhdlGenerics) {
@@ -92,6 +93,7 @@ const GenericCase kVhdlToVerilog[] = {
     {"slv(31 downto 0)", "x\"0000_00FF\"", "[31:0]", "32'h000000FF"},
     {"slv(3 downto 0)", "\"0101\"", "", "", "its type slv(3 downto 0) has no Verilog equivalent"},
     {"natural", "", "", "", "it has neither a default nor a -g value"},
+    {"std_logic_vector(2147483647 downto 0)", "(others => '0')", "", "", "is too wide"},
     {"std_logic_vector(W - 1 downto 0)", "(others => '1')", "", "",
      "is not a number, and its value does not give its width"},
 };
