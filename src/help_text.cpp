@@ -2,6 +2,7 @@
 // hold on this machine.
 #include "help_text.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -46,6 +47,47 @@ constexpr std::string_view kSwitches =
     "A -template that names no file is looked up as <name>, <name>.tmpl and <name>.tcl in these\n"
     "folders, in order (the folders of PINFORGE_TEMPLATE_PATH, separated by ':', come first):\n";
 
+/// The source languages a bundled template accepts; other templates are not described.
+struct TemplateLanguages {
+  std::string_view name;
+  std::string_view languages;
+};
+
+constexpr std::string_view kBoth = "VHDL and Verilog/SV units";
+constexpr std::string_view kVerilog = "Verilog/SV units";
+
+constexpr TemplateLanguages kBundled[] = {
+    {"cocotb_test", kBoth},
+    {"pins", kBoth},
+    {"port_table", kBoth},
+    {"ports_csv", kBoth},
+    {"ports_json", kBoth},
+    {"ports_markdown", kBoth},
+    {"sv_testbench", kBoth},
+    {"symbol_svg", kBoth},
+    {"verilog_instance", kBoth},
+    {"verilog_stub", kBoth},
+    {"verilog_wrapper", kVerilog},
+    {"vhdl_component", kBoth},
+    {"vhdl_component_instance", kBoth},
+    {"vhdl_instance", kBoth},
+    {"vhdl_signals", kBoth},
+    {"vhdl_testbench", kBoth},
+    {"vhdl_wrapper", kBoth},
+    {"xdc_pins", kBoth},
+};
+
+/// One line of the template list: the name, and the languages of a bundled one.
+std::string templateLine(const std::string& name) {
+  std::string line = "  " + name;
+  for (const TemplateLanguages& entry : kBundled) {
+    if (entry.name != name) continue;
+    line.resize(std::max<size_t>(line.size() + 1, 28), ' ');
+    line += entry.languages;
+  }
+  return line + "\n";
+}
+
 }  // namespace
 
 std::string versionText() { return std::string("pinforge ") + PINFORGE_VERSION + "\n"; }
@@ -56,6 +98,6 @@ std::string helpText() {
   text += "\nTemplates:\n";
   const std::vector<std::string> names = availableTemplates();
   if (names.empty()) text += "  (none found)\n";
-  for (const std::string& name : names) text += "  " + name + "\n";
+  for (const std::string& name : names) text += templateLine(name);
   return text;
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "data/library_context.h"
 #include "design_flow.h"
 #include "message_lines.h"
 #include "run_context.h"
@@ -158,6 +159,43 @@ void printDebugLine(const ScanPort& port, const Bounds& bounds, bool verilog) {
   writeLine(stdout, line);
 }
 
+GenericKind genericKindOf(ScanGeneric::Kind kind) {
+  switch (kind) {
+    case ScanGeneric::Kind::Type:
+      return GenericKind::Type;
+    case ScanGeneric::Kind::Package:
+      return GenericKind::Package;
+    case ScanGeneric::Kind::Subprogram:
+      return GenericKind::Subprogram;
+    case ScanGeneric::Kind::Constant:
+      break;
+  }
+  return GenericKind::Constant;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+/// True for a VHDL physical literal: an abstract literal, one blank, a unit name (`100 MHz`).
+bool isPhysicalLiteral(std::string_view text) {
+  const size_t blank = text.find(' ');
+  if (blank == std::string_view::npos || blank == 0 || blank + 1 == text.size()) return false;
+  if (!isDigit(text[0])) return false;
+  for (char c : text.substr(blank + 1))
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDigit(c) || c == '_')) return false;
+  return true;
+}
+
+/// The evaluated value, else the default text. A physical default keeps its unit: a number
+/// alone is no value of a physical type.
+std::string valueOf(const ScanGeneric& generic, bool verilog) {
+  if (!generic.value) return generic.defaultText;
+  const std::string& value = *generic.value;
+  if (!verilog && isPhysicalLiteral(generic.defaultText) && !value.empty() &&
+      value.find(' ') == std::string::npos)
+    return generic.defaultText;
+  return value;
+}
+
 }  // namespace
 
 bool buildPortList(RunContext& context) {
@@ -170,6 +208,12 @@ bool buildPortList(RunContext& context) {
     record->m_DeclaredType = port->declaredType();
     record->m_Kind = kindOf(*port);
     record->m_Mode = modeOf(port->direction());
+    if (port->hasRange()) {
+      int32_t left = 0;
+      int32_t right = 0;
+      port->getBounds(left, right);
+      record->m_DeclaredRange = PortRecord::DeclaredRange{left, right, port->isAscending() != 0};
+    }
     if (port->rangeUnknown()) record->setRangeUnknown(port->rangeProblem());
     context.m_DesignData->appendOwned(record.release());
     if (context.m_Debug) printDebugLine(*port, bounds, context.isVerilog());
@@ -181,11 +225,17 @@ void buildUnitData(RunContext& context) {
   StbDataList& data = *context.m_DesignData;
   const bool verilog = context.isVerilog();
   data.m_Language = verilog ? DesignLanguage::Verilog : DesignLanguage::Vhdl;
-  data.m_Context = context.m_Extractor.getContext();
+  data.m_Library = context.m_Extractor.selectedLibrary();
+  data.m_Context = verilog ? context.m_Extractor.getContext()
+                           : contextForLibrary(context.m_Extractor.getContext(), data.m_Library);
   data.m_Generics.clear();
   for (const ScanGeneric& generic : context.m_Extractor.getGenerics()) {
-    GenericRecord record{generic.name, generic.typeText, generic.defaultText,
-                         generic.value.value_or(generic.defaultText)};
+    GenericRecord record{generic.name,
+                         generic.typeText,
+                         generic.defaultText,
+                         valueOf(generic, verilog),
+                         genericKindOf(generic.kind),
+                         generic.unpackedDims};
     // A name given twice takes its last -g.
     for (const auto& [name, value] : context.m_ScanSettings.genericOverrides)
       if (sameName(name, generic.name, verilog)) record.m_Value = value;

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/language_printer.h"
 #include "message_lines.h"
 #include "owned_stream.h"
 #include "run_context.h"
@@ -160,6 +161,69 @@ std::string libraryFilesAndArrays(RunContext& context) {
   return text;
 }
 
+/// A printer's text as a list item; an item without faithful text is empty, and its reason
+/// joins `problems`.
+std::string printedItem(const Printed& printed, std::string& problems) {
+  if (!printed.problem.empty()) problems += quotedItem(printed.problem);
+  return quotedItem(printed.ok() ? std::string_view(printed.text) : std::string_view());
+}
+
+/// The bits of a port: 0 for a null range, empty when its range could not be evaluated.
+std::string widthItem(const PortRecord& port) {
+  if (port.isRangeUnknown()) return " \"\"";
+  if (port.isNullRange()) return " 0";
+  if (!port.isBus()) return " 1";
+  const int64_t span = int64_t{port.m_Left} - int64_t{port.m_Right};
+  return ' ' + std::to_string((span < 0 ? -span : span) + 1);
+}
+
+/// The generics and ports as VHDL and as SystemVerilog text, the port widths and the unit's
+/// library, behind the design details. The design's own language repeats its declared text.
+std::string languageDetails(StbDataList& design) {
+  const bool vhdl = design.m_Language == DesignLanguage::Vhdl;
+  std::string genericTypes[2];
+  std::string genericValues[2];
+  std::string problems;
+  for (const GenericRecord& generic : design.m_Generics) {
+    const Printed vhdlType = vhdl ? Printed{generic.m_Type, {}} : vhdlGenericType(generic);
+    const Printed vhdlValue =
+        vhdl ? Printed{generic.m_Value, {}} : vhdlGenericValue(generic, generic.m_Value);
+    const Printed svType = vhdl ? verilogGenericType(generic) : Printed{generic.m_Type, {}};
+    const Printed svValue =
+        vhdl ? verilogGenericValue(generic, generic.m_Value, true) : Printed{generic.m_Value, {}};
+    // A value shares its type's reason; the reason is listed once.
+    std::string ignored;
+    genericTypes[0] += printedItem(vhdlType, problems);
+    genericValues[0] += printedItem(vhdlValue, vhdlType.ok() ? problems : ignored);
+    genericTypes[1] += printedItem(svType, problems);
+    genericValues[1] += printedItem(svValue, svType.ok() ? problems : ignored);
+  }
+  std::string portTypes[2];
+  std::string portModes[2];
+  std::string widths;
+  for (PortRecord* port = design.first(); design.hasCurrent(); port = design.next()) {
+    const Printed declared{port->m_DeclaredType, {}};
+    portTypes[0] += printedItem(vhdl ? declared : vhdlPortType(*port, false), problems);
+    portTypes[1] += printedItem(vhdl ? verilogPortType(*port, true) : declared, problems);
+    const Printed ownMode{std::string(declaredModeWord(*port, design.m_Language)), {}};
+    portModes[0] += printedItem(vhdl ? ownMode : vhdlPortMode(*port), problems);
+    portModes[1] += printedItem(vhdl ? verilogPortMode(*port) : ownMode, problems);
+    widths += widthItem(*port);
+  }
+  std::string text = "\n# The Unit in Either Language\n";
+  text += listLine("PortWidth", widths);
+  text += listLine("VhdlGenericType", genericTypes[0]);
+  text += listLine("VhdlGenericValue", genericValues[0]);
+  text += listLine("VhdlPortType", portTypes[0]);
+  text += listLine("VhdlPortMode", portModes[0]);
+  text += listLine("SvGenericType", genericTypes[1]);
+  text += listLine("SvGenericValue", genericValues[1]);
+  text += listLine("SvPortType", portTypes[1]);
+  text += listLine("SvPortMode", portModes[1]);
+  text += listLine("TranslationProblems", problems);
+  return text;
+}
+
 bool writeAll(std::FILE* stream, std::string_view text) {
   return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
 }
@@ -229,7 +293,7 @@ std::string tclDriverScriptHead(RunContext& context) {
   script += listLine("RightRange", rights);
   script += listLine("PortDir", dirs);
   script += "set TotalPorts " + std::to_string(count) + '\n';
-  return script + designDetails(ports) + libraryFilesAndArrays(context);
+  return script + designDetails(ports) + libraryFilesAndArrays(context) + languageDetails(ports);
 }
 
 bool RunContext::runTclGenerator() {

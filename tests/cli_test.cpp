@@ -202,8 +202,14 @@ TEST(CommandLine, HelpNamesEverySwitchExamplesAndTemplates) {
   EXPECT_NE(help.find("\n  " + sourceDir() + "/templates\n"), std::string::npos) << help;
   std::string listed;
   for (size_t at = help.find("\nTemplates:\n") + 12; at < help.size(); at = help.find('\n', at) + 1)
-    listed += (listed.empty() ? "" : ", ") + help.substr(at + 2, help.find('\n', at) - at - 2);
+    listed += (listed.empty() ? "" : ", ") +
+              help.substr(at + 2, help.find_first_of(" \n", at + 2) - at - 2);
   EXPECT_EQ(listed, templateNames());
+  // Each bundled template says which source languages it takes.
+  EXPECT_NE(help.find("\n  vhdl_component            VHDL and Verilog/SV units\n"),
+            std::string::npos)
+      << help;
+  EXPECT_NE(help.find("\n  verilog_wrapper           Verilog/SV units\n"), std::string::npos);
 }
 
 TEST(CommandLine, TemplatesAreFoundByName) {

@@ -113,11 +113,15 @@ const HeadCase kHeadCases[] = {
 };
 
 // The names and port lines come first exactly as they always have (a bound that could not be
-// evaluated aside), and the new variables follow them.
+// evaluated aside), and the new variables follow them; the lists of the unit in either
+// language come last (mixed_language_test.cpp checks them).
 TEST(TclDriverHead, KeepsTheOldLinesAndAppendsTheDesignDetails) {
   for (const HeadCase& c : kHeadCases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(tclDriverScriptHead(*contextFor(c.design)), kNames + c.ports + c.details);
+    const std::string head = tclDriverScriptHead(*contextFor(c.design));
+    const std::string expected = kNames + c.ports + c.details;
+    EXPECT_EQ(head.substr(0, expected.size()), expected);
+    EXPECT_EQ(head.substr(expected.size()).rfind("\n# The Unit in Either Language\n", 0), 0u);
   }
 }
 

@@ -63,6 +63,7 @@ const std::vector<Case> kCases = {
      "  logic clk, rst_n;\n  req_t req;\n  logic [7:0] din;\n  logic [15:0] dout;\n"
      "  logic [2:0] id;\n"},
     {"tl_sv_core_wrapper.sv", "verilog_wrapper", kSvCore, Check::SvTop},
+    {"tl_sv_core_stub.sv", "verilog_stub", kSvCore},
     {"tb_tl_sv_core.sv", "sv_testbench", kSvCore, Check::SvTop},
     {"tl_sv_bus_instance.sv", "verilog_instance", kSvBus, Check::SvInstance,
      "  logic clk;\n  tl_bus_if bus ();\n  logic [7:0] seen;\n"},

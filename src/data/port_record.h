@@ -44,6 +44,28 @@ struct PortRecord {
   PortTypeKind m_Kind = PortTypeKind::Other;
   PortMode m_Mode = PortMode::FromLetter;
 
+  /// The range as the design declares it, before any rule rewrites the bounds: an integer
+  /// subtype keeps its value range, and a null range (`-1 downto 0`) stays one.
+  struct DeclaredRange {
+    int32_t left = 0;
+    int32_t right = 0;
+    bool ascending = false;
+  };
+  std::optional<DeclaredRange> m_DeclaredRange;
+  /// The declared range; for a record made without one, the bounds of a bus as the base rule
+  /// reads them (equal bounds run upwards).
+  std::optional<DeclaredRange> declaredRange() const {
+    if (m_DeclaredRange) return m_DeclaredRange;
+    if (!isBus() || isRangeUnknown()) return std::nullopt;
+    return DeclaredRange{m_Left, m_Right, m_Left <= m_Right};
+  }
+  /// True for a declared range that holds no element (`N - 1 downto 0` with N = 0).
+  bool isNullRange() const {
+    if (!m_DeclaredRange || isRangeUnknown()) return false;
+    const DeclaredRange& r = *m_DeclaredRange;
+    return r.ascending ? r.left > r.right : r.left < r.right;
+  }
+
  private:
   std::optional<std::string> m_RangeProblem;
 };

@@ -11,6 +11,9 @@
 /// The language the design unit is written in; it decides the words a template writes for it.
 enum class DesignLanguage { Vhdl, Verilog };
 
+/// What a generic declares: a constant, or a VHDL-2008 type, package or subprogram.
+enum class GenericKind { Constant, Type, Package, Subprogram };
+
 /// One generic (VHDL) or parameter (Verilog/SV) of the design unit.
 struct GenericRecord {
   std::string m_Name;
@@ -20,6 +23,10 @@ struct GenericRecord {
   std::string m_Default;
   /// The value a template writes for it; empty when there is none.
   std::string m_Value;
+  GenericKind m_Kind = GenericKind::Constant;
+  /// SystemVerilog unpacked dimensions of a parameter array as written ("[4]"); empty when
+  /// none.
+  std::string m_UnpackedDims = {};
 };
 
 /// The design data of one run: the ports in extraction order, eight header values, and the
@@ -44,6 +51,8 @@ class StbDataList : public OwningObjectList<PortRecord> {
   std::vector<GenericRecord> m_Generics;
   /// The unit's context clause or package imports, one per line; empty when there is none.
   std::string m_Context;
+  /// The library the unit was read into ("work" when the user named none other).
+  std::string m_Library = "work";
 };
 
 /// The tokens of one @ITERATE@ body, in template order.

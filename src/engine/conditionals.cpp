@@ -249,7 +249,9 @@ bool Forge::doIfDeclared(int index, const PortRecord* port) {
   const bool asksDefault = index == kKwIfDefault || index == kKwIfNDefault;
   const bool negated = index == kKwIfNDefault || index == kKwIfNTyped;
   bool present = false;
-  if (m_CurrentGeneric != nullptr) {
+  if (!asksDefault && translating() && (m_CurrentGeneric != nullptr || port != nullptr)) {
+    present = !translatedTypeIsEmpty();
+  } else if (m_CurrentGeneric != nullptr) {
     present = !(asksDefault ? m_CurrentGeneric->m_Default : m_CurrentGeneric->m_Type).empty();
   } else if (port != nullptr && !asksDefault) {
     present = !port->m_DeclaredType.empty();

@@ -86,6 +86,10 @@ bool Forge::doToken(std::string_view token, TokList* list, PortRecord* port) {
       return writeContext();
     case kKwGeneric:
       return writeGenericList();
+    case kKwLibrary:
+      return writeLibrary();
+    case kKwGenericDecl:
+      return writeGenericDeclaration();
     case kKwGenericDefault:
     case kKwGenericType:
     case kKwGenericValue:
@@ -137,6 +141,7 @@ bool Forge::doToken(std::string_view token, TokList* list, PortRecord* port) {
       return eatIterate();
     case kKwIterator:
       if (m_CurrentGeneric != nullptr) {
+        if (refuseName(nullptr)) return true;
         std::string name = m_CurrentGeneric->m_Name;
         return writeText(applyCase(name), false);
       }
@@ -144,7 +149,7 @@ bool Forge::doToken(std::string_view token, TokList* list, PortRecord* port) {
         reportError("@ITERATOR@ may not occur outside of an @ITERATE@.");
         return true;
       }
-      return rangeNeeded(*port) || writeText(formatPort(*port), false);
+      return refuseName(port) || rangeNeeded(*port) || writeText(formatPort(*port), false);
     case kKwLowCase:
       m_Case = LOWCASE;
       return false;

@@ -17,6 +17,7 @@
 #include "data/typed_lists.h"
 #include "engine/expansion_list.h"
 #include "engine/keyword_table.h"
+#include "engine/language_printer.h"
 #include "engine/port_index.h"
 #include "engine/token_reader.h"
 
@@ -148,7 +149,7 @@ class Forge {
   bool doIterateGenerics(TokList* list);
   /// @GENERIC_TYPE@, @GENERIC_DEFAULT@ and @GENERIC_VALUE@ (keyword `index`).
   bool writeGenericField(int index);
-  /// %context%, as stored.
+  /// %context%, as stored; while translating, the context the translated text needs.
   bool writeContext();
 
   // --- @ITERATOR@ and bus expansion (port_format.cpp) ---
@@ -171,6 +172,29 @@ class Forge {
   /// Bit, bit-vector and integer ports (and ports whose declared type is not known) get the
   /// net type or the bus type with its range; any other port gets its declared type.
   bool doVhdlTypeDec(const PortRecord& port);
+
+  // --- Output language and library (output_language.cpp) ---
+  /// %library%: the library the unit was read into, as stored.
+  bool writeLibrary();
+  /// True when the port and generic words write another language than the design's.
+  bool translating() const;
+  /// @GENERIC_TYPE@, @GENERIC_DEFAULT@ and @GENERIC_VALUE@ (keyword `index`) of the current
+  /// generic in the output language.
+  bool writeTranslatedGenericField(int index);
+  /// @GENERIC_DECL@: the current generic's whole declaration in the output language.
+  bool writeGenericDeclaration();
+  /// @PORT_TYPE@ in the output language, or with evaluated bounds while evaluate is on.
+  bool writeTranslatedPortType(const PortRecord& port);
+  /// @PORT_MODE@ in the output language.
+  bool writeTranslatedPortMode(const PortRecord& port);
+  /// Whether the current generic's translated type is empty (a parameter that takes its
+  /// value's type); @IFTYPED@ tests it while translating.
+  bool translatedTypeIsEmpty();
+  /// @ITERATOR@ while translating: true (after reporting) when the current port's or generic's
+  /// name cannot stand in the output language.
+  bool refuseName(const PortRecord* port);
+  /// Writes a printer's text, or reports its problem (a range error for `port`).
+  bool writePrinted(const Printed& printed, const PortRecord* port);
 
   /// Writes one trace line when a trace stream exists. The format must be a literal.
   void trace(const char* format, ...) const __attribute__((format(printf, 2, 3)));
@@ -224,4 +248,11 @@ class Forge {
   std::unordered_map<std::string, bool> m_MatchResults;
   std::string m_TemplateName;
   std::vector<std::string> m_Warnings;
+
+  // --- Output language state (set by @SET lang, flatten and evaluate) ---
+  OutputLanguage m_OutputLanguage = OutputLanguage::Design;
+  /// Translations write a packed struct as one vector of its total width.
+  bool m_Flatten = false;
+  /// @PORT_TYPE@ writes the design's own type with its bounds evaluated.
+  bool m_EvaluateTypes = false;
 };

@@ -1,6 +1,5 @@
-// The unit's generics (VHDL) or parameters (Verilog) and its context: the delimited name list,
-// the iteration over them with the words that write a generic's type, default and value, and
-// the context text.
+// The unit's generics (VHDL) or parameters (Verilog): the delimited name list,
+// the iteration over them with the words that write a generic's type, default and value.
 #include <string>
 
 #include "engine/forge.h"
@@ -42,6 +41,7 @@ bool Forge::writeGenericField(int index) {
     reportError(message);
     return true;
   }
+  if (translating()) return writeTranslatedGenericField(index);
   switch (index) {
     case kKwGenericType:
       return writeText(m_CurrentGeneric->m_Type, false);
@@ -55,5 +55,3 @@ bool Forge::writeGenericField(int index) {
       return writeText(m_CurrentGeneric->m_Value, false);
   }
 }
-
-bool Forge::writeContext() { return writeText(m_DataList->m_Context, false); }

@@ -4,9 +4,7 @@
 
 #include "engine/forge.h"
 
-namespace {
-
-std::string_view modeWord(const PortRecord& port, DesignLanguage language) {
+std::string_view declaredModeWord(const PortRecord& port, DesignLanguage language) {
   const bool vhdl = language == DesignLanguage::Vhdl;
   if (port.m_Kind == PortTypeKind::Interface) return {};
   switch (port.m_Mode) {
@@ -31,10 +29,12 @@ std::string_view modeWord(const PortRecord& port, DesignLanguage language) {
   }
 }
 
-}  // namespace
-
-bool Forge::writePortType(const PortRecord& port) { return writeText(port.m_DeclaredType, false); }
+bool Forge::writePortType(const PortRecord& port) {
+  if (translating() || m_EvaluateTypes) return writeTranslatedPortType(port);
+  return writeText(port.m_DeclaredType, false);
+}
 
 bool Forge::writePortMode(const PortRecord& port) {
-  return writeText(modeWord(port, m_DataList->m_Language), false);
+  if (translating()) return writeTranslatedPortMode(port);
+  return writeText(declaredModeWord(port, m_DataList->m_Language), false);
 }

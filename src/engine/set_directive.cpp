@@ -91,7 +91,7 @@ bool parseSwitch(bool present, std::string_view value, bool& flag) {
 
 constexpr std::string_view kPrefix = "Invalid syntax for @SET directive, ";
 
-enum class KeyKind { Text, Width, Switch, Range, Case };
+enum class KeyKind { Text, Width, Switch, Range, Case, Language };
 
 // One state variable: its key, how its value is read, and where it is stored.
 struct SetKey {
@@ -116,7 +116,20 @@ constexpr SetKey kKeys[] = {
     {"suppresnewline", KeyKind::Switch, nullptr, &Forge::m_SuppresNewLine, "SUPPRESNEWLINE"},
     {"map", KeyKind::Switch, nullptr, &Forge::m_Map, "MAP"},
     {"case", KeyKind::Case, nullptr, nullptr, {}},
+    {"lang", KeyKind::Language, nullptr, nullptr, {}},
+    {"flatten", KeyKind::Switch, nullptr, &Forge::m_Flatten, "FLATTEN"},
+    {"evaluate", KeyKind::Switch, nullptr, &Forge::m_EvaluateTypes, "EVALUATE"},
 };
+
+struct LanguageWord {
+  std::string_view name;
+  OutputLanguage language;
+};
+
+constexpr LanguageWord kLanguageWords[] = {{"design", OutputLanguage::Design},
+                                           {"vhdl", OutputLanguage::Vhdl},
+                                           {"verilog", OutputLanguage::Verilog},
+                                           {"systemverilog", OutputLanguage::SystemVerilog}};
 
 struct CaseWord {
   std::string_view name;
@@ -180,6 +193,16 @@ bool Forge::doSet(std::string_view token) {
         }
         reportError(std::string(kPrefix) +
                     "CASE must be assigned the value\nUPCASE, LOWCASE, INVCASE, or SAMECASE.");
+        return true;
+      case KeyKind::Language:
+        for (const LanguageWord& language : kLanguageWords) {
+          if (present && equalsIgnoringCase(value, language.name)) {
+            m_OutputLanguage = language.language;
+            return false;
+          }
+        }
+        reportError(std::string(kPrefix) +
+                    "LANG must be assigned the value DESIGN, VHDL, VERILOG or SYSTEMVERILOG");
         return true;
     }
   }

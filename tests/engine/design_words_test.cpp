@@ -62,6 +62,11 @@ const Design kDeclared{
 
 const Design kEmptyValue{{}, {{"W", "", "", ""}}, "", DesignLanguage::Verilog};
 
+const Design kParameterArray{{},
+                             {{"LUT", "int", "'{1, 2}", "'{1, 2}", GenericKind::Constant, "[2]"}},
+                             "",
+                             DesignLanguage::Verilog};
+
 // `word` as the innermost of `depth` nested blocks inside a generic iteration.
 std::string nestedInGenericBody(const std::string& word, int depth) {
   return "@ITERATE@%GENERIC%" + handlers_test::nested(depth, word) + "@ENDITERATE@";
@@ -73,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(DesignWords, TemplateTest,
                                                         {"verilog", kVerilog},
                                                         {"unknown-range", kUnknown},
                                                         {"declared", kDeclared},
-                                                        {"empty-value", kEmptyValue}})),
+                                                        {"empty-value", kEmptyValue},
+                                                        {"parameter-array", kParameterArray}})),
                          rowName);
 
 INSTANTIATE_TEST_SUITE_P(

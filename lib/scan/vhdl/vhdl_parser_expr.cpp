@@ -216,10 +216,13 @@ ExprId Parser::parsePrimary() {
       e.text = lit.text;
       e.value = literalValue(lit);
       ExprId id = add(std::move(e));
-      // A physical literal such as 10 ns: the unit is irrelevant to bounds.
+      // A physical literal such as 10 ns: the unit is irrelevant to bounds, but belongs to the
+      // literal's text.
       if (lit.kind == TokenKind::Number && peek().kind == TokenKind::Identifier &&
-          !isReservedWord(peek().text))
-        take();
+          !isReservedWord(peek().text)) {
+        const Token unit = take();
+        m_Arena[static_cast<size_t>(id)].end = unit.offset + unit.text.size();
+      }
       return id;
     }
     case TokenKind::Identifier:

@@ -1,0 +1,70 @@
+// The printers that write a unit's generics and ports in a language other than the design's:
+// VHDL text for a Verilog/SystemVerilog unit, Verilog or SystemVerilog text for a VHDL unit,
+// and the design's own type text with every bound evaluated. Each answer is either the text or
+// the reason why no faithful text exists; none is ever a guess.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "data/port_record.h"
+#include "data/typed_lists.h"
+
+/// The language the port and generic words write in. Design: the design's text as declared.
+enum class OutputLanguage { Design, Vhdl, Verilog, SystemVerilog };
+
+/// A printer's answer: `text` when `problem` is empty, else why it cannot be written (a
+/// sentence naming the port or generic). `needsRange` marks the problem of a range that could
+/// not be evaluated, whose message the port itself carries.
+struct Printed {
+  std::string text;
+  std::string problem;
+  bool needsRange = false;
+  bool ok() const { return problem.empty() && !needsRange; }
+};
+
+// --- VHDL text of a Verilog/SystemVerilog unit (vhdl_printer.cpp) ---
+
+/// The VHDL type of a parameter's generic: integer, real, string, std_logic or
+/// std_logic_vector(W-1 downto 0).
+Printed vhdlGenericType(const GenericRecord& generic);
+/// `value` (a value or default in Verilog) as a VHDL literal of that type.
+Printed vhdlGenericValue(const GenericRecord& generic, std::string_view value);
+/// The VHDL type of a port: std_logic, or std_logic_vector with the evaluated bounds; a packed
+/// struct or enum as one vector of its total width when `flatten`.
+Printed vhdlPortType(const PortRecord& port, bool flatten);
+/// in, out or inout.
+Printed vhdlPortMode(const PortRecord& port);
+
+// --- Verilog/SystemVerilog text of a VHDL unit (verilog_printer.cpp) ---
+
+/// The parameter type of a generic: "integer", "real", "[7:0]", "signed [7:0]", or empty for
+/// a bit or string parameter, which takes its value's width.
+Printed verilogGenericType(const GenericRecord& generic);
+/// `value` (a VHDL value or default) as a Verilog literal (`1'b1`, `4'b0101`, `8'hFF`; a fill
+/// `'0` only when `systemVerilog`).
+Printed verilogGenericValue(const GenericRecord& generic, std::string_view value,
+                            bool systemVerilog);
+/// The port's net type: `logic`/`wire`, with `signed` and `[L:R]` for a vector.
+Printed verilogPortType(const PortRecord& port, bool systemVerilog);
+/// input, output or inout.
+Printed verilogPortMode(const PortRecord& port);
+
+// --- Names (identifier_check.cpp) ---
+
+/// Why `name` cannot stand as it is in text of `language`: "a VHDL reserved word", "no VHDL
+/// identifier", "a Verilog keyword" or "no Verilog identifier"; empty when it can.
+std::string identifierProblem(std::string_view name, OutputLanguage language);
+
+// --- The design's own language ---
+
+/// The direction word the design's language declares (port_words.cpp): in, out, inout,
+/// buffer, linkage, or input, output, inout, ref; empty for an interface port or a node.
+std::string_view declaredModeWord(const PortRecord& port, DesignLanguage language);
+
+// --- The design's own language, bounds evaluated (evaluated_type.cpp) ---
+
+/// The declared type with its range written as numbers: `unsigned(7 downto 0)` for
+/// `unsigned(W - 1 downto 0)`, `natural range 0 to 3`, `logic signed [7:0]`. A null range stays
+/// a null range.
+Printed evaluatedPortType(const PortRecord& port, DesignLanguage language);

@@ -1,0 +1,139 @@
+// The words in the output language: @SET lang makes the generic and port words write VHDL for a
+// Verilog unit or Verilog for a VHDL unit through the language printers, and %library% names
+// the library the unit was read into.
+#include <string>
+
+#include "engine/forge.h"
+#include "engine/language_printer.h"
+
+namespace {
+
+bool isVerilogOutput(OutputLanguage language) {
+  return language == OutputLanguage::Verilog || language == OutputLanguage::SystemVerilog;
+}
+
+}  // namespace
+
+bool Forge::writeLibrary() { return writeText(m_DataList->m_Library, false); }
+
+bool Forge::translating() const {
+  switch (m_OutputLanguage) {
+    case OutputLanguage::Design:
+      return false;
+    case OutputLanguage::Vhdl:
+      return m_DataList->m_Language != DesignLanguage::Vhdl;
+    default:
+      return m_DataList->m_Language != DesignLanguage::Verilog;
+  }
+}
+
+bool Forge::writePrinted(const Printed& printed, const PortRecord* port) {
+  if (printed.needsRange && port != nullptr) {
+    reportRangeError(*port);
+    return true;
+  }
+  if (!printed.problem.empty()) {
+    reportError(printed.problem);
+    return true;
+  }
+  return writeText(printed.text, false);
+}
+
+bool Forge::writeTranslatedGenericField(int index) {
+  const GenericRecord& generic = *m_CurrentGeneric;
+  const bool toVhdl = m_OutputLanguage == OutputLanguage::Vhdl;
+  const bool sv = m_OutputLanguage == OutputLanguage::SystemVerilog;
+  if (index == kKwGenericType)
+    return writePrinted(toVhdl ? vhdlGenericType(generic) : verilogGenericType(generic), nullptr);
+  // Translated text fixes every width at this run's values, so the default it declares is the
+  // run's value too: a wrapper whose generic kept another default would not match its ports.
+  const std::string_view value = generic.m_Value;
+  if (index == kKwGenericDefault && generic.m_Default.empty()) return false;
+  return writePrinted(
+      toVhdl ? vhdlGenericValue(generic, value) : verilogGenericValue(generic, value, sv), nullptr);
+}
+
+bool Forge::writeGenericDeclaration() {
+  if (m_CurrentGeneric == nullptr) {
+    reportError("@GENERIC_DECL@ may only occur inside an @ITERATE@%GENERIC% body.");
+    return true;
+  }
+  if (refuseName(nullptr)) return true;
+  const GenericRecord& generic = *m_CurrentGeneric;
+  std::string name = generic.m_Name;
+  applyCase(name);
+  const bool toVerilog = translating() ? isVerilogOutput(m_OutputLanguage)
+                                       : m_DataList->m_Language == DesignLanguage::Verilog;
+  if (toVerilog) {
+    if (writeText("parameter ", false)) return true;
+    if (translating()) {
+      const Printed type = verilogGenericType(generic);
+      if (!type.ok()) return writePrinted(type, nullptr);
+      if (!type.text.empty() && writeText(type.text + " ", false)) return true;
+    } else if (!generic.m_Type.empty() && writeText(generic.m_Type + " ", false)) {
+      return true;
+    }
+    if (writeText(name, false)) return true;
+    if (!generic.m_UnpackedDims.empty() && writeText(" " + generic.m_UnpackedDims, false))
+      return true;
+    // Verilog needs a value for every parameter: a generic without default takes the run's.
+    if (generic.m_Default.empty() && !translating()) return false;
+    return writeText(" = ", false) ||
+           writeGenericField(generic.m_Default.empty() ? kKwGenericValue : kKwGenericDefault);
+  }
+  switch (translating() ? GenericKind::Constant : generic.m_Kind) {
+    case GenericKind::Type:
+      return writeText("type " + name, false);
+    case GenericKind::Package:
+      return writeText("package " + name + " is " + generic.m_Type, false);
+    case GenericKind::Subprogram:
+      return writeText(generic.m_Type, false);
+    case GenericKind::Constant:
+      break;
+  }
+  if (writeText(name + " : ", false) || writeGenericField(kKwGenericType)) return true;
+  if (generic.m_Default.empty()) return false;
+  return writeText(" := ", false) || writeGenericField(kKwGenericDefault);
+}
+
+bool Forge::writeTranslatedPortType(const PortRecord& port) {
+  if (!translating()) return writePrinted(evaluatedPortType(port, m_DataList->m_Language), &port);
+  if (m_OutputLanguage == OutputLanguage::Vhdl)
+    return writePrinted(vhdlPortType(port, m_Flatten), &port);
+  return writePrinted(verilogPortType(port, m_OutputLanguage == OutputLanguage::SystemVerilog),
+                      &port);
+}
+
+bool Forge::writeTranslatedPortMode(const PortRecord& port) {
+  return writePrinted(
+      m_OutputLanguage == OutputLanguage::Vhdl ? vhdlPortMode(port) : verilogPortMode(port), &port);
+}
+
+bool Forge::translatedTypeIsEmpty() {
+  // A translated port always has a type; a parameter may take its value's.
+  if (m_CurrentGeneric == nullptr) return false;
+  const Printed type = m_OutputLanguage == OutputLanguage::Vhdl
+                           ? vhdlGenericType(*m_CurrentGeneric)
+                           : verilogGenericType(*m_CurrentGeneric);
+  return type.ok() && type.text.empty();
+}
+
+bool Forge::writeContext() {
+  if (!translating()) return writeText(m_DataList->m_Context, false);
+  // The design's context is in its own language; VHDL text of a Verilog unit needs only the
+  // package of std_logic.
+  if (m_OutputLanguage != OutputLanguage::Vhdl) return false;
+  return writeText("library ieee;\nuse ieee.std_logic_1164.all;", false);
+}
+
+bool Forge::refuseName(const PortRecord* port) {
+  if (!translating()) return false;
+  const std::string& name = port != nullptr ? port->m_Name : m_CurrentGeneric->m_Name;
+  const std::string why = identifierProblem(name, m_OutputLanguage);
+  if (why.empty()) return false;
+  const bool vhdl = m_OutputLanguage == OutputLanguage::Vhdl;
+  std::string what = port != nullptr ? "Port " : vhdl ? "Parameter " : "Generic ";
+  reportError(what + name + " cannot be written in " + (vhdl ? "VHDL" : "Verilog") +
+              ": its name is " + why);
+  return true;
+}

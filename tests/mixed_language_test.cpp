@@ -1,0 +1,263 @@
+// Mixed-language output checked by the tools that consume it: VHDL text of a SystemVerilog unit
+// elaborates and runs in GHDL against a VHDL entity written from the unit's declaration, Verilog
+// text of a VHDL unit lints in Verilator and runs in Icarus against a module written from the
+// entity's, a testbench of a unit in library lib_a compiles from work, and what has no faithful
+// translation fails with a message naming the port or generic.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/diff_tools.h"
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+/// A scratch copy of tests/fixtures/mixed and the runs made in it.
+class MixedBench {
+ public:
+  MixedBench() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(
+             difftest::sourceDir() + "/tests/fixtures/mixed", error))
+      std::filesystem::copy_file(entry.path(), m_Dir.file(entry.path().filename().string()), error);
+  }
+
+  /// pinforge's run with `args` and then `-prj mixed -template <name> -o <output>`.
+  pinforge_test::RunResult pinforge(Words args, const std::string& name,
+                                    const std::string& output) {
+    args.insert(args.end(), {"-prj", "mixed", "-template", name, "-o", output});
+    return pinforge_test::runPinforge(args, m_Dir.path());
+  }
+  /// As `pinforge`, which must succeed; the output's text.
+  std::string generate(const Words& args, const std::string& name, const std::string& output) {
+    const pinforge_test::RunResult run = pinforge(args, name, output);
+    EXPECT_EQ(run.status, 0) << name << ": " << run.out << run.err;
+    return m_Dir.read(output);
+  }
+  /// `argv` (argv[0] found on PATH) must run and succeed; false when the tool is missing.
+  bool expectRuns(Words argv) {
+    const std::string path = difftest::findTool(argv[0]);
+    if (path.empty()) {
+      if (difftest::inCi()) ADD_FAILURE() << argv[0] << " is not installed (CI=true)";
+      m_Missing = argv[0];
+      return false;
+    }
+    std::string line;
+    for (const std::string& word : argv) line += word + ' ';
+    argv[0] = path;
+    const difftest::ToolRun run = difftest::runTool(argv, m_Dir.path());
+    EXPECT_EQ(run.status, 0) << line << '\n' << run.output;
+    return true;
+  }
+  bool write(const std::string& name, const std::string& text) { return m_Dir.write(name, text); }
+  std::string read(const std::string& name) const { return m_Dir.read(name); }
+  const std::string& missing() const { return m_Missing; }
+
+ private:
+  difftest::ScratchDir m_Dir;
+  std::string m_Missing;
+};
+
+const Words kSvCore = {"-lib", "work", "mx_core.sv", "-lang",   "sv", "-module",  "mx_core",
+                       "-g",   "W=5",  "-g",         "FILL='1", "-g", "S=\"abc\""};
+const Words kVhdlCore = {"-lib", "work", "vx_core.vhd", "-module", "vx_core",
+                         "-g",   "W=4",  "-g",          "EN=true"};
+const Words kLibUnit = {"-lib", "lib_a", "vx_pkg.vhd", "vx_lib.vhd", "-module", "vx_lib"};
+
+// The component, its signals and its instance in one architecture: GHDL binds the component
+// to the entity mx_core_stub.vhd declares, and the entity's assertion checks every value.
+TEST(MixedLanguage, VhdlTextOfASystemVerilogUnitElaboratesAgainstItsEntity) {
+  if (pinforge_test::binaryPath().empty()) GTEST_SKIP() << "PINFORGE_BIN is not set";
+  MixedBench bench;
+  const std::string top =
+      "library ieee;\nuse ieee.std_logic_1164.all;\n\nentity mx_top is\nend entity mx_top;\n\n"
+      "architecture a of mx_top is\n" +
+      bench.generate(kSvCore, "vhdl_component", "component.txt") +
+      bench.generate(kSvCore, "vhdl_signals", "signals.txt") + "begin\n" +
+      bench.generate(kSvCore, "vhdl_component_instance", "instance.txt") + "end architecture a;\n";
+  ASSERT_TRUE(bench.write("mx_top.vhd", top));
+  if (!bench.expectRuns({"ghdl", "-a", "--std=08", "mx_core_stub.vhd", "mx_top.vhd"}))
+    GTEST_SKIP() << bench.missing() << " is not installed";
+  bench.expectRuns({"ghdl", "-e", "--std=08", "mx_top"});
+  bench.expectRuns({"ghdl", "-r", "--std=08", "mx_top", "--stop-time=1ns"});
+  // The wrapper's generics default to the run's values, as its evaluated ports do.
+  bench.generate(kSvCore, "vhdl_wrapper", "mx_core_wrapper.vhd");
+  bench.expectRuns({"ghdl", "-a", "--std=08", "mx_core_wrapper.vhd"});
+  bench.expectRuns({"ghdl", "-e", "--std=08", "mx_core_wrapper"});
+  bench.expectRuns({"ghdl", "-r", "--std=08", "mx_core_wrapper", "--stop-time=1ns"});
+}
+
+// The instance inside vx_top.sv against the module vx_core_stub.sv declares, whose initial
+// block checks every value; then the generated stub in that module's place.
+TEST(MixedLanguage, VerilogTextOfAVhdlUnitLintsAndRunsAgainstItsModule) {
+  if (pinforge_test::binaryPath().empty()) GTEST_SKIP() << "PINFORGE_BIN is not set";
+  MixedBench bench;
+  bench.generate(kVhdlCore, "verilog_instance", "instance.sv");
+  bench.generate(kVhdlCore, "verilog_stub", "stub.sv");
+  // An ascending range is the design's own choice, not a fault of the text.
+  const Words lint = {"verilator",    "--lint-only", "-Wno-LITENDIAN",
+                      "--top-module", "vx_top",      "-I."};
+  Words withModule = lint;
+  withModule.insert(withModule.end(), {"vx_core_stub.sv", "vx_top.sv"});
+  if (!bench.expectRuns(withModule)) GTEST_SKIP() << bench.missing() << " is not installed";
+  Words withStub = lint;
+  withStub.insert(withStub.end(), {"stub.sv", "vx_top.sv"});
+  bench.expectRuns(withStub);
+  if (bench.expectRuns({"iverilog", "-g2012", "-o", "sim.vvp", "-s", "vx_top", "-I.",
+                        "vx_core_stub.sv", "vx_top.sv"}))
+    bench.expectRuns({"vvp", "-n", "sim.vvp"});
+}
+
+// The unit lives in lib_a and names its package through work; the testbench is analysed into
+// work and runs, with the physical generic's unit, the null-range port and the clock-named
+// ports that are not one bit.
+TEST(MixedLanguage, TestbenchOfAUnitInAnotherLibraryCompilesFromWork) {
+  if (pinforge_test::binaryPath().empty()) GTEST_SKIP() << "PINFORGE_BIN is not set";
+  MixedBench bench;
+  const std::string tb = bench.generate(kLibUnit, "vhdl_testbench", "tb_vx_lib.vhd");
+  EXPECT_NE(tb.find("constant CLOCK_FREQ : frequency := 100 MHz;"), std::string::npos) << tb;
+  EXPECT_EQ(tb.find("clkgen_i <= '0'"), std::string::npos) << tb;
+  EXPECT_EQ(tb.find("clk_div_i <= '0'"), std::string::npos) << tb;
+  EXPECT_NE(tb.find("aresetn <= '0';\n    wait for 5 * TB_PERIOD;\n    aresetn <= '1';"),
+            std::string::npos)
+      << tb;
+  if (!bench.expectRuns({"ghdl", "-a", "--std=08", "--work=lib_a", "vx_pkg.vhd", "vx_lib.vhd"}))
+    GTEST_SKIP() << bench.missing() << " is not installed";
+  bench.expectRuns({"ghdl", "-a", "--std=08", "tb_vx_lib.vhd"});
+  bench.expectRuns({"ghdl", "-e", "--std=08", "tb_vx_lib"});
+  bench.expectRuns({"ghdl", "-r", "--std=08", "tb_vx_lib", "--stop-time=1us"});
+  // A -g value of a physical generic keeps its unit too, and reads without a complaint.
+  Words withValue = kLibUnit;
+  withValue.insert(withValue.end(), {"-g", "CLOCK_FREQ=50 MHz"});
+  const pinforge_test::RunResult run = bench.pinforge(withValue, "vhdl_testbench", "tb_g.vhd");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ((run.out + run.err).find("error"), std::string::npos) << run.out << run.err;
+  EXPECT_NE(bench.read("tb_g.vhd").find("constant CLOCK_FREQ : frequency := 50 MHz;"),
+            std::string::npos);
+  bench.expectRuns({"ghdl", "-a", "--std=08", "tb_g.vhd"});
+}
+
+struct Refusal {
+  const char* name;
+  Words args;
+  const char* templateName;  ///< bundled, or ports.tmpl: every port's type in Verilog
+  const char* message;       ///< what the run's output must contain
+};
+
+const Refusal kRefusals[] = {
+    {"SvStructPort",
+     {"-lib", "work", "mx_refused.sv", "-lang", "sv", "-module", "mx_struct"},
+     "vhdl_component",
+     "Port pair cannot be written in VHDL: its type mx_pair_t is a struct; @SET flatten=on@"},
+    {"SvUnpackedPort",
+     {"-lib", "work", "mx_refused.sv", "-lang", "sv", "-module", "mx_unpacked"},
+     "vhdl_signals",
+     "Port lanes cannot be written in VHDL: it has unpacked dimensions"},
+    {"SvInterfacePort",
+     {"-lib", "work", "mx_refused.sv", "-lang", "sv", "-module", "mx_interface"},
+     "vhdl_component",
+     "Port link cannot be written in VHDL: an interface port has no VHDL equivalent"},
+    {"SvTypeParameter",
+     {"-lib", "work", "mx_refused.sv", "-lang", "sv", "-module", "mx_type_param"},
+     "vhdl_component_instance",
+     "Parameter T cannot be written in VHDL: it is a type parameter"},
+    {"SvNameIsAVhdlReservedWord",
+     {"-lib", "work", "mx_refused.sv", "-lang", "sv", "-module", "mx_names"},
+     "vhdl_component_instance",
+     "Port next cannot be written in VHDL: its name is a VHDL reserved word"},
+    {"VhdlRecordPort",
+     {"-lib", "lib_a", "vx_pkg.vhd", "vx_lib.vhd", "-module", "vx_lib", "-g", "N=2"},
+     "ports.tmpl",
+     "Port req cannot be written in Verilog: its type vx_req_t is a record"},
+    {"VhdlPhysicalGeneric",
+     {"-lib", "lib_a", "vx_pkg.vhd", "vx_lib.vhd", "-module", "vx_lib"},
+     "verilog_instance",
+     "Generic CLOCK_FREQ cannot be written in Verilog: its physical value 100 MHz has no "
+     "Verilog form"},
+    {"VhdlGenericType",
+     {"-lib", "work", "vx_generic_types.vhd", "-module", "vx_generic_types"},
+     "verilog_instance",
+     "Generic data_t cannot be written in Verilog: it is a VHDL-2008 generic type"},
+};
+
+class MixedRefusal : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(MixedRefusal, FailsNamingThePortOrGeneric) {
+  if (pinforge_test::binaryPath().empty()) GTEST_SKIP() << "PINFORGE_BIN is not set";
+  const Refusal& c = GetParam();
+  MixedBench bench;
+  ASSERT_TRUE(
+      bench.write("ports.tmpl", "@SET lang=verilog@@ITERATE@%SIGNAL%@PORT_TYPE@@ENDITERATE@"));
+  const pinforge_test::RunResult run = bench.pinforge(c.args, c.templateName, "out.txt");
+  EXPECT_EQ(run.status, 1) << run.out << run.err;
+  EXPECT_NE((run.out + run.err).find(c.message), std::string::npos) << run.out << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MixedRefusal, ::testing::ValuesIn(kRefusals),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// A null range: VHDL declares it, Verilog has none (the record port aside, which the -g value
+// of the refusal case above does not reach).
+TEST(MixedLanguage, NullRangeIsDeclaredInVhdlAndRefusedInVerilog) {
+  if (pinforge_test::binaryPath().empty()) GTEST_SKIP() << "PINFORGE_BIN is not set";
+  MixedBench bench;
+  const std::string signals = bench.generate(kLibUnit, "vhdl_signals", "signals.txt");
+  EXPECT_NE(signals.find("signal spare : std_logic_vector(-1 downto 0);"), std::string::npos)
+      << signals;
+  ASSERT_TRUE(
+      bench.write("ports.tmpl", "@SET lang=verilog@@ITERATE@%OPORT%@PORT_TYPE@@ENDITERATE@"));
+  const pinforge_test::RunResult run = bench.pinforge(kLibUnit, "ports.tmpl", "ports.txt");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("Port spare cannot be written in Verilog: its type std_logic_vector(N - "
+                         "1 downto 0) has a null range"),
+            std::string::npos)
+      << run.out;
+}
+
+// The Tcl lists of the unit in either language, read back by tclsh: the library, the widths
+// with the null range as 0, and an item without faithful text left empty with its reason.
+TEST(MixedLanguage, TclListsCarryBothLanguages) {
+  if (pinforge_test::binaryPath().empty()) GTEST_SKIP() << "PINFORGE_BIN is not set";
+  if (difftest::findTool("tclsh").empty()) {
+    if (difftest::inCi()) FAIL() << "tclsh is not installed (CI=true)";
+    GTEST_SKIP() << "tclsh is not installed";
+  }
+  MixedBench bench;
+  ASSERT_TRUE(bench.write(
+      "lists.tcl",
+      "set f [open $OutputFileName w]\n"
+      "puts $f $Library\nputs $f $PortWidth\nputs $f [lindex $SvPortType 2]\n"
+      "puts $f [lindex $SvGenericValue 0]\nputs $f [lindex $VhdlPortType 5]\n"
+      "puts $f [llength $TranslationProblems]\nputs $f [lindex $TranslationProblems 0]\n"
+      "close $f\n"));
+  EXPECT_EQ(bench.generate(kLibUnit, "lists.tcl", "lists.txt"),
+            "lib_a\n1 1 2 2 1 0 1\nlogic [1:0]\n\nstd_logic_vector(N - 1 downto 0)\n3\n"
+            "Generic CLOCK_FREQ cannot be written in Verilog: its physical value 100 MHz has no "
+            "Verilog form\n");
+}
+
+// A packed struct written flattened, and VHDL-2008 generics that are no constants declared as
+// such by the component.
+TEST(MixedLanguage, FlattenedStructAndVhdl2008Generics) {
+  if (pinforge_test::binaryPath().empty()) GTEST_SKIP() << "PINFORGE_BIN is not set";
+  MixedBench bench;
+  ASSERT_TRUE(bench.write("flat.tmpl",
+                          "@SET lang=vhdl@@SET flatten=on@@ITERATE@%SIGNAL%@ITERATOR@ : "
+                          "@PORT_MODE@ @PORT_TYPE@@ENDITERATE@"));
+  EXPECT_EQ(bench.generate({"-lib", "work", "mx_refused.sv", "-lang", "sv", "-module", "mx_struct"},
+                           "flat.tmpl", "flat.txt"),
+            "pair : in std_logic_vector(4 downto 0), q : out std_logic");
+  const std::string component =
+      bench.generate({"-lib", "work", "vx_generic_types.vhd", "-module", "vx_generic_types"},
+                     "vhdl_component", "component.txt");
+  for (const char* line :
+       {"    type data_t;\n", "    function combine (a, b : integer) return integer;\n",
+        "    package sizes is new work.vx_generic_pkg generic map (<>);\n",
+        "    W : natural := 4\n"})
+    EXPECT_NE(component.find(line), std::string::npos) << line << component;
+}
+
+}  // namespace
