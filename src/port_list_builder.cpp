@@ -75,9 +75,9 @@ PortMode modeOf(int direction) {
   }
 }
 
-/// VHDL names ignore case, Verilog names do not.
+/// The readers' rule for names, so that -g sets exactly the generics it names.
 bool sameName(std::string_view a, std::string_view b, bool verilog) {
-  return verilog ? a == b : Host::StringBase(a).Compare(b, 1) == 0;
+  return ScanExtractor::sameName(a, b, verilog ? ScanExtractor::Verilog : ScanExtractor::Vhdl);
 }
 
 /// Integer-like types whose range gives a value span rather than a bit range.

@@ -85,15 +85,17 @@ std::vector<ScanUnitInfo> ScanExtractor::listUnits() const {
   return m_Reader ? m_Reader->listUnits() : std::vector<ScanUnitInfo>{};
 }
 
+bool ScanExtractor::sameName(std::string_view a, std::string_view b, Language language) {
+  const bool extended = (!a.empty() && a.front() == '\\') || (!b.empty() && b.front() == '\\');
+  return language == Vhdl && !extended ? scan::equalsIgnoringCase(a, b) : a == b;
+}
+
 std::vector<std::string> ScanExtractor::unknownOverrides() const {
-  // VHDL names ignore case; Verilog names do not.
-  auto same = [this](const std::string& a, const std::string& b) {
-    return m_Language == Vhdl ? scan::equalsIgnoringCase(a, b) : a == b;
-  };
   std::vector<std::string> unknown;
   for (const auto& [name, value] : m_Settings.genericOverrides) {
     bool found = false;
-    for (const ScanGeneric& generic : m_Generics) found = found || same(name, generic.name);
+    for (const ScanGeneric& generic : m_Generics)
+      found = found || sameName(name, generic.name, m_Language);
     if (!found) unknown.push_back(name);
   }
   return unknown;

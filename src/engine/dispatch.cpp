@@ -5,6 +5,7 @@
 #include "engine/keyword_table.h"
 
 bool Forge::processTemplate() {
+  watchNames();
   bool stop = false;
   std::string_view token;
   if (!readToken(token)) return false;
@@ -17,6 +18,8 @@ bool Forge::processTemplate() {
   }
   // The read that met the end still returned a token (often empty); it is handled too.
   if (!stop) stop = doToken(m_Reader.current(), nullptr, nullptr);
+  // A word held back for the name rules is written even after an error, as text before it was.
+  if (finishNames()) stop = true;
   if (!stop) warnAboutOpenBlock();
   return !stop;
 }
@@ -138,13 +141,13 @@ bool Forge::doToken(std::string_view token, TokList* list, PortRecord* port) {
     case kKwIterator:
       if (m_CurrentGeneric != nullptr) {
         std::string name = m_CurrentGeneric->m_Name;
-        return writeText(applyCase(name), false);
+        return writeName(applyCase(name));
       }
       if (!replaying) {
         reportError("@ITERATOR@ may not occur outside of an @ITERATE@.");
         return true;
       }
-      return rangeNeeded(*port) || writeText(formatPort(*port), false);
+      return rangeNeeded(*port) || writePort(*port);
     case kKwLowCase:
       m_Case = LOWCASE;
       return false;

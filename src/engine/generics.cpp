@@ -11,7 +11,7 @@ bool Forge::writeGenericList() {
     if (!first && writeText(m_SigDelim, false)) return true;
     first = false;
     std::string name = generic.m_Name;
-    if (writeText(applyCase(name), false)) return true;
+    if (writeName(applyCase(name))) return true;
   }
   return false;
 }

@@ -42,6 +42,7 @@ bool Forge::writeScalarVariable(int index) {
       break;
   }
   std::string copy = *value;
+  if (index == kKwModule) return writeName(applyCase(copy));
   return writeText(applyCase(copy), false);
 }
 

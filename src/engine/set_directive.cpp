@@ -91,7 +91,7 @@ bool parseSwitch(bool present, std::string_view value, bool& flag) {
 
 constexpr std::string_view kPrefix = "Invalid syntax for @SET directive, ";
 
-enum class KeyKind { Text, Width, Switch, Range, Case };
+enum class KeyKind { Text, Width, Switch, Range, Case, Names };
 
 // One state variable: its key, how its value is read, and where it is stored.
 struct SetKey {
@@ -116,6 +116,7 @@ constexpr SetKey kKeys[] = {
     {"suppresnewline", KeyKind::Switch, nullptr, &Forge::m_SuppresNewLine, "SUPPRESNEWLINE"},
     {"map", KeyKind::Switch, nullptr, &Forge::m_Map, "MAP"},
     {"case", KeyKind::Case, nullptr, nullptr, {}},
+    {"names", KeyKind::Names, nullptr, nullptr, {}},
 };
 
 struct CaseWord {
@@ -180,6 +181,13 @@ bool Forge::doSet(std::string_view token) {
         }
         reportError(std::string(kPrefix) +
                     "CASE must be assigned the value\nUPCASE, LOWCASE, INVCASE, or SAMECASE.");
+        return true;
+      case KeyKind::Names:
+        if (present && (equalsIgnoringCase(value, "design") || equalsIgnoringCase(value, "python"))) {
+          m_NameStyle = equalsIgnoringCase(value, "python") ? NameStyle::Python : NameStyle::Design;
+          return false;
+        }
+        reportError(std::string(kPrefix) + "NAMES must be assigned the value DESIGN or PYTHON");
         return true;
     }
   }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -218,9 +219,12 @@ class ScanExtractor {
   /// Every design unit read, in file order.
   std::vector<ScanUnitInfo> listUnits() const;
 
-  /// `-g` names that match no generic of the found unit (VHDL names ignore case). Valid after
-  /// getPorts.
+  /// `-g` names that match no generic of the found unit (see sameName). Valid after getPorts.
   std::vector<std::string> unknownOverrides() const;
+
+  /// Whether two names of `language` name the same thing: VHDL basic identifiers ignore
+  /// letter case, VHDL extended identifiers (`\Ext\`) and Verilog names do not.
+  static bool sameName(std::string_view a, std::string_view b, Language language);
 
   /// A registered design file and its library, in command-line order.
   struct RegisteredFile {
