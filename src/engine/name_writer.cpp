@@ -84,8 +84,8 @@ bool Forge::writeName(std::string_view name) {
 bool Forge::writeText(std::string_view text, bool suppress) {
   if (!m_WatchNames) return writeOut(text, suppress);
   const DesignLanguage language = m_DataList->m_Language;
-  if (text == m_SigDelim) return endWord(text.empty() ? '\0' : text.front(), suppress) ||
-                                 writeOut(text, suppress);
+  if (text == m_SigDelim)
+    return endWord(text.empty() ? '\0' : text.front(), suppress) || writeOut(text, suppress);
   size_t lead = 0;
   while (lead < text.size() && continuesWord(text[lead], language, m_NameStyle)) ++lead;
   if (lead > 0) {

@@ -183,8 +183,13 @@ bool Forge::doSet(std::string_view token) {
                     "CASE must be assigned the value\nUPCASE, LOWCASE, INVCASE, or SAMECASE.");
         return true;
       case KeyKind::Names:
-        if (present && (equalsIgnoringCase(value, "design") || equalsIgnoringCase(value, "python"))) {
-          m_NameStyle = equalsIgnoringCase(value, "python") ? NameStyle::Python : NameStyle::Design;
+        if (present &&
+            (equalsIgnoringCase(value, "design") || equalsIgnoringCase(value, "python"))) {
+          const NameStyle style =
+              equalsIgnoringCase(value, "python") ? NameStyle::Python : NameStyle::Design;
+          // A name held back so far is written as the style it was written under has it.
+          if (style != m_NameStyle && endWord('\0', false)) return true;
+          m_NameStyle = style;
           return false;
         }
         reportError(std::string(kPrefix) + "NAMES must be assigned the value DESIGN or PYTHON");
