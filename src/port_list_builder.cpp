@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "design_flow.h"
+#include "doc_comment_data.h"
 #include "message_lines.h"
 #include "run_context.h"
 
@@ -191,4 +192,5 @@ void buildUnitData(RunContext& context) {
       if (sameName(name, generic.name, verilog)) record.m_Value = value;
     data.m_Generics.push_back(std::move(record));
   }
+  attachDocComments(data, context.m_Extractor);
 }

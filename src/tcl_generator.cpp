@@ -117,6 +117,30 @@ std::string designDetails(StbDataList& design) {
   return text;
 }
 
+/// The doc comments, after everything else the script defines.
+std::string docDetails(StbDataList& design) {
+  design.loadDocs();
+  std::string genericDescriptions;
+  std::string genericSections;
+  for (const DocText& doc : design.m_GenericDocs) {
+    genericDescriptions += quotedItem(doc.description);
+    genericSections += quotedItem(doc.section);
+  }
+  std::string portDescriptions;
+  std::string portSections;
+  for (PortRecord* port = design.first(); design.hasCurrent(); port = design.next()) {
+    portDescriptions += quotedItem(port->m_Doc ? port->m_Doc->description : "");
+    portSections += quotedItem(port->m_Doc ? port->m_Doc->section : "");
+  }
+  std::string text = "\n# Doc Comments\n";
+  appendSetLine(text, "UnitDescription", design.m_Description);
+  text += listLine("GenericDescription", genericDescriptions);
+  text += listLine("GenericSection", genericSections);
+  text += listLine("PortDescription", portDescriptions);
+  text += listLine("PortSection", portSections);
+  return text;
+}
+
 bool writeAll(std::FILE* stream, std::string_view text) {
   return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
 }
@@ -186,7 +210,7 @@ std::string tclDriverScriptHead(const RunContext& context) {
   script += listLine("RightRange", rights);
   script += listLine("PortDir", dirs);
   script += "set TotalPorts " + std::to_string(count) + '\n';
-  return script + designDetails(ports);
+  return script + designDetails(ports) + docDetails(ports);
 }
 
 bool RunContext::runTclGenerator() {

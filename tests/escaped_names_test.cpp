@@ -100,8 +100,8 @@ TEST(EscapedNames, OverrideSetsOnlyTheExtendedGenericOfThatExactName) {
   difftest::ScratchDir dir;
   ASSERT_TRUE(dir.write("top.vhd", kVhdl));
   ASSERT_TRUE(dir.write("g.tmpl", "@ITERATE@%GENERIC%@ITERATOR@=@GENERIC_VALUE@@ENDITERATE@"));
-  const Words base = {"-lib", "work", "top.vhd", "-prj",  "p",
-                      "-module", "\\ext top\\", "-template", "g.tmpl", "-o", "g.txt"};
+  const Words base = {"-lib",        "work",      "top.vhd", "-prj", "p",    "-module",
+                      "\\ext top\\", "-template", "g.tmpl",  "-o",   "g.txt"};
   Words exact = base;
   exact.insert(exact.end(), {"-g", "\\Depth\\=9"});
   pinforge_test::RunResult run = pinforge_test::runPinforge(exact, dir.path());

@@ -64,6 +64,8 @@ bool Forge::doToken(std::string_view token, TokList* list, PortRecord* port) {
       case kKwIfNTyped:
       case kKwIfTyped:
         return doIfDeclared(index, port);
+      case kKwIfNewSection:
+        return doIfNewSection(port);
       case kKwEndIf:
         return doEndIf();
       default:
@@ -87,6 +89,13 @@ bool Forge::doToken(std::string_view token, TokList* list, PortRecord* port) {
   switch (index) {
     case kKwContext:
       return writeContext();
+    case kKwDescription:
+      return writeUnitDescription();
+    case kKwDescriptionWord:
+    case kKwSection:
+      return writeDocWord(index, replaying ? port : nullptr);
+    case kKwIfNewSection:
+      return doIfNewSection(replaying ? port : nullptr);
     case kKwGeneric:
       return writeGenericList();
     case kKwGenericDefault:

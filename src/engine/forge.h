@@ -171,6 +171,14 @@ class Forge {
   /// follows it ('\0' at the end), written with `suppress`.
   bool endWord(char next, bool suppress);
 
+  // --- Doc comments (doc_words.cpp) ---
+  /// %description%: the unit's description.
+  bool writeUnitDescription();
+  /// @DESCRIPTION@ and @SECTION@ (keyword `index`) of the current generic or `port`.
+  bool writeDocWord(int index, const PortRecord* port);
+  /// @IFNEWSECTION@: whether the current generic or `port` is the first under its heading.
+  bool doIfNewSection(const PortRecord* port);
+
   // --- @ITERATOR@ and bus expansion (port_format.cpp) ---
   /// The bits of bus `port`, worked out one at a time as they are walked; they carry the
   /// port's mapped name as it is now.
@@ -220,6 +228,8 @@ class Forge {
   std::string m_BusRight = "_";
   std::string m_VhdlBusType = "std_logic_vector";
   std::string m_VhdlNetType = "std_logic";
+  /// Written for each line break inside a doc comment text.
+  std::string m_DocLineBreak = "\n";
   bool m_ExpandBus = false;
   bool m_ShowRange = false;
   uint32_t m_RangePosition = AsPrefix;

@@ -1,11 +1,11 @@
-// The template language's vocabulary: the 67 variable and directive words in one sorted table,
+// The template language's vocabulary: the 71 variable and directive words in one sorted table,
 // the prefix lookup that maps a token to its word, and the port-list kinds (which ports each of
 // the seventeen port-list variables selects).
 #pragma once
 
 #include <string_view>
 
-/// Indices of the keyword table. Variables come first (0-27), then directives (28-66). The
+/// Indices of the keyword table. Variables come first (0-28), then directives (29-70). The
 /// order is the table's sort order and is relied on by callers that store an index.
 enum Keyword : int {
   kKwBBusPort = 0,
@@ -14,75 +14,79 @@ enum Keyword : int {
   kKwBusPort = 3,
   kKwContext = 4,
   kKwDate = 5,
-  kKwDesign = 6,
-  kKwExt = 7,
-  kKwFileName = 8,
-  kKwGeneric = 9,
-  kKwIBusPort = 10,
-  kKwIPort = 11,
-  kKwIScalarPort = 12,
-  kKwModule = 13,
-  kKwNode = 14,
-  kKwOBBusPort = 15,
-  kKwOBPort = 16,
-  kKwOBScalarPort = 17,
-  kKwOBusPort = 18,
-  kKwOPort = 19,
-  kKwOScalarPort = 20,
-  kKwPort = 21,
-  kKwProject = 22,
-  kKwScalarPort = 23,
-  kKwSignal = 24,
-  kKwTitle = 25,
-  kKwTool = 26,
-  kKwVer = 27,
-  kKwAt = 28,
-  kKwComment = 29,
-  kKwCr = 30,
-  kKwEndIf = 31,
-  kKwEndIterate = 32,
-  kKwExpandBus = 33,
-  kKwGenericDefault = 34,
-  kKwGenericType = 35,
-  kKwGenericValue = 36,
-  kKwIfDefault = 37,
-  kKwIfHas = 38,
-  kKwIfKind = 39,
-  kKwIfNDefault = 40,
-  kKwIfNHas = 41,
-  kKwIfNKind = 42,
-  kKwIfNPort = 43,
-  kKwIfNTyped = 44,
-  kKwIfPort = 45,
-  kKwIfTyped = 46,
-  kKwInvCase = 47,
-  kKwIterate = 48,
-  kKwIterator = 49,
-  kKwLowCase = 50,
-  kKwMap = 51,
-  kKwMapSignal = 52,
-  kKwNoExpandBus = 53,
-  kKwNoMap = 54,
-  kKwNoShowRange = 55,
-  kKwNoSuppresNewLine = 56,
-  kKwPercent = 57,
-  kKwPortMode = 58,
-  kKwPortType = 59,
-  kKwSameCase = 60,
-  kKwSet = 61,
-  kKwShowRange = 62,
-  kKwSuppresNewLine = 63,
-  kKwTab = 64,
-  kKwUpCase = 65,
-  kKwVhdlTypeDec = 66,
+  kKwDescription = 6,
+  kKwDesign = 7,
+  kKwExt = 8,
+  kKwFileName = 9,
+  kKwGeneric = 10,
+  kKwIBusPort = 11,
+  kKwIPort = 12,
+  kKwIScalarPort = 13,
+  kKwModule = 14,
+  kKwNode = 15,
+  kKwOBBusPort = 16,
+  kKwOBPort = 17,
+  kKwOBScalarPort = 18,
+  kKwOBusPort = 19,
+  kKwOPort = 20,
+  kKwOScalarPort = 21,
+  kKwPort = 22,
+  kKwProject = 23,
+  kKwScalarPort = 24,
+  kKwSignal = 25,
+  kKwTitle = 26,
+  kKwTool = 27,
+  kKwVer = 28,
+  kKwAt = 29,
+  kKwComment = 30,
+  kKwCr = 31,
+  kKwDescriptionWord = 32,
+  kKwEndIf = 33,
+  kKwEndIterate = 34,
+  kKwExpandBus = 35,
+  kKwGenericDefault = 36,
+  kKwGenericType = 37,
+  kKwGenericValue = 38,
+  kKwIfDefault = 39,
+  kKwIfHas = 40,
+  kKwIfKind = 41,
+  kKwIfNDefault = 42,
+  kKwIfNewSection = 43,
+  kKwIfNHas = 44,
+  kKwIfNKind = 45,
+  kKwIfNPort = 46,
+  kKwIfNTyped = 47,
+  kKwIfPort = 48,
+  kKwIfTyped = 49,
+  kKwInvCase = 50,
+  kKwIterate = 51,
+  kKwIterator = 52,
+  kKwLowCase = 53,
+  kKwMap = 54,
+  kKwMapSignal = 55,
+  kKwNoExpandBus = 56,
+  kKwNoMap = 57,
+  kKwNoShowRange = 58,
+  kKwNoSuppresNewLine = 59,
+  kKwPercent = 60,
+  kKwPortMode = 61,
+  kKwPortType = 62,
+  kKwSameCase = 63,
+  kKwSection = 64,
+  kKwSet = 65,
+  kKwShowRange = 66,
+  kKwSuppresNewLine = 67,
+  kKwTab = 68,
+  kKwUpCase = 69,
+  kKwVhdlTypeDec = 70,
 };
 
 /// Number of words in the table.
-inline constexpr int kKeywordCount = 67;
+inline constexpr int kKeywordCount = 71;
 /// Number of variable words ("%...%"); they come before every directive.
-inline constexpr int kVariableCount = 28;
+inline constexpr int kVariableCount = 29;
 /// lookupKeyword's result for a token that begins with neither "%" nor "@" (plain text).
-inline constexpr int kKwPlainText = 67;
+inline constexpr int kKwPlainText = 71;
 /// lookupKeyword's result for a keyword token that matches no word.
 inline constexpr int kKwNoMatch = -1;
 
@@ -91,7 +95,7 @@ inline constexpr int kKwNoMatch = -1;
 /// kKwNoMatch when no word matches.
 int lookupKeyword(std::string_view token);
 
-/// The table word of `index` (lower case, as stored); empty for an index outside 0-66.
+/// The table word of `index` (lower case, as stored); empty for an index outside 0-70.
 std::string_view keywordWord(int index);
 
 /// Which ports a port-list kind selects by width.

@@ -105,6 +105,7 @@ struct SetKey {
 constexpr SetKey kKeys[] = {
     {"busleft", KeyKind::Text, &Forge::m_BusLeft, nullptr, {}},
     {"busright", KeyKind::Text, &Forge::m_BusRight, nullptr, {}},
+    {"doclinebreak", KeyKind::Text, &Forge::m_DocLineBreak, nullptr, {}},
     {"eoldelim", KeyKind::Text, &Forge::m_EolDelim, nullptr, {}},
     {"outlinewidth", KeyKind::Width, nullptr, nullptr, {}},
     {"sigdelim", KeyKind::Text, &Forge::m_SigDelim, nullptr, {}},

@@ -32,7 +32,8 @@ const Design kVhdlPort{{{"\\a b\\", -1, -1, 'I'}}};
 INSTANTIATE_TEST_SUITE_P(
     NameWords, TemplateTest,
     ::testing::ValuesIn(std::vector<Row>{
-        {"VerilogKeepsTheEndingBlank", kVerilog, "@ITERATE@%PORT%.@ITERATOR@(@ITERATOR@)@ENDITERATE@",
+        {"VerilogKeepsTheEndingBlank", kVerilog,
+         "@ITERATE@%PORT%.@ITERATOR@(@ITERATOR@)@ENDITERATE@",
          ".\\a+b (\\a+b ), .\\d-x (\\d-x ), .q(q)"},
         {"VerilogBlankAtTheEnd", kVerilog, "%module%", "\\m+1 "},
         {"VerilogWhiteSpaceEndsIt", kVerilog, "%module% x\n%module%\n", "\\m+1 x\n\\m+1\n"},
@@ -60,8 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
          "\\\\m+1 \\m+1 "},
         {"NamesNeedsAStyle", kVerilog, "@SET names=vhdl@", "",
          handlers_test::errorAt(
-             1, "Invalid syntax for @SET directive, NAMES must be assigned the value DESIGN or "
-                "PYTHON")},
+             1,
+             "Invalid syntax for @SET directive, NAMES must be assigned the value DESIGN or "
+             "PYTHON")},
     }),
     rowName);
 
