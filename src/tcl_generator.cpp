@@ -122,9 +122,11 @@ std::string docDetails(StbDataList& design) {
   design.loadDocs();
   std::string genericDescriptions;
   std::string genericSections;
-  for (const DocText& doc : design.m_GenericDocs) {
-    genericDescriptions += quotedItem(doc.description);
-    genericSections += quotedItem(doc.section);
+  // One item per generic, also when no comments could be read.
+  for (size_t i = 0; i < design.m_Generics.size(); ++i) {
+    const bool known = i < design.m_GenericDocs.size();
+    genericDescriptions += quotedItem(known ? design.m_GenericDocs[i].description : "");
+    genericSections += quotedItem(known ? design.m_GenericDocs[i].section : "");
   }
   std::string portDescriptions;
   std::string portSections;

@@ -85,14 +85,19 @@ const HeadCase kHeadCases[] = {
               "set RightRange [ list  -1 0 \"\" -1 ]\n"
               "set PortDir [ list  \"I\" \"O\" \"B\" \"O\" ]\n"
               "set TotalPorts 4\n",
-     .details = "\n# Generic Definitions\nset GenericName [ list  \"WIDTH\" \"N\" ]\n"
-                "set GenericType [ list  \"natural\" \"positive\" ]\n"
-                "set GenericDefault [ list  \"8\" \"\" ]\nset GenericValue [ list  \"16\" \"\" ]\n"
-                "set TotalGenerics 2\n\n# Declared Types and Context\n"
-                "set PortType [ list  \"std_ulogic\" \"std_logic_vector(WIDTH-1 downto 0)\" "
-                "\"std_logic_vector(N-1 downto 0)\" \"state_t\" ]\n"
-                "set Context \"library ieee;\nuse ieee.std_logic_1164.all;\"\n"
-                "set Language \"vhdl\"\n"},
+     .details =
+         "\n# Generic Definitions\nset GenericName [ list  \"WIDTH\" \"N\" ]\n"
+         "set GenericType [ list  \"natural\" \"positive\" ]\n"
+         "set GenericDefault [ list  \"8\" \"\" ]\nset GenericValue [ list  \"16\" \"\" ]\n"
+         "set TotalGenerics 2\n\n# Declared Types and Context\n"
+         "set PortType [ list  \"std_ulogic\" \"std_logic_vector(WIDTH-1 downto 0)\" "
+         "\"std_logic_vector(N-1 downto 0)\" \"state_t\" ]\n"
+         "set Context \"library ieee;\nuse ieee.std_logic_1164.all;\"\n"
+         "set Language \"vhdl\"\n"
+         "\n# Doc Comments\nset UnitDescription \"\"\n"
+         "set GenericDescription [ list  \"\" \"\" ]\nset GenericSection [ list  \"\" \"\" ]\n"
+         "set PortDescription [ list  \"\" \"\" \"\" \"\" ]\n"
+         "set PortSection [ list  \"\" \"\" \"\" \"\" ]\n"},
     {.name = "VerilogWithoutPortsGenericsOrContext",
      .design = {.language = DesignLanguage::Verilog},
      .ports = "set PortName [ list  ]\nset LeftRange [ list  ]\nset RightRange [ list  ]\n"
@@ -100,7 +105,10 @@ const HeadCase kHeadCases[] = {
      .details = "\n# Generic Definitions\nset GenericName [ list  ]\nset GenericType [ list  ]\n"
                 "set GenericDefault [ list  ]\nset GenericValue [ list  ]\nset TotalGenerics 0\n"
                 "\n# Declared Types and Context\nset PortType [ list  ]\nset Context \"\"\n"
-                "set Language \"verilog\"\n"},
+                "set Language \"verilog\"\n"
+                "\n# Doc Comments\nset UnitDescription \"\"\nset GenericDescription [ list  ]\n"
+                "set GenericSection [ list  ]\nset PortDescription [ list  ]\n"
+                "set PortSection [ list  ]\n"},
 };
 
 // The names and port lines come first exactly as they always have (a bound that could not be

@@ -31,8 +31,7 @@ bool Forge::writeUnitDescription() {
 namespace {
 
 // The doc of the current generic or port; null (after the caller reports) outside an iteration.
-const DocText* currentDoc(StbDataList& data, const GenericRecord* generic,
-                          const PortRecord* port) {
+const DocText* currentDoc(StbDataList& data, const GenericRecord* generic, const PortRecord* port) {
   data.loadDocs();
   if (generic != nullptr) {
     const size_t index = static_cast<size_t>(generic - data.m_Generics.data());

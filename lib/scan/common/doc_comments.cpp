@@ -174,8 +174,7 @@ std::string blockText(const std::vector<std::string_view>& lines) {
   while (first < kept.size() && kept[first].empty()) ++first;
   size_t indent = std::string_view::npos;
   for (size_t i = first; i < kept.size(); ++i)
-    if (!kept[i].empty())
-      indent = std::min(indent, kept[i].find_first_not_of(" \t"));
+    if (!kept[i].empty()) indent = std::min(indent, kept[i].find_first_not_of(" \t"));
   std::string text;
   for (size_t i = first; i < kept.size(); ++i) {
     if (i > first) text += '\n';
@@ -266,7 +265,7 @@ UnitDocs findDocComments(std::string_view text, CommentSyntax syntax, size_t uni
   auto at = [&](int number) -> const Line* {
     const int index = number - firstLine;
     return index >= 0 && index < static_cast<int>(lines.size()) ? &lines[static_cast<size_t>(index)]
-                                                                 : nullptr;
+                                                                : nullptr;
   };
   auto isDeclaration = [&](int number) { return declared.count(number) != 0; };
   auto describe = [&](int number) -> std::vector<DeclarationDoc*> {
@@ -278,7 +277,7 @@ UnitDocs findDocComments(std::string_view text, CommentSyntax syntax, size_t uni
   };
 
   // The unit's own block: above it, else a trailing comment on its line, else the block that
-  // opens its header when that does not stand right before a declaration.
+  // opens its header when code other than a declaration follows it (`port (`, `#(`).
   std::vector<std::string_view> above;
   for (int number = firstLine; number < unitLine; ++number) above.push_back(at(number)->comment);
   docs.description = blockText(above);
@@ -299,7 +298,8 @@ UnitDocs findDocComments(std::string_view text, CommentSyntax syntax, size_t uni
       for (; at(below) && at(below)->kind == Line::Comment && at(below)->marker == Marker::Back;
            ++below)
         back.push_back(at(below)->comment);
-      for (DeclarationDoc* doc : describe(number)) appendParagraph(doc->description, blockText(back));
+      for (DeclarationDoc* doc : describe(number))
+        appendParagraph(doc->description, blockText(back));
       unitBlockOpen = false;
       number = below;
       continue;
@@ -318,10 +318,10 @@ UnitDocs findDocComments(std::string_view text, CommentSyntax syntax, size_t uni
     const std::string blockString = blockText(block);
     const Line* next = at(number);
     const bool beforeDeclaration = next && next->kind == Line::Code && isDeclaration(number);
-    if (unitBlockOpen && start == unitLine + 1 && !beforeDeclaration) {
+    if (unitBlockOpen && start == unitLine + 1 && next && next->kind == Line::Code &&
+        !beforeDeclaration) {
       docs.description = blockString;
-    } else if (beforeDeclaration &&
-               (marked || (!next->hasComment && !isDeclaration(number + 1)))) {
+    } else if (beforeDeclaration && (marked || (!next->hasComment && !isDeclaration(number + 1)))) {
       for (DeclarationDoc* doc : describe(number)) appendParagraph(doc->description, blockString);
     } else if (!blockString.empty()) {
       headings[number] = blockString;
