@@ -36,9 +36,9 @@ TEST_P(DocCommentFlow, TemplatesSeeTheReviewedDocs) {
   }
   const std::string fixtures = difftest::sourceDir() + "/tests/fixtures/doc/";
   difftest::ScratchDir dir;
-  std::vector<std::string> args = {"-lib",     "work", fixtures + c.file,         "-module",
-                                   c.unit,     "-prj", "p",          "-template",
-                                   fixtures + c.templateName, "-o", "docs.txt"};
+  std::vector<std::string> args = {
+      "-lib", "work",      fixtures + c.file,         "-module", c.unit,    "-prj",
+      "p",    "-template", fixtures + c.templateName, "-o",      "docs.txt"};
   if (c.verilog) args.insert(args.end(), {"-lang", "sv"});
   const pinforge_test::RunResult run = pinforge_test::runPinforge(args, dir.path());
   ASSERT_EQ(run.status, 0) << run.out << run.err;
