@@ -39,8 +39,9 @@ bool matches(std::string_view name, std::string_view pattern, bool foldCase) {
     return false;
   }
   if (name.empty()) return false;
-  const bool same = pattern.front() == '?' || (foldCase ? lower(pattern.front()) == lower(name.front())
-                                                        : pattern.front() == name.front());
+  const bool same =
+      pattern.front() == '?' ||
+      (foldCase ? lower(pattern.front()) == lower(name.front()) : pattern.front() == name.front());
   return same && matches(name.substr(1), pattern.substr(1), foldCase);
 }
 
@@ -57,8 +58,8 @@ std::string fileNameOf(std::string_view unit) {
   if (!unit.empty() && unit.back() == '\\') unit.remove_suffix(1);
   std::string name(unit);
   for (char& c : name) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                       (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.' || c == '$';
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '_' || c == '-' || c == '.' || c == '$';
     if (!plain) c = '_';
   }
   return name;
@@ -103,9 +104,9 @@ bool documentUnit(RunContext& context, const ScanUnitInfo& unit, std::string_vie
     return false;
   }
   if (!context.openOutput(output.c_str(), why)) {
-    context.reportMessage("Unable to write the output of " + unit.name + " to " + output + ": " +
-                              why,
-                          RunContext::Severity::Error);
+    context.reportMessage(
+        "Unable to write the output of " + unit.name + " to " + output + ": " + why,
+        RunContext::Severity::Error);
     context.m_ErrorCount += errorsBefore;
     return false;
   }
@@ -130,7 +131,8 @@ bool documentUnit(RunContext& context, const ScanUnitInfo& unit, std::string_vie
 }  // namespace
 
 bool isUnitPattern(const char* module) {
-  return module != nullptr && std::string_view(module).find_first_of("*?") != std::string_view::npos;
+  return module != nullptr &&
+         std::string_view(module).find_first_of("*?") != std::string_view::npos;
 }
 
 int runProject(RunContext& context, const UT_CMDARGS& parser, std::FILE* messageStream) {
@@ -139,10 +141,11 @@ int runProject(RunContext& context, const UT_CMDARGS& parser, std::FILE* message
   const char* templateName = firstArgument(parser, "-template");
   const char* output = firstArgument(parser, "-o");
   std::string missing;
-  for (const auto& [name, value] : {std::pair{"-prj", project}, std::pair{"-template", templateName},
-                                    std::pair{"-o", output}})
+  for (const auto& [name, value] :
+       {std::pair{"-prj", project}, std::pair{"-template", templateName}, std::pair{"-o", output}})
     if (value == nullptr) missing += std::string("pinforge: missing ") + name + '\n';
-  if (context.m_InputFileName.Compare(kUndefinedName, 0) == 0) missing += "pinforge: missing -lib\n";
+  if (context.m_InputFileName.Compare(kUndefinedName, 0) == 0)
+    missing += "pinforge: missing -lib\n";
   if (!missing.empty()) {
     writeText(messageStream, missing);
     return 1;
@@ -158,8 +161,8 @@ int runProject(RunContext& context, const UT_CMDARGS& parser, std::FILE* message
   context.m_TemplateFileName = findTemplate(templateName).value_or(templateName);
   std::string why;
   if (!context.openTemplateFile(context.m_TemplateFileName.c_str(), why)) {
-    writeLine(messageStream, std::string("pinforge: Unable to open template file ") +
-                                 templateName + ": " + why);
+    writeLine(messageStream,
+              std::string("pinforge: Unable to open template file ") + templateName + ": " + why);
     return 1;
   }
   if (!readScanSettings(context, parser)) return 1;

@@ -150,7 +150,7 @@ bool Forge::doToken(std::string_view token, TokList* list, PortRecord* port) {
     case kKwIterator:
       if (m_CurrentGeneric != nullptr) {
         std::string name = m_CurrentGeneric->m_Name;
-        return writeName(applyCase(name));
+        return writeName(nameInCase(name));
       }
       if (!replaying) {
         reportError("@ITERATOR@ may not occur outside of an @ITERATE@.");

@@ -164,6 +164,9 @@ class Forge {
   /// Writes a name of the design (module, port or generic) after the case mode. An escaped
   /// or extended name joins the identifier characters written next to it into one name.
   bool writeName(std::string_view name);
+  /// `name` in the case mode, unless it is an escaped or extended name: its letters, case
+  /// included, are the name.
+  std::string nameInCase(std::string name) const;
   /// Writes out the word held back for a name that may still join it; at the end of the
   /// template.
   bool finishNames();

@@ -70,6 +70,12 @@ void Forge::watchNames() {
   m_WatchNames = found;
 }
 
+std::string Forge::nameInCase(std::string name) const {
+  std::string_view body;
+  if (!escapedBody(name, m_DataList->m_Language, body)) applyCase(name);
+  return name;
+}
+
 bool Forge::writeName(std::string_view name) {
   std::string_view body;
   if (!m_WatchNames || !escapedBody(name, m_DataList->m_Language, body))

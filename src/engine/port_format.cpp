@@ -1,6 +1,7 @@
 // How one port is written (its name under map, its bit suffix or range, and the case mode) and
 // how a bus is handed out as single bits while expandbus is on.
 #include <string>
+#include <utility>
 
 #include "engine/forge.h"
 
@@ -29,7 +30,7 @@ Forge::PortText Forge::formatPort(const PortRecord& port) const {
     }
   }
   applyCase(text.before);
-  applyCase(text.name);
+  text.name = nameInCase(std::move(text.name));
   applyCase(text.after);
   return text;
 }

@@ -49,6 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
          "entity \\tb_my ent\\ is -- \\my ent_wrapper\\, work.\\my ent\\;"},
         {"VhdlGenericList", kVhdl, "%generic% g_@ITERATE@%GENERIC%@ITERATOR@@ENDITERATE@",
          "\\Ext\\ \\g_Ext\\"},
+        {"CaseModeLeavesEscapedNames", kVhdl,
+         "@UPCASE@%module% @ITERATE@%PORT%@ITERATOR@ @ENDITERATE@", "\\my ent\\ \\a b\\ , Q "},
         {"VhdlPortInPlainUnit", kVhdlPort,
          "tb_%module% @ITERATE@%PORT%clock_@ITERATOR@ : @ITERATOR@;@ENDITERATE@",
          "tb_top \\clock_a b\\ : \\a b\\;"},
