@@ -97,6 +97,10 @@ class LineReader {
       text.remove_prefix(1);
     }
     while (!text.empty() && text[0] == extra) text.remove_prefix(1);
+    // `--#` and `--##` (the Symbolator convention) are markers when a blank follows them.
+    const size_t hashes = text.find_first_not_of('#');
+    if (hashes != 0 && (hashes == std::string_view::npos || isSpace(text[hashes])))
+      text.remove_prefix(std::min(hashes, text.size()));
     // A rule of marker characters (`////////`) marks nothing.
     return {text.empty() ? Marker::Plain : kind, text};
   }
