@@ -1,7 +1,7 @@
 #!/bin/sh
 # Documents every unit of a generated 50-file SoC in one whole-project run (-module '*') with
 # a Markdown datasheet template, and prints the time on one core and the peak RSS. The target
-# is under 0.5 s; a Tcl template adds one script shell start per unit and is shown beside it.
+# is under 0.5 s. (A Tcl template would add one start of the script shell per unit.)
 # Usage: sh bench/project_bench.sh <pinforge-binary> [files]   (default: 50)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
