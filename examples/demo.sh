@@ -88,4 +88,17 @@ verilog_templates() {
 vhdl_templates uart_tx examples/uart/uart_pkg.vhd examples/uart/uart_tx.vhd
 vhdl_templates gpio_bank examples/gpio/gpio_bank.vhd
 verilog_templates sync_fifo examples/fifo/sync_fifo.sv
+
+# A whole-project run: every entity of the VHDL examples, each into a file of its own, from
+# one call that reads each design file once.
+if [ "$have_tcl" = yes ]; then project=ports_markdown ext=md; else project=pins ext=txt; fi
+echo "every entity of examples/uart and examples/gpio, in one run:"
+if ! log=$("$pinforge" -lib work examples/uart/uart_pkg.vhd examples/uart/uart_tx.vhd \
+    examples/gpio/gpio_bank.vhd -module '*' -prj pinforge_demo -template "$project" \
+    -o "$out/project/%module%.$ext"); then
+  printf '%s\n' "$log" >&2
+  echo "demo: the whole-project run failed" >&2
+  exit 1
+fi
+printf '%s\n' "$log" | sed 's/^/  /'
 echo "Outputs are in $(cd "$out" && pwd)"

@@ -116,7 +116,12 @@ bool runTemplateEngine(RunContext& context) {
 bool runStages(RunContext& context) {
   context.m_Extractor.configure(context.m_ScanSettings);
   context.m_Extractor.Parse(context.m_Language);
-  if (!reportUnreadableFiles(context) || !findModule(context)) return false;
+  return reportUnreadableFiles(context) && findModule(context) && runFoundUnit(context);
+}
+
+}  // namespace
+
+bool runFoundUnit(RunContext& context) {
   if (!checkUnitHeader(context)) {
     reportLanguageHint(context);
     return false;
@@ -130,8 +135,6 @@ bool runStages(RunContext& context) {
   // The Tcl script writes the output by name, so the output is put in place first.
   return context.closeOutput() && context.commitOutput() && context.runTclGenerator();
 }
-
-}  // namespace
 
 bool runDesignFlow(RunContext& context) {
   const bool done = runStages(context);

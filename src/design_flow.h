@@ -7,6 +7,9 @@ class RunContext;
 /// The whole flow, stopping at the first stage that fails, then the trace file's checked
 /// close; true when the run's error count is still 0.
 bool runDesignFlow(RunContext& context);
+/// The stages after the unit was selected in the parsed design (header, -g names, design data,
+/// then the template or the Tcl path); the output must be open. True when they all succeeded.
+bool runFoundUnit(RunContext& context);
 /// Reads the found unit's header; an error in it fails the run rather than giving a port list
 /// that cannot be trusted. True when the header was read cleanly.
 bool checkUnitHeader(RunContext& context);

@@ -12,6 +12,7 @@
 #include "design_flow.h"
 #include "help_text.h"
 #include "message_lines.h"
+#include "project_run.h"
 #include "response_file.h"
 #include "run_context.h"
 #include "run_hints.h"
@@ -369,6 +370,8 @@ int runFrontEnd(int argc, char** argv) {
       return 1;
     }
   }
+  if (isUnitPattern(firstArgument(parser, "-module")))
+    return runProject(context, parser, messageStream);
   bool fatal = !readRunOptions(context, parser, messageStream);
   fatal = !readScanSettings(context, parser) || fatal;
   bool flowRan = false;

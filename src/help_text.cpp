@@ -20,7 +20,8 @@ constexpr std::string_view kSwitches =
     "  -lib <libname> {<file>}   register design files under a library; repeatable\n"
     "  -lang <language>          vhdl, verilog, systemverilog or sv (default: vhdl, or verilog "
     "when every design file ends in .v, .sv, .vh or .svh)\n"
-    "  -module <module_name>     the entity or module to generate for\n"
+    "  -module <module_name>     the entity or module to generate for; with * or ? in it, every\n"
+    "                            matching unit, each to the -o name with %module% replaced\n"
     "  -prj <project>            the project name the template writes\n"
     "  -template <template>      a template file, or the name of one in the folders below\n"
     "  -o <file>                 the output file\n"
@@ -43,6 +44,8 @@ constexpr std::string_view kSwitches =
     "fifo_inst.vhd\n"
     "  pinforge -lang sv -lib work rtl/top.sv -module top -prj demo -g WIDTH=16 -template "
     "verilog_instance -o top_inst.sv\n"
+    "  pinforge -lib work rtl/*.vhd -module '*' -prj demo -template ports_markdown -o "
+    "'docs/%module%.md'\n"
     "\n"
     "A -template that names no file is looked up as <name>, <name>.tmpl and <name>.tcl in these\n"
     "folders, in order (the folders of PINFORGE_TEMPLATE_PATH, separated by ':', come first):\n";

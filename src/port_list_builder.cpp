@@ -13,6 +13,7 @@
 
 #include "data/library_context.h"
 #include "design_flow.h"
+#include "doc_comment_data.h"
 #include "message_lines.h"
 #include "run_context.h"
 
@@ -76,9 +77,9 @@ PortMode modeOf(int direction) {
   }
 }
 
-/// VHDL names ignore case, Verilog names do not.
+/// The readers' rule for names, so that -g sets exactly the generics it names.
 bool sameName(std::string_view a, std::string_view b, bool verilog) {
-  return verilog ? a == b : Host::StringBase(a).Compare(b, 1) == 0;
+  return ScanExtractor::sameName(a, b, verilog ? ScanExtractor::Verilog : ScanExtractor::Vhdl);
 }
 
 /// Integer-like types whose range gives a value span rather than a bit range.
@@ -241,4 +242,5 @@ void buildUnitData(RunContext& context) {
       if (sameName(name, generic.name, verilog)) record.m_Value = value;
     data.m_Generics.push_back(std::move(record));
   }
+  attachDocComments(data, context.m_Extractor);
 }

@@ -224,6 +224,32 @@ std::string languageDetails(StbDataList& design) {
   return text;
 }
 
+/// The doc comments, after everything else the script defines.
+std::string docDetails(StbDataList& design) {
+  design.loadDocs();
+  std::string genericDescriptions;
+  std::string genericSections;
+  // One item per generic, also when no comments could be read.
+  for (size_t i = 0; i < design.m_Generics.size(); ++i) {
+    const bool known = i < design.m_GenericDocs.size();
+    genericDescriptions += quotedItem(known ? design.m_GenericDocs[i].description : "");
+    genericSections += quotedItem(known ? design.m_GenericDocs[i].section : "");
+  }
+  std::string portDescriptions;
+  std::string portSections;
+  for (PortRecord* port = design.first(); design.hasCurrent(); port = design.next()) {
+    portDescriptions += quotedItem(port->m_Doc ? port->m_Doc->description : "");
+    portSections += quotedItem(port->m_Doc ? port->m_Doc->section : "");
+  }
+  std::string text = "\n# Doc Comments\n";
+  appendSetLine(text, "UnitDescription", design.m_Description);
+  text += listLine("GenericDescription", genericDescriptions);
+  text += listLine("GenericSection", genericSections);
+  text += listLine("PortDescription", portDescriptions);
+  text += listLine("PortSection", portSections);
+  return text;
+}
+
 bool writeAll(std::FILE* stream, std::string_view text) {
   return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
 }
@@ -293,7 +319,8 @@ std::string tclDriverScriptHead(RunContext& context) {
   script += listLine("RightRange", rights);
   script += listLine("PortDir", dirs);
   script += "set TotalPorts " + std::to_string(count) + '\n';
-  return script + designDetails(ports) + libraryFilesAndArrays(context) + languageDetails(ports);
+  return script + designDetails(ports) + libraryFilesAndArrays(context) + docDetails(ports) +
+         languageDetails(ports);
 }
 
 bool RunContext::runTclGenerator() {

@@ -198,7 +198,7 @@ TEST(CommandLine, HelpNamesEverySwitchExamplesAndTemplates) {
   for (size_t at = help.find("\n  pinforge "); at != std::string::npos;
        at = help.find("\n  pinforge ", at + 1))
     ++examples;
-  EXPECT_EQ(examples, 2u);
+  EXPECT_EQ(examples, 3u);
   EXPECT_NE(help.find("\n  " + sourceDir() + "/templates\n"), std::string::npos) << help;
   std::string listed;
   for (size_t at = help.find("\nTemplates:\n") + 12; at < help.size(); at = help.find('\n', at) + 1)

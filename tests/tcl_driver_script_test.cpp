@@ -97,7 +97,11 @@ const HeadCase kHeadCases[] = {
                 "set DesignFiles [ list  ]\nset DesignFileLibraries [ list  ]\n"
                 "set PortUnpackedDims [ list  \"\" \"\" \"\" \"\" ]\n"
                 "set PortUnpackedCount [ list  1 1 1 1 ]\n"
-                "set GenericUnpackedDims [ list  \"\" \"\" ]\n"},
+                "set GenericUnpackedDims [ list  \"\" \"\" ]\n"
+                "\n# Doc Comments\nset UnitDescription \"\"\n"
+                "set GenericDescription [ list  \"\" \"\" ]\nset GenericSection [ list  \"\" \"\" ]\n"
+                "set PortDescription [ list  \"\" \"\" \"\" \"\" ]\n"
+                "set PortSection [ list  \"\" \"\" \"\" \"\" ]\n"},
     {.name = "VerilogWithoutPortsGenericsOrContext",
      .design = {.language = DesignLanguage::Verilog},
      .ports = "set PortName [ list  ]\nset LeftRange [ list  ]\nset RightRange [ list  ]\n"
@@ -109,7 +113,10 @@ const HeadCase kHeadCases[] = {
                 "\n# Library, Design Files and Unpacked Dimensions\nset Library \"\"\n"
                 "set DesignFiles [ list  ]\nset DesignFileLibraries [ list  ]\n"
                 "set PortUnpackedDims [ list  ]\nset PortUnpackedCount [ list  ]\n"
-                "set GenericUnpackedDims [ list  ]\n"},
+                "set GenericUnpackedDims [ list  ]\n"
+                "\n# Doc Comments\nset UnitDescription \"\"\nset GenericDescription [ list  ]\n"
+                "set GenericSection [ list  ]\nset PortDescription [ list  ]\n"
+                "set PortSection [ list  ]\n"},
 };
 
 // The names and port lines come first exactly as they always have (a bound that could not be

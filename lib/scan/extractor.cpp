@@ -5,6 +5,8 @@
 #include "platform/scan.h"
 #include "scan/common/ascii.h"
 #include "scan/common/diagnostics.h"
+#include "scan/common/doc_comments.h"
+#include "scan/common/source_buffer.h"
 #include "scan/language_reader.h"
 
 ScanExtractor::ScanExtractor() : m_Diagnostics(std::make_unique<scan::Diagnostics>(stderr)) {}
@@ -41,6 +43,8 @@ bool ScanExtractor::selectDesignUnit(const char* library, const char* unit,
   m_HeaderLocalparams.clear();
   m_Context.clear();
   m_SelectedLibrary.clear();
+  m_UnitSource = nullptr;
+  m_Docs.reset();
   if (!m_Reader || unit == nullptr) return false;
   std::string wanted = library ? library : "work";
   std::vector<std::string> order{wanted};
@@ -64,9 +68,35 @@ ScanPortList* ScanExtractor::getPorts() {
     m_Generics = std::move(unit.generics);
     m_HeaderLocalparams = std::move(unit.headerLocalparams);
     m_Context = std::move(unit.context);
+    m_UnitSource = unit.source;
+    m_UnitOffset = unit.unitOffset;
     m_Ports = std::make_unique<ScanPortList>(std::move(unit.ports));
   }
   return m_Ports.get();
+}
+
+const ScanDocs& ScanExtractor::getDocComments() {
+  if (m_Docs) return *m_Docs;
+  m_Docs = std::make_unique<ScanDocs>();
+  const ScanPortList* ports = getPorts();
+  std::vector<int> genericLines;
+  std::vector<int> portLines;
+  for (const ScanGeneric& generic : m_Generics) genericLines.push_back(generic.sourceLine);
+  for (const ScanPort* port = ports->firstPort(); port; port = ports->nextPort(port))
+    portLines.push_back(port->sourceLine());
+  m_Docs->generics.resize(genericLines.size());
+  m_Docs->ports.resize(portLines.size());
+  if (!m_UnitSource) return *m_Docs;
+  const scan::UnitDocs found = scan::findDocComments(
+      m_UnitSource->text(),
+      m_Language == Verilog ? scan::CommentSyntax::Verilog : scan::CommentSyntax::Vhdl,
+      m_UnitOffset, genericLines, portLines);
+  m_Docs->unit = found.description;
+  for (size_t i = 0; i < found.generics.size(); ++i)
+    m_Docs->generics[i] = {found.generics[i].description, found.generics[i].section};
+  for (size_t i = 0; i < found.ports.size(); ++i)
+    m_Docs->ports[i] = {found.ports[i].description, found.ports[i].section};
+  return *m_Docs;
 }
 
 std::vector<ScanGeneric> ScanExtractor::interfaceParameters(const std::string& name) {
@@ -85,15 +115,17 @@ std::vector<ScanUnitInfo> ScanExtractor::listUnits() const {
   return m_Reader ? m_Reader->listUnits() : std::vector<ScanUnitInfo>{};
 }
 
+bool ScanExtractor::sameName(std::string_view a, std::string_view b, Language language) {
+  const bool extended = (!a.empty() && a.front() == '\\') || (!b.empty() && b.front() == '\\');
+  return language == Vhdl && !extended ? scan::equalsIgnoringCase(a, b) : a == b;
+}
+
 std::vector<std::string> ScanExtractor::unknownOverrides() const {
-  // VHDL names ignore case; Verilog names do not.
-  auto same = [this](const std::string& a, const std::string& b) {
-    return m_Language == Vhdl ? scan::equalsIgnoringCase(a, b) : a == b;
-  };
   std::vector<std::string> unknown;
   for (const auto& [name, value] : m_Settings.genericOverrides) {
     bool found = false;
-    for (const ScanGeneric& generic : m_Generics) found = found || same(name, generic.name);
+    for (const ScanGeneric& generic : m_Generics)
+      found = found || sameName(name, generic.name, m_Language);
     if (!found) unknown.push_back(name);
   }
   return unknown;

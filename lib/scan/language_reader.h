@@ -12,6 +12,7 @@
 namespace scan {
 
 class Diagnostics;
+class SourceBuffer;
 
 /// A design file and the library it was registered under.
 using DesignFileEntry = ScanExtractor::RegisteredFile;
@@ -23,6 +24,9 @@ struct UnitDescription {
   /// SystemVerilog header localparams, see ScanExtractor::getHeaderLocalparams.
   std::vector<ScanGeneric> headerLocalparams;
   std::string context;
+  /// Where the unit's entity/module keyword is, for its doc comments; null when unknown.
+  const SourceBuffer* source = nullptr;
+  size_t unitOffset = 0;
 };
 
 /// One language's reader. The extractor owns it for the rest of the run.

@@ -11,6 +11,15 @@
 /// What a port's declared type is, as far as a generated declaration cares.
 enum class PortTypeKind { Bit, BitVector, Integer, Record, Array, Enum, Interface, Other };
 
+/// What the doc comments say about one port or generic.
+struct DocText {
+  std::string description;
+  /// The heading of the group of declarations it stands in; empty when none.
+  std::string section;
+  /// True for the first declaration under its heading, in declaration order.
+  bool startsSection = false;
+};
+
 /// The port's mode as declared, where the direction letter cannot tell it (buffer, linkage and
 /// ref are all written 'O'). FromLetter: the letter says it all.
 enum class PortMode { FromLetter, Buffer, Linkage, Ref };
@@ -43,6 +52,8 @@ struct PortRecord {
   /// Other when not known; the engine then treats the port by its bounds alone.
   PortTypeKind m_Kind = PortTypeKind::Other;
   PortMode m_Mode = PortMode::FromLetter;
+  /// The port's doc comments once StbDataList::loadDocs has read them; null before.
+  const DocText* m_Doc = nullptr;
 
   /// The range as the design declares it, before any rule rewrites the bounds: an integer
   /// subtype keeps its value range, and a null range (`-1 downto 0`) stays one.

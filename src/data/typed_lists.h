@@ -2,6 +2,7 @@
 // Each owns its objects.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,22 @@ class StbDataList : public OwningObjectList<PortRecord> {
   std::string m_Context;
   /// The library the unit was read into ("work" when the user named none other).
   std::string m_Library = "work";
+
+  /// Reads the doc comments into the fields below, once; they cost a pass over the unit's
+  /// source, so only runs whose template uses them call this.
+  void loadDocs() {
+    if (!m_DocReader) return;
+    const std::function<void(StbDataList&)> reader = std::move(m_DocReader);
+    m_DocReader = nullptr;
+    reader(*this);
+  }
+  /// Set by the run: fills m_Description and m_GenericDocs, and m_Doc of every port.
+  std::function<void(StbDataList&)> m_DocReader;
+  std::string m_Description;
+  /// Parallel to m_Generics once loaded.
+  std::vector<DocText> m_GenericDocs;
+  /// What the ports' m_Doc point into, in port order.
+  std::vector<DocText> m_PortDocs;
 };
 
 /// The tokens of one @ITERATE@ body, in template order.

@@ -5,6 +5,7 @@
 #include "engine/keyword_table.h"
 
 bool Forge::processTemplate() {
+  watchNames();
   bool stop = false;
   std::string_view token;
   if (!readToken(token)) return false;
@@ -17,6 +18,8 @@ bool Forge::processTemplate() {
   }
   // The read that met the end still returned a token (often empty); it is handled too.
   if (!stop) stop = doToken(m_Reader.current(), nullptr, nullptr);
+  // A word held back for the name rules is written even after an error, as text before it was.
+  if (finishNames()) stop = true;
   if (!stop) warnAboutOpenBlock();
   return !stop;
 }
@@ -61,6 +64,8 @@ bool Forge::doToken(std::string_view token, TokList* list, PortRecord* port) {
       case kKwIfNTyped:
       case kKwIfTyped:
         return doIfDeclared(index, port);
+      case kKwIfNewSection:
+        return doIfNewSection(port);
       case kKwEndIf:
         return doEndIf();
       default:
@@ -84,6 +89,13 @@ bool Forge::doToken(std::string_view token, TokList* list, PortRecord* port) {
   switch (index) {
     case kKwContext:
       return writeContext();
+    case kKwDescription:
+      return writeUnitDescription();
+    case kKwDescriptionWord:
+    case kKwSection:
+      return writeDocWord(index, replaying ? port : nullptr);
+    case kKwIfNewSection:
+      return doIfNewSection(replaying ? port : nullptr);
     case kKwGeneric:
       return writeGenericList();
     case kKwLibrary:
@@ -143,13 +155,13 @@ bool Forge::doToken(std::string_view token, TokList* list, PortRecord* port) {
       if (m_CurrentGeneric != nullptr) {
         if (refuseName(nullptr)) return true;
         std::string name = m_CurrentGeneric->m_Name;
-        return writeText(applyCase(name), false);
+        return writeName(nameInCase(name));
       }
       if (!replaying) {
         reportError("@ITERATOR@ may not occur outside of an @ITERATE@.");
         return true;
       }
-      return refuseName(port) || rangeNeeded(*port) || writeText(formatPort(*port), false);
+      return refuseName(port) || rangeNeeded(*port) || writePort(*port);
     case kKwLowCase:
       m_Case = LOWCASE;
       return false;

@@ -21,6 +21,8 @@ class ExpansionList {
   /// The bit after the one handed out last; null once the right bit has been passed, and from
   /// then on until first is called again.
   PortRecord* next();
+  /// The bus's left bound: the number of the first bit handed out.
+  int32_t leftBound() const { return m_Left; }
 
  private:
   PortRecord m_Bit;

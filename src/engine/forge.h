@@ -74,10 +74,13 @@ class Forge {
 
   // --- Output writer (output_writer.cpp) ---
   /// Writes `text`; drops newlines and tabs when `suppress`; wraps after the signal delimiter.
-  /// True when a write failed.
+  /// Identifier characters may be held back for the name rules (name_writer.cpp). True when a
+  /// write failed.
   bool writeText(std::string_view text, bool suppress);
   /// "%" + word + "%".
   static std::string makeVariableToken(std::string_view word);
+  /// Writes the text of the output stream itself; writeText and the name writer come here.
+  bool writeOut(std::string_view text, bool suppress);
   /// The mapped name while map is on and the port has one, else the declared name.
   const std::string& displayName(const PortRecord& port) const;
 
@@ -152,11 +155,47 @@ class Forge {
   /// %context%, as stored; while translating, the context the translated text needs.
   bool writeContext();
 
+  // --- Names of the design in the output (name_writer.cpp) ---
+  /// How a design name that is no plain identifier (a Verilog escaped or VHDL extended
+  /// identifier) is written: in the design's language, or for Python (`@SET names=python@`).
+  enum class NameStyle : uint32_t { Design, Python };
+  /// Turns the name rules on when the design has such a name; until then every name is
+  /// written as text, so that other designs get their output exactly as before.
+  void watchNames();
+  /// Writes a name of the design (module, port or generic) after the case mode. An escaped
+  /// or extended name joins the identifier characters written next to it into one name.
+  bool writeName(std::string_view name);
+  /// `name` in the case mode, unless it is an escaped or extended name: its letters, case
+  /// included, are the name.
+  std::string nameInCase(std::string name) const;
+  /// Writes out the word held back for a name that may still join it; at the end of the
+  /// template.
+  bool finishNames();
+  /// Writes the word held back, as the name rules build it; `next` is the character that
+  /// follows it ('\0' at the end), written with `suppress`.
+  bool endWord(char next, bool suppress);
+
+  // --- Doc comments (doc_words.cpp) ---
+  /// %description%: the unit's description.
+  bool writeUnitDescription();
+  /// @DESCRIPTION@ and @SECTION@ (keyword `index`) of the current generic or `port`.
+  bool writeDocWord(int index, const PortRecord* port);
+  /// @IFNEWSECTION@: whether the current generic or `port` is the first under its heading.
+  bool doIfNewSection(const PortRecord* port);
+
   // --- @ITERATOR@ and bus expansion (port_format.cpp) ---
   /// The bits of bus `port`, worked out one at a time as they are walked; they carry the
   /// port's mapped name as it is now.
   std::unique_ptr<ExpansionList> expandBus(const PortRecord& port) const;
-  std::string formatPort(const PortRecord& port) const;
+  /// A port as written: its name and the range or bit text around it, in the case mode.
+  struct PortText {
+    std::string before;
+    std::string name;
+    std::string after;
+  };
+  PortText formatPort(const PortRecord& port) const;
+  /// Writes `port` as formatPort has it.
+  bool writePort(const PortRecord& port);
   /// True (after reporting) when writing `port` under the current settings needs its range
   /// (showrange or expandbus on) and that range is unknown.
   bool rangeNeeded(const PortRecord& port);
@@ -216,6 +255,8 @@ class Forge {
   std::string m_BusRight = "_";
   std::string m_VhdlBusType = "std_logic_vector";
   std::string m_VhdlNetType = "std_logic";
+  /// Written for each line break inside a doc comment text.
+  std::string m_DocLineBreak = "\n";
   bool m_ExpandBus = false;
   bool m_ShowRange = false;
   uint32_t m_RangePosition = AsPrefix;
@@ -255,4 +296,16 @@ class Forge {
   bool m_Flatten = false;
   /// @PORT_TYPE@ writes the design's own type with its bounds evaluated.
   bool m_EvaluateTypes = false;
+
+  // --- Name rules (owned by name_writer.cpp) ---
+  NameStyle m_NameStyle = NameStyle::Design;
+  /// True when the design has an escaped or extended name: identifier characters are then
+  /// held back in m_Word until the next other character shows where the word ends.
+  bool m_WatchNames = false;
+  /// The word held back: its pieces as written, and with the delimiters of escaped names
+  /// taken off.
+  std::string m_WordRaw;
+  std::string m_WordBody;
+  uint32_t m_WordPieces = 0;
+  uint32_t m_WordEscapes = 0;
 };

@@ -10,7 +10,7 @@ bool Forge::writeGenericList() {
     if (!first && writeText(m_SigDelim, false)) return true;
     first = false;
     std::string name = generic.m_Name;
-    if (writeText(applyCase(name), false)) return true;
+    if (writeName(nameInCase(name))) return true;
   }
   return false;
 }

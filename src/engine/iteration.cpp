@@ -69,10 +69,10 @@ bool Forge::writePortList(int kind, TokList* list) {
   }
   PortRecord* port = selectPort(kind, true);
   if (port == nullptr) return failed();
-  if (rangeNeeded(*port) || writeText(formatPort(*port), false)) return true;
+  if (rangeNeeded(*port) || writePort(*port)) return true;
   while ((port = selectPort(kind, false)) != nullptr) {
     if (writeText(m_SigDelim, false)) return true;
-    if (rangeNeeded(*port) || writeText(formatPort(*port), false)) return true;
+    if (rangeNeeded(*port) || writePort(*port)) return true;
   }
   return failed();
 }

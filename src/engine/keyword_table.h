@@ -1,11 +1,11 @@
-// The template language's vocabulary: the 69 variable and directive words in one sorted table,
+// The template language's vocabulary: the 73 variable and directive words in one sorted table,
 // the prefix lookup that maps a token to its word, and the port-list kinds (which ports each of
 // the seventeen port-list variables selects).
 #pragma once
 
 #include <string_view>
 
-/// Indices of the keyword table. Variables come first (0-28), then directives (29-68). The
+/// Indices of the keyword table. Variables come first (0-29), then directives (30-72). The
 /// order is the table's sort order and is relied on by callers that store an index.
 enum Keyword : int {
   kKwBBusPort = 0,
@@ -14,77 +14,81 @@ enum Keyword : int {
   kKwBusPort = 3,
   kKwContext = 4,
   kKwDate = 5,
-  kKwDesign = 6,
-  kKwExt = 7,
-  kKwFileName = 8,
-  kKwGeneric = 9,
-  kKwIBusPort = 10,
-  kKwIPort = 11,
-  kKwIScalarPort = 12,
-  kKwLibrary = 13,
-  kKwModule = 14,
-  kKwNode = 15,
-  kKwOBBusPort = 16,
-  kKwOBPort = 17,
-  kKwOBScalarPort = 18,
-  kKwOBusPort = 19,
-  kKwOPort = 20,
-  kKwOScalarPort = 21,
-  kKwPort = 22,
-  kKwProject = 23,
-  kKwScalarPort = 24,
-  kKwSignal = 25,
-  kKwTitle = 26,
-  kKwTool = 27,
-  kKwVer = 28,
-  kKwAt = 29,
-  kKwComment = 30,
-  kKwCr = 31,
-  kKwEndIf = 32,
-  kKwEndIterate = 33,
-  kKwExpandBus = 34,
-  kKwGenericDecl = 35,
-  kKwGenericDefault = 36,
-  kKwGenericType = 37,
-  kKwGenericValue = 38,
-  kKwIfDefault = 39,
-  kKwIfHas = 40,
-  kKwIfKind = 41,
-  kKwIfNDefault = 42,
-  kKwIfNHas = 43,
-  kKwIfNKind = 44,
-  kKwIfNPort = 45,
-  kKwIfNTyped = 46,
-  kKwIfPort = 47,
-  kKwIfTyped = 48,
-  kKwInvCase = 49,
-  kKwIterate = 50,
-  kKwIterator = 51,
-  kKwLowCase = 52,
-  kKwMap = 53,
-  kKwMapSignal = 54,
-  kKwNoExpandBus = 55,
-  kKwNoMap = 56,
-  kKwNoShowRange = 57,
-  kKwNoSuppresNewLine = 58,
-  kKwPercent = 59,
-  kKwPortMode = 60,
-  kKwPortType = 61,
-  kKwSameCase = 62,
-  kKwSet = 63,
-  kKwShowRange = 64,
-  kKwSuppresNewLine = 65,
-  kKwTab = 66,
-  kKwUpCase = 67,
-  kKwVhdlTypeDec = 68,
+  kKwDescription = 6,
+  kKwDesign = 7,
+  kKwExt = 8,
+  kKwFileName = 9,
+  kKwGeneric = 10,
+  kKwIBusPort = 11,
+  kKwIPort = 12,
+  kKwIScalarPort = 13,
+  kKwLibrary = 14,
+  kKwModule = 15,
+  kKwNode = 16,
+  kKwOBBusPort = 17,
+  kKwOBPort = 18,
+  kKwOBScalarPort = 19,
+  kKwOBusPort = 20,
+  kKwOPort = 21,
+  kKwOScalarPort = 22,
+  kKwPort = 23,
+  kKwProject = 24,
+  kKwScalarPort = 25,
+  kKwSignal = 26,
+  kKwTitle = 27,
+  kKwTool = 28,
+  kKwVer = 29,
+  kKwAt = 30,
+  kKwComment = 31,
+  kKwCr = 32,
+  kKwDescriptionWord = 33,
+  kKwEndIf = 34,
+  kKwEndIterate = 35,
+  kKwExpandBus = 36,
+  kKwGenericDecl = 37,
+  kKwGenericDefault = 38,
+  kKwGenericType = 39,
+  kKwGenericValue = 40,
+  kKwIfDefault = 41,
+  kKwIfHas = 42,
+  kKwIfKind = 43,
+  kKwIfNDefault = 44,
+  kKwIfNewSection = 45,
+  kKwIfNHas = 46,
+  kKwIfNKind = 47,
+  kKwIfNPort = 48,
+  kKwIfNTyped = 49,
+  kKwIfPort = 50,
+  kKwIfTyped = 51,
+  kKwInvCase = 52,
+  kKwIterate = 53,
+  kKwIterator = 54,
+  kKwLowCase = 55,
+  kKwMap = 56,
+  kKwMapSignal = 57,
+  kKwNoExpandBus = 58,
+  kKwNoMap = 59,
+  kKwNoShowRange = 60,
+  kKwNoSuppresNewLine = 61,
+  kKwPercent = 62,
+  kKwPortMode = 63,
+  kKwPortType = 64,
+  kKwSameCase = 65,
+  kKwSection = 66,
+  kKwSet = 67,
+  kKwShowRange = 68,
+  kKwSuppresNewLine = 69,
+  kKwTab = 70,
+  kKwUpCase = 71,
+  kKwVhdlTypeDec = 72,
 };
 
 /// Number of words in the table.
-inline constexpr int kKeywordCount = 69;
+inline constexpr int kKeywordCount = 73;
 /// Number of variable words ("%...%"); they come before every directive.
-inline constexpr int kVariableCount = 29;
+inline constexpr int kVariableCount = 30;
 /// lookupKeyword's result for a token that begins with neither "%" nor "@" (plain text).
-inline constexpr int kKwPlainText = 69;
+inline constexpr int kKwPlainText = 73;
 /// lookupKeyword's result for a keyword token that matches no word.
 inline constexpr int kKwNoMatch = -1;
 
@@ -93,7 +97,7 @@ inline constexpr int kKwNoMatch = -1;
 /// kKwNoMatch when no word matches.
 int lookupKeyword(std::string_view token);
 
-/// The table word of `index` (lower case, as stored); empty for an index outside 0-68.
+/// The table word of `index` (lower case, as stored); empty for an index outside 0-72.
 std::string_view keywordWord(int index);
 
 /// Which ports a port-list kind selects by width.

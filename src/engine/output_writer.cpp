@@ -21,7 +21,7 @@ bool writeRun(std::FILE* out, std::string_view run, uint32_t& column) {
 
 }  // namespace
 
-bool Forge::writeText(std::string_view text, bool suppress) {
+bool Forge::writeOut(std::string_view text, bool suppress) {
   bool ok = true;
   if (suppress) {
     size_t start = 0;

@@ -1,6 +1,7 @@
 // How one port is written (its name under map, its bit suffix or range, and the case mode) and
 // how a bus is handed out as single bits while expandbus is on.
 #include <string>
+#include <utility>
 
 #include "engine/forge.h"
 
@@ -8,15 +9,13 @@ std::unique_ptr<ExpansionList> Forge::expandBus(const PortRecord& port) const {
   return std::make_unique<ExpansionList>(port);
 }
 
-std::string Forge::formatPort(const PortRecord& port) const {
-  const std::string& name = displayName(port);
-  std::string text;
-  // Built by appending: gcc 12 at -O3 misreports the prepending string operators.
+Forge::PortText Forge::formatPort(const PortRecord& port) const {
+  PortText text;
+  text.name = displayName(port);
   if (m_ExpandBus && port.isBus() && port.m_Left == port.m_Right) {
-    text = name;
-    text += m_BusLeft;
-    text += std::to_string(port.m_Left);
-    text += m_BusRight;
+    text.after = m_BusLeft;
+    text.after += std::to_string(port.m_Left);
+    text.after += m_BusRight;
   } else if (m_ShowRange && port.isBus()) {
     std::string range = "[";
     range += std::to_string(port.m_Left);
@@ -24,17 +23,27 @@ std::string Forge::formatPort(const PortRecord& port) const {
     range += std::to_string(port.m_Right);
     range += ']';
     if (m_RangePosition == AsPostfix) {
-      text = name;
-      text += range;
+      text.after = std::move(range);
     } else {
-      text = range;
-      text += ' ';
-      text += name;
+      text.before = std::move(range);
+      text.before += ' ';
     }
-  } else {
-    text = name;
   }
-  return applyCase(text);
+  applyCase(text.before);
+  text.name = nameInCase(std::move(text.name));
+  applyCase(text.after);
+  return text;
+}
+
+bool Forge::writePort(const PortRecord& port) {
+  PortText text = formatPort(port);
+  if (!m_WatchNames) {
+    // One write, as the line-width rule sees whole port texts.
+    text.before += text.name;
+    text.before += text.after;
+    return writeText(text.before, false);
+  }
+  return writeText(text.before, false) || writeName(text.name) || writeText(text.after, false);
 }
 
 bool Forge::rangeNeeded(const PortRecord& port) {

@@ -1,5 +1,7 @@
 // The header-value variables (%module%, %date%, ...) and the case conversion that the case
 // mode applies to every value and port text the processor writes.
+#include <utility>
+
 #include "engine/forge.h"
 #include "engine/keyword_table.h"
 
@@ -42,6 +44,7 @@ bool Forge::writeScalarVariable(int index) {
       break;
   }
   std::string copy = *value;
+  if (index == kKwModule) return writeName(nameInCase(std::move(copy)));
   return writeText(applyCase(copy), false);
 }
 

@@ -91,7 +91,7 @@ bool parseSwitch(bool present, std::string_view value, bool& flag) {
 
 constexpr std::string_view kPrefix = "Invalid syntax for @SET directive, ";
 
-enum class KeyKind { Text, Width, Switch, Range, Case, Language };
+enum class KeyKind { Text, Width, Switch, Range, Case, Language, Names };
 
 // One state variable: its key, how its value is read, and where it is stored.
 struct SetKey {
@@ -105,6 +105,7 @@ struct SetKey {
 constexpr SetKey kKeys[] = {
     {"busleft", KeyKind::Text, &Forge::m_BusLeft, nullptr, {}},
     {"busright", KeyKind::Text, &Forge::m_BusRight, nullptr, {}},
+    {"doclinebreak", KeyKind::Text, &Forge::m_DocLineBreak, nullptr, {}},
     {"eoldelim", KeyKind::Text, &Forge::m_EolDelim, nullptr, {}},
     {"outlinewidth", KeyKind::Width, nullptr, nullptr, {}},
     {"sigdelim", KeyKind::Text, &Forge::m_SigDelim, nullptr, {}},
@@ -119,6 +120,7 @@ constexpr SetKey kKeys[] = {
     {"lang", KeyKind::Language, nullptr, nullptr, {}},
     {"flatten", KeyKind::Switch, nullptr, &Forge::m_Flatten, "FLATTEN"},
     {"evaluate", KeyKind::Switch, nullptr, &Forge::m_EvaluateTypes, "EVALUATE"},
+    {"names", KeyKind::Names, nullptr, nullptr, {}},
 };
 
 struct LanguageWord {
@@ -203,6 +205,18 @@ bool Forge::doSet(std::string_view token) {
         }
         reportError(std::string(kPrefix) +
                     "LANG must be assigned the value DESIGN, VHDL, VERILOG or SYSTEMVERILOG");
+        return true;
+      case KeyKind::Names:
+        if (present &&
+            (equalsIgnoringCase(value, "design") || equalsIgnoringCase(value, "python"))) {
+          const NameStyle style =
+              equalsIgnoringCase(value, "python") ? NameStyle::Python : NameStyle::Design;
+          // A name held back so far is written as the style it was written under has it.
+          if (style != m_NameStyle && endWord('\0', false)) return true;
+          m_NameStyle = style;
+          return false;
+        }
+        reportError(std::string(kPrefix) + "NAMES must be assigned the value DESIGN or PYTHON");
         return true;
     }
   }

@@ -7,12 +7,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace scan {
 class Diagnostics;
 class LanguageReader;
+class SourceBuffer;
 }  // namespace scan
 
 /// One port of a design unit, as the extractor reports it.
@@ -126,6 +128,20 @@ struct ScanUnitInfo {
   int line = 0;
 };
 
+/// What the documentation comments of a unit say: the unit's description, and for each
+/// generic and port its description and the section heading it falls under (empty when none).
+/// Texts are as written, comment markers and common indentation removed, lines joined by '\n'.
+struct ScanDocs {
+  struct Item {
+    std::string description;
+    std::string section;
+  };
+  std::string unit;
+  /// In the order of getGenerics() and of the port list.
+  std::vector<Item> generics;
+  std::vector<Item> ports;
+};
+
 /// What the command line tells the readers before anything is read or evaluated.
 struct ScanSettings {
   /// `-g NAME=VALUE`, in command-line order; VALUE is an expression in the design's language.
@@ -218,9 +234,16 @@ class ScanExtractor {
   /// Every design unit read, in file order.
   std::vector<ScanUnitInfo> listUnits() const;
 
-  /// `-g` names that match no generic of the found unit (VHDL names ignore case). Valid after
-  /// getPorts.
+  /// The doc comments of the unit found last, read from its source on the first call (reading
+  /// a design does not look at comments). Valid after getPorts.
+  const ScanDocs& getDocComments();
+
+  /// `-g` names that match no generic of the found unit (see sameName). Valid after getPorts.
   std::vector<std::string> unknownOverrides() const;
+
+  /// Whether two names of `language` name the same thing: VHDL basic identifiers ignore
+  /// letter case, VHDL extended identifiers (`\Ext\`) and Verilog names do not.
+  static bool sameName(std::string_view a, std::string_view b, Language language);
 
   /// A registered design file and its library, in command-line order.
   struct RegisteredFile {
@@ -241,6 +264,9 @@ class ScanExtractor {
   std::vector<ScanGeneric> m_HeaderLocalparams;
   std::string m_Context;
   std::string m_SelectedLibrary;
+  const scan::SourceBuffer* m_UnitSource = nullptr;
+  size_t m_UnitOffset = 0;
+  std::unique_ptr<ScanDocs> m_Docs;
   ScanSettings m_Settings;
   Language m_Language = Vhdl;
   bool m_UnitFound = false;

@@ -41,6 +41,7 @@ struct Design {
   std::vector<GenericRecord> generics = {};
   std::string context = {};
   DesignLanguage language = DesignLanguage::Vhdl;
+  std::string module = "top";
 };
 
 struct Run {
@@ -60,10 +61,10 @@ inline std::FILE* fileWith(std::string_view text) {
   return file;
 }
 
-/// `design` as the program hands it to the processor (module "top", ext "vhd").
+/// `design` as the program hands it to the processor (ext "vhd").
 inline std::unique_ptr<StbDataList> build(const Design& design) {
-  auto data = std::make_unique<StbDataList>("prj", "top", "out.vhd", "vhd", "pinforge", "", "title",
-                                            "date");
+  auto data = std::make_unique<StbDataList>("prj", design.module.c_str(), "out.vhd", "vhd",
+                                            "pinforge", "", "title", "date");
   data->m_Language = design.language;
   data->m_Generics = design.generics;
   data->m_Context = design.context;

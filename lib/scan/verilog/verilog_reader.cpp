@@ -162,6 +162,8 @@ bool VerilogReader::readUnit(UnitDescription& unit) {
   size_t errorsBefore = m_Diagnostics.errorCount();
   unit.ports = buildPorts(model, evaluator, *m_Index, m_Diagnostics, lines, hints);
   unit.context = context(model, reader);
+  unit.source = m_Selected->start.source;
+  unit.unitOffset = m_Selected->start.offset;
   return overridden && model.headerErrors == 0 && m_Diagnostics.errorCount() == errorsBefore;
 }
 

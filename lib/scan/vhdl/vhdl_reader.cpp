@@ -115,6 +115,8 @@ bool VhdlReader::readUnit(UnitDescription& unit) {
   for (size_t i = 0; i < unit.generics.size(); ++i)
     unit.generics[i].sourceLine = lineNumber(lines, *scope->source, header.generics[i].offset);
   unit.context = contextOf(*m_Selected);
+  unit.source = scope->source;
+  unit.unitOffset = m_Selected->offset;
   std::unordered_map<size_t, const InterfaceText*> texts;
   for (const InterfaceText& text : header.ports) texts.emplace(text.offset, &text);
   for (const Decl& decl : scope->decls) {

@@ -1,0 +1,143 @@
+// Names that are no plain identifiers in generated text. A Verilog escaped identifier
+// (`\a+b `) ends at white space, so it keeps a blank wherever text follows it; a VHDL extended
+// identifier (`\my ent\`) cannot be glued to other characters. A name written next to
+// identifier characters of the template ("tb_%module%", "%module%_wrapper") is therefore
+// built as one escaped or extended name of all of them (`\tb_my ent\`). To see where a word
+// ends, identifier characters are held back until the next other character is written; this
+// happens only for designs that have such a name.
+#include "engine/forge.h"
+
+namespace {
+
+bool isLetterOrDigit(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Bytes that continue a plain identifier in the output's language.
+bool continuesWord(char c, DesignLanguage language, Forge::NameStyle style) {
+  return isLetterOrDigit(c) ||
+         (c == '$' && language == DesignLanguage::Verilog && style == Forge::NameStyle::Design);
+}
+
+// The name without the delimiters of an escaped (Verilog) or extended (VHDL) identifier;
+// false for a plain name.
+bool escapedBody(std::string_view name, DesignLanguage language, std::string_view& body) {
+  if (name.size() < 2 || name.front() != '\\') return false;
+  if (language == DesignLanguage::Verilog) {
+    body = name.substr(1);
+    return true;
+  }
+  if (name.size() < 3 || name.back() != '\\') return false;
+  body = name.substr(1, name.size() - 2);
+  return true;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\f' || c == '\r' || c == '\v'; }
+
+// `name` as the text of a Python string literal (either quote), its bytes unchanged in value.
+std::string pythonStringText(std::string_view name) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string text;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\\' || c == '"' || c == '\'') {
+      text += '\\';
+      text += c;
+    } else if (byte < 0x20 || byte >= 0x7F) {
+      text += "\\x";
+      text += kHex[byte >> 4];
+      text += kHex[byte & 0xF];
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+void Forge::watchNames() {
+  const DesignLanguage language = m_DataList->m_Language;
+  std::string_view body;
+  bool found = escapedBody(m_DataList->m_Module, language, body);
+  for (const GenericRecord& generic : m_DataList->m_Generics)
+    found = found || escapedBody(generic.m_Name, language, body);
+  for (List_element* at = m_DataList->m_Head; at != nullptr && !found; at = at->m_Next) {
+    const auto* port = static_cast<const PortRecord*>(static_cast<Object_element*>(at)->m_Object);
+    found = escapedBody(port->m_Name, language, body) ||
+            (port->m_MappedName && escapedBody(*port->m_MappedName, language, body));
+  }
+  m_WatchNames = found;
+}
+
+std::string Forge::nameInCase(std::string name) const {
+  std::string_view body;
+  if (!escapedBody(name, m_DataList->m_Language, body)) applyCase(name);
+  return name;
+}
+
+bool Forge::writeName(std::string_view name) {
+  std::string_view body;
+  if (!m_WatchNames || !escapedBody(name, m_DataList->m_Language, body))
+    return writeText(name, false);
+  m_WordRaw += name;
+  m_WordBody += body;
+  ++m_WordPieces;
+  ++m_WordEscapes;
+  return false;
+}
+
+bool Forge::writeText(std::string_view text, bool suppress) {
+  if (!m_WatchNames) return writeOut(text, suppress);
+  const DesignLanguage language = m_DataList->m_Language;
+  if (text == m_SigDelim)
+    return endWord(text.empty() ? '\0' : text.front(), suppress) || writeOut(text, suppress);
+  size_t lead = 0;
+  while (lead < text.size() && continuesWord(text[lead], language, m_NameStyle)) ++lead;
+  if (lead > 0) {
+    m_WordRaw += text.substr(0, lead);
+    m_WordBody += text.substr(0, lead);
+    ++m_WordPieces;
+  }
+  if (lead == text.size()) return false;
+  size_t tail = text.size();
+  while (continuesWord(text[tail - 1], language, m_NameStyle)) --tail;
+  if (endWord(text[lead], suppress) || writeOut(text.substr(lead, tail - lead), suppress))
+    return true;
+  if (tail < text.size()) {
+    m_WordRaw += text.substr(tail);
+    m_WordBody += text.substr(tail);
+    ++m_WordPieces;
+  }
+  return false;
+}
+
+bool Forge::finishNames() { return m_WatchNames && endWord('\0', false); }
+
+bool Forge::endWord(char next, bool suppress) {
+  if (m_WordPieces == 0) return false;
+  std::string word;
+  if (m_WordEscapes == 0) {
+    word = std::move(m_WordRaw);
+  } else if (m_NameStyle == NameStyle::Python && m_WordPieces == 1) {
+    // A name on its own goes into a string literal (or a comment) as its exact text.
+    word = pythonStringText(m_WordRaw);
+  } else if (m_NameStyle == NameStyle::Python) {
+    // Glued to other characters it is part of a Python name, which cannot hold such bytes.
+    word = std::move(m_WordBody);
+    for (char& c : word)
+      if (!isLetterOrDigit(c)) c = '_';
+  } else if (m_DataList->m_Language == DesignLanguage::Vhdl) {
+    word = '\\' + m_WordBody + '\\';
+  } else {
+    // A line break that suppresnewline drops does not end the name.
+    const bool ended = isBlank(next) || (!suppress && (next == '\n' || next == '\t'));
+    word = '\\' + m_WordBody;
+    if (!ended) word += ' ';
+  }
+  m_WordRaw.clear();
+  m_WordBody.clear();
+  m_WordPieces = 0;
+  m_WordEscapes = 0;
+  return writeOut(word, false);
+}

@@ -1,0 +1,202 @@
+// Whole-project runs: `-module` with a pattern ("*", "uart_*") writes one output per matching
+// unit of the design files, each to the `-o` name with "%module%" replaced by the unit's name.
+// The files are read once; each unit then goes through the same stages as a single run, and a
+// unit that fails is reported and skipped without stopping the others.
+#include "project_run.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "design_flow.h"
+#include "front_end.h"
+#include "message_lines.h"
+#include "run_context.h"
+#include "template_search.h"
+
+namespace {
+
+constexpr std::string_view kModuleWord = "%module%";
+
+const char* firstArgument(const UT_CMDARGS& parser, const char* name) {
+  const UT_CMDSWINFO* occurrence = parser.getsw(name, 0);
+  return occurrence != nullptr ? occurrence->getargtxt(0) : nullptr;
+}
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// "*" matches any run, "?" one character; VHDL names ignore case.
+bool matches(std::string_view name, std::string_view pattern, bool foldCase) {
+  if (pattern.empty()) return name.empty();
+  if (pattern.front() == '*') {
+    for (size_t skip = 0; skip <= name.size(); ++skip)
+      if (matches(name.substr(skip), pattern.substr(1), foldCase)) return true;
+    return false;
+  }
+  if (name.empty()) return false;
+  const bool same =
+      pattern.front() == '?' ||
+      (foldCase ? lower(pattern.front()) == lower(name.front()) : pattern.front() == name.front());
+  return same && matches(name.substr(1), pattern.substr(1), foldCase);
+}
+
+// The units a project run documents: entities, and modules, interfaces and programs.
+bool isDocumented(const ScanUnitInfo& unit) {
+  return unit.kind == "entity" || unit.kind == "module" || unit.kind == "interface" ||
+         unit.kind == "program";
+}
+
+// The unit's name as a file name: the delimiters of an escaped or extended name dropped, and
+// any byte a file name should not carry written as '_'.
+std::string fileNameOf(std::string_view unit) {
+  if (!unit.empty() && unit.front() == '\\') unit.remove_prefix(1);
+  if (!unit.empty() && unit.back() == '\\') unit.remove_suffix(1);
+  std::string name(unit);
+  for (char& c : name) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '_' || c == '-' || c == '.' || c == '$';
+    if (!plain) c = '_';
+  }
+  return name;
+}
+
+// `pattern` with every "%module%" (any letter case) replaced by `unit`.
+std::string outputNameFor(std::string_view pattern, std::string_view unit) {
+  std::string name;
+  for (size_t at = 0; at < pattern.size();) {
+    bool word = at + kModuleWord.size() <= pattern.size();
+    for (size_t i = 0; word && i < kModuleWord.size(); ++i)
+      word = lower(pattern[at + i]) == kModuleWord[i];
+    if (word) {
+      name += fileNameOf(unit);
+      at += kModuleWord.size();
+    } else {
+      name += pattern[at++];
+    }
+  }
+  return name;
+}
+
+/// One unit's run on the shared context: its output opened (its folder made), the stages of a
+/// single run, the output settled. True when the unit got its output without an error.
+bool documentUnit(RunContext& context, const ScanUnitInfo& unit, std::string_view outputPattern,
+                  bool deleteOnError) {
+  // The stages judge by the run's error count, so each unit starts from none.
+  const uint32_t errorsBefore = context.m_ErrorCount;
+  context.m_ErrorCount = 0;
+  context.m_ModuleName = std::string_view(unit.name);
+  context.m_DesignData.reset();
+  const std::string output = outputNameFor(outputPattern, unit.name);
+  std::string why;
+  std::error_code made;
+  const std::filesystem::path folder = std::filesystem::path(output).parent_path();
+  if (!folder.empty()) std::filesystem::create_directories(folder, made);
+  if (!context.openTemplateFile(context.m_TemplateFileName.c_str(), why)) {
+    context.reportMessage("Unable to open template file " +
+                              std::string(context.m_TemplateFileName.view()) + ": " + why,
+                          RunContext::Severity::Error);
+    context.m_ErrorCount += errorsBefore;
+    return false;
+  }
+  if (!context.openOutput(output.c_str(), why)) {
+    context.reportMessage(
+        "Unable to write the output of " + unit.name + " to " + output + ": " + why,
+        RunContext::Severity::Error);
+    context.m_ErrorCount += errorsBefore;
+    return false;
+  }
+  const bool selected = context.m_Extractor.selectDesignUnit(
+      unit.library.c_str(), unit.name.c_str(), ScanExtractor::SearchNamedLibraryOnly);
+  const bool ran = selected && runFoundUnit(context);
+  context.closeTraceFile();
+  const bool failed = !ran || context.m_ErrorCount != 0;
+  bool settled = context.closeOutput();
+  if (failed && deleteOnError) {
+    context.m_Output.discard();
+    context.m_Output.removeWritten();
+  } else {
+    settled = context.commitOutput() && settled;
+  }
+  writeLine(stdout, "pinforge: " + unit.name +
+                        (failed || !settled ? " failed, see above" : " -> " + output));
+  context.m_ErrorCount += errorsBefore;
+  return !failed && settled;
+}
+
+}  // namespace
+
+bool isUnitPattern(const char* module) {
+  return module != nullptr &&
+         std::string_view(module).find_first_of("*?") != std::string_view::npos;
+}
+
+int runProject(RunContext& context, const UT_CMDARGS& parser, std::FILE* messageStream) {
+  const char* pattern = firstArgument(parser, "-module");
+  const char* project = firstArgument(parser, "-prj");
+  const char* templateName = firstArgument(parser, "-template");
+  const char* output = firstArgument(parser, "-o");
+  std::string missing;
+  for (const auto& [name, value] :
+       {std::pair{"-prj", project}, std::pair{"-template", templateName}, std::pair{"-o", output}})
+    if (value == nullptr) missing += std::string("pinforge: missing ") + name + '\n';
+  if (context.m_InputFileName.Compare(kUndefinedName, 0) == 0)
+    missing += "pinforge: missing -lib\n";
+  if (!missing.empty()) {
+    writeText(messageStream, missing);
+    return 1;
+  }
+  if (outputNameFor(output, "a") == outputNameFor(output, "b")) {
+    writeLine(messageStream, std::string("pinforge: -module ") + pattern +
+                                 " writes one file per unit, so -o must contain %module% (for "
+                                 "example -o 'docs/%module%.html'); it is " +
+                                 output);
+    return 1;
+  }
+  context.m_ProjectName = std::string_view(project);
+  context.m_TemplateFileName = findTemplate(templateName).value_or(templateName);
+  std::string why;
+  if (!context.openTemplateFile(context.m_TemplateFileName.c_str(), why)) {
+    writeLine(messageStream,
+              std::string("pinforge: Unable to open template file ") + templateName + ": " + why);
+    return 1;
+  }
+  if (!readScanSettings(context, parser)) return 1;
+  context.m_Extractor.configure(context.m_ScanSettings);
+  context.m_Extractor.Parse(context.m_Language);
+  for (const std::string& file : context.m_Extractor.unreadableFiles())
+    context.reportMessage("Unable to read design file " + file + "; see the messages above.",
+                          RunContext::Severity::Error);
+  bool failed = !context.m_Extractor.unreadableFiles().empty();
+
+  const bool foldCase = !context.isVerilog();
+  std::set<std::pair<std::string, std::string>> done;
+  size_t count = 0;
+  size_t failures = 0;
+  for (const ScanUnitInfo& unit : context.m_Extractor.listUnits()) {
+    if (!isDocumented(unit) || !matches(unit.name, pattern, foldCase)) continue;
+    // A unit declared twice in a library is documented once, as a single run would find it.
+    std::string key = unit.name;
+    if (foldCase && key.front() != '\\')
+      for (char& c : key) c = lower(c);
+    if (!done.emplace(unit.library, key).second) continue;
+    ++count;
+    if (!documentUnit(context, unit, output, parser.findsw("-deleteonerror"))) ++failures;
+  }
+  if (count == 0)
+    context.reportMessage(std::string("No design unit matches -module ") + pattern + ".",
+                          RunContext::Severity::Error);
+  failed = failed || failures != 0 || count == 0;
+  failed = !context.closeErrorFile() || failed;
+  std::string line = "forge(";
+  line += context.isVerilog() ? "verilog" : "vhdl";
+  line += ") documented " + std::to_string(count - failures) + " of " + std::to_string(count) +
+          (count == 1 ? " unit" : " units");
+  line += failed ? "; completed with errors." : "; completed successfully.";
+  writeLine(stdout, line);
+  return failed ? 1 : 0;
+}
