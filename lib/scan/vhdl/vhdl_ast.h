@@ -139,11 +139,12 @@ enum class StmtKind : uint8_t { Assign, If, For, While, Loop, Exit, Next, Return
 struct Stmt {
   StmtKind kind = StmtKind::Null;
   size_t offset = 0;
-  std::string_view name;                       ///< assignment target, loop variable
-  std::string key;                             ///< normalized name
-  std::string_view label;                      ///< loop label, exit/next target label
-  ExprId expr = kNoExpr;                       ///< value, condition, range or selector
-  std::vector<ExprId> conditions;              ///< if/elsif conditions, one per branch
+  std::string_view name;           ///< loop variable; variable an assignment changes
+  std::string key;                 ///< normalized name
+  ExprId target = kNoExpr;         ///< assignment target: the variable, or a field or element of it
+  std::string_view label;          ///< loop label, exit/next target label
+  ExprId expr = kNoExpr;           ///< value, condition, range or selector
+  std::vector<ExprId> conditions;  ///< if/elsif conditions, one per branch
   std::vector<std::vector<ExprId>> choices;    ///< case choices, one list per branch
   std::vector<std::vector<int32_t>> branches;  ///< statement lists; an else branch is last
 };
@@ -151,6 +152,7 @@ struct Stmt {
 /// A parsed subprogram: its parameters and variables are Decls, its statements Stmts.
 struct FunctionBody {
   std::string_view name;
+  SubtypeIndication result;  ///< the return type
   std::vector<Decl> parameters;
   std::vector<Decl> locals;
   std::vector<Stmt> statements;

@@ -14,6 +14,9 @@
 namespace scan::vhdl {
 
 struct RangeValue {
+  /// The index range of an array value (a composite without fields, or a string); a string
+  /// without bounds of its own is indexed from `stringLeft`. False for other values.
+  static bool ofArray(const Value& v, RangeValue& out, int64_t stringLeft = 1);
   int64_t left = 0;
   int64_t right = 0;
   bool ascending = false;
@@ -91,11 +94,30 @@ class Evaluator {
   /// bounds and field names from it. A null subtype evaluates without a target.
   bool evalAs(const EvalContext& c, ExprId id, UnitScope* typeUnit,
               const SubtypeIndication* subtype, Value& out);
-  bool describeType(UnitScope* unit, const SubtypeIndication& subtype, TargetType& out, int depth);
+  /// What `subtype` (written in `unit`, inside the call `frame` if any) is.
+  bool describeType(UnitScope* unit, const SubtypeIndication& subtype, TargetType& out, int depth,
+                    Frame* frame = nullptr);
   bool evalAggregate(const EvalContext& c, const Expr& e, const TargetType* type, Value& out);
   bool evalRecordAggregate(const EvalContext& c, const Expr& e, const TargetType& type, Value& out);
   bool evalElement(const EvalContext& c, ExprId id, const TargetType* type, Value& out);
+  /// `array(i)` or the slice `array(a to b)` of a composite or a string.
   bool indexValue(const EvalContext& c, const Expr& call, const Value& array, Value& out);
+  /// Where `call`'s index or slice lies in `array`: the first element's position and the
+  /// count (1 for an index); `slice` holds the bounds of a slice.
+  bool locate(const EvalContext& c, const Expr& call, const Value& array, int64_t& position,
+              int64_t& count, RangeValue* slice);
+  /// `v` as a value of `subtype`: a string takes the bounds of a constrained subtype, or the
+  /// index subtype's left bound when it has none of its own; false on a length mismatch.
+  bool conform(UnitScope* unit, const SubtypeIndication& subtype, Value& v, Frame* frame = nullptr);
+  /// The value a variable of `subtype` starts with: its type's left bound, element-wise.
+  bool defaultValue(UnitScope* unit, const SubtypeIndication& subtype, Value& out, int depth,
+                    Frame* frame = nullptr);
+  /// Whether the call `call` slices its prefix (`s(a to b)`, `s(r'range)`).
+  bool isSlice(const EvalContext& c, const Expr& call) const;
+  /// Runs `target := expr` of statement `s`.
+  bool assign(const EvalContext& c, const Stmt& s);
+  bool storeInto(const EvalContext& c, const std::vector<const Expr*>& path, size_t step,
+                 Value& slot, Value value);
   /// True when `prefix` names a value (an object, a call or a field of one) rather than a
   /// package, so `prefix.name` selects a record field.
   bool isValuePrefix(const EvalContext& c, const Expr& prefix);
@@ -128,7 +150,6 @@ class Evaluator {
   Shape shapeOfDecl(UnitScope* unit, const Decl& decl, RangeValue& out, const Expr*& failed,
                     int depth);
 
-  bool callBuiltin(std::string_view name, const std::vector<Value>& args, Value& out, bool& known);
   bool callFunction(UnitScope* unit, Decl& decl, const std::vector<Value>& args, Value& out);
   enum class Flow { Normal, Return, Exit, Next, Failed };
   Flow execute(const EvalContext& c, const std::vector<int32_t>& list, Value& result,

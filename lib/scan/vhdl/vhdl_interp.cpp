@@ -1,6 +1,6 @@
-// The interpreter for user functions that size ports (log2ceil and friends): integer, real
-// and boolean variables, if/case, the three loop forms, exit/next and return. Every
-// statement and loop turn costs a step; a runaway loop ends at the step limit.
+// The interpreter for user functions that size ports (log2ceil, format parsers and
+// friends): variables of any type, if/case, the three loop forms, exit/next and return.
+// Every statement and loop turn costs a step; a runaway loop ends at the step limit.
 #include "scan/common/reader_limits.h"
 #include "scan/vhdl/vhdl_eval.h"
 #include "scan/vhdl/vhdl_parser.h"
@@ -37,9 +37,10 @@ bool Evaluator::callFunction(UnitScope* unit, Decl& decl, const std::vector<Valu
   frame.locals.resize(fn->locals.size());
   EvalContext outer{bodyUnit, nullptr};
   for (size_t i = 0; i < fn->parameters.size(); ++i) {
-    if (i < args.size())
+    if (i < args.size()) {
       frame.parameters[i] = args[i];
-    else if (fn->parameters[i].init == kNoExpr)
+      if (!conform(bodyUnit, fn->parameters[i].subtype, frame.parameters[i], &frame)) return false;
+    } else if (fn->parameters[i].init == kNoExpr)
       return failWith("missing argument " + quoted(fn->parameters[i].name) + " to " +
                       quoted(decl.name));
     else if (!evalAs(outer, fn->parameters[i].init, bodyUnit, &fn->parameters[i].subtype,
@@ -57,17 +58,15 @@ bool Evaluator::callFunction(UnitScope* unit, Decl& decl, const std::vector<Valu
     }
     if (local.kind != DeclKind::Variable && local.kind != DeclKind::Constant) continue;
     if (local.init != kNoExpr) {
-      if (!evalAs(c, local.init, bodyUnit, &local.subtype, frame.locals[i])) return false;
+      if (!evalAs(c, local.init, bodyUnit, &local.subtype, frame.locals[i]) ||
+          !conform(bodyUnit, local.subtype, frame.locals[i], &frame))
+        return false;
       continue;
     }
-    // Without an initial value a scalar variable starts at its type's left bound.
-    RangeValue r;
+    // Without an initial value a variable starts at its type's left bound; one whose type
+    // is not known stays without a value until assigned.
     std::string saved = m_Reason;
-    if (!local.subtype.typeMark.empty() && equalsWord(local.subtype.typeMark.back(), "boolean"))
-      frame.locals[i] = Value::boolean(false);
-    else if (subtypeRange(c, local.subtype, r))
-      frame.locals[i] = Value::integer(r.left);
-    m_Reason = saved;
+    if (!defaultValue(bodyUnit, local.subtype, frame.locals[i], 0, &frame)) m_Reason = saved;
   }
   ++m_Calls;
   Value result;
@@ -110,7 +109,6 @@ Evaluator::Flow Evaluator::loopBody(const EvalContext& c, const Stmt& s, Value& 
 Evaluator::Flow Evaluator::executeOne(const EvalContext& c, const Stmt& s, Value& result,
                                       std::string_view& label) {
   if (!step()) return Flow::Failed;
-  Frame& frame = *c.frame;
   auto condition = [&](ExprId id, bool& out) {
     Value v;
     if (!eval(c, id, v)) return false;
@@ -121,9 +119,13 @@ Evaluator::Flow Evaluator::executeOne(const EvalContext& c, const Stmt& s, Value
   switch (s.kind) {
     case StmtKind::Null:
       return Flow::Normal;
-    case StmtKind::Return:
-      if (s.expr != kNoExpr && !eval(c, s.expr, result)) return Flow::Failed;
+    case StmtKind::Return: {
+      const SubtypeIndication& type = c.frame->function->result;
+      if (s.expr != kNoExpr &&
+          (!evalAs(c, s.expr, c.unit, &type, result) || !conform(c.unit, type, result, c.frame)))
+        return Flow::Failed;
       return Flow::Return;
+    }
     case StmtKind::Exit:
     case StmtKind::Next: {
       bool taken = true;
@@ -132,24 +134,8 @@ Evaluator::Flow Evaluator::executeOne(const EvalContext& c, const Stmt& s, Value
       label = s.label;
       return s.kind == StmtKind::Exit ? Flow::Exit : Flow::Next;
     }
-    case StmtKind::Assign: {
-      const std::string& key = s.key;
-      Value* target = nullptr;
-      const FunctionBody& fn = *frame.function;
-      for (size_t i = 0; i < fn.locals.size() && target == nullptr; ++i)
-        if (fn.locals[i].key == key && fn.locals[i].kind == DeclKind::Variable)
-          target = &frame.locals[i];
-      for (size_t i = 0; i < fn.parameters.size() && target == nullptr; ++i)
-        if (fn.parameters[i].key == key) target = &frame.parameters[i];
-      if (target == nullptr) {
-        failWith("cannot assign to " + quoted(s.name));
-        return Flow::Failed;
-      }
-      Value v;
-      if (!eval(c, s.expr, v)) return Flow::Failed;
-      *target = v;
-      return Flow::Normal;
-    }
+    case StmtKind::Assign:
+      return assign(c, s) ? Flow::Normal : Flow::Failed;
     case StmtKind::If:
       for (size_t i = 0; i < s.conditions.size(); ++i) {
         bool taken = false;
@@ -187,6 +173,7 @@ Evaluator::Flow Evaluator::executeOne(const EvalContext& c, const Stmt& s, Value
     case StmtKind::For: {
       RangeValue r;
       if (!evalRange(c, s.expr, r)) return Flow::Failed;
+      Frame& frame = *c.frame;
       frame.loopVariables.emplace_back(s.key, Value());
       size_t slot = frame.loopVariables.size() - 1;
       Flow flow = Flow::Normal;

@@ -2,6 +2,7 @@
 // any parsed package.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +22,13 @@ bool builtinRange(std::string_view name, RangeValue& out);
 /// false with `known` set means the arguments did not fit.
 bool callBuiltinFunction(std::string_view name, const std::vector<Value>& args, Value& out,
                          bool& known);
+/// numeric_std's to_integer, to_unsigned, to_signed and resize, and conversions between
+/// logic vector types, on values; `known` as for callBuiltinFunction.
+bool callNumericFunction(std::string_view name, const std::vector<Value>& args, Value& out,
+                         bool& known);
+/// An integer written as integer'value reads it: blanks around, a sign, underscores between
+/// digits; false when `text` is not one or does not fit.
+bool integerFromText(std::string_view text, int64_t& out);
 /// Rounds to the nearest integer, halves away from zero, as VHDL conversions do; false
 /// when the result does not fit.
 bool roundToInteger(double v, int64_t& out);
