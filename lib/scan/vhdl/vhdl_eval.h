@@ -54,6 +54,9 @@ class Evaluator {
   Shape portShape(const EvalContext& context, const SubtypeIndication& subtype, RangeValue& out,
                   const Expr*& failed);
 
+  /// `v` as a value of `subtype`: a string takes the bounds of a constrained subtype, or the
+  /// index subtype's left bound when it has none of its own; false on a length mismatch.
+  bool conform(UnitScope* unit, const SubtypeIndication& subtype, Value& v, Frame* frame = nullptr);
   /// Why the last evaluation failed.
   const std::string& reason() const { return m_Reason; }
 
@@ -106,9 +109,6 @@ class Evaluator {
   /// count (1 for an index); `slice` holds the bounds of a slice.
   bool locate(const EvalContext& c, const Expr& call, const Value& array, int64_t& position,
               int64_t& count, RangeValue* slice);
-  /// `v` as a value of `subtype`: a string takes the bounds of a constrained subtype, or the
-  /// index subtype's left bound when it has none of its own; false on a length mismatch.
-  bool conform(UnitScope* unit, const SubtypeIndication& subtype, Value& v, Frame* frame = nullptr);
   /// The value a variable of `subtype` starts with: its type's left bound, element-wise.
   bool defaultValue(UnitScope* unit, const SubtypeIndication& subtype, Value& out, int depth,
                     Frame* frame = nullptr);

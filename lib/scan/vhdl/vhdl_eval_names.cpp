@@ -23,7 +23,6 @@ bool isObjectDecl(DeclKind k) {
 
 }  // namespace
 
-
 Evaluator::Found Evaluator::pick(UnitScope* unit, const std::string& key, size_t arity) {
   Found f;
   if (unit == nullptr) return f;

@@ -65,8 +65,7 @@ bool RangeValue::ofArray(const Value& v, RangeValue& out, int64_t stringLeft) {
   return true;
 }
 
-bool Evaluator::conform(UnitScope* unit, const SubtypeIndication& subtype, Value& v,
-                        Frame* frame) {
+bool Evaluator::conform(UnitScope* unit, const SubtypeIndication& subtype, Value& v, Frame* frame) {
   if (!v.isString() || !subtype.valid()) return true;
   TargetType type;
   std::string saved = m_Reason;
@@ -82,8 +81,8 @@ bool Evaluator::conform(UnitScope* unit, const SubtypeIndication& subtype, Value
                       " elements does not fit a subtype of " +
                       std::to_string(type.bounds.length()));
     if (fitsIndex(type.bounds.left))
-      v = Value::boundedString(text, static_cast<int32_t>(type.bounds.left),
-                               type.bounds.ascending, numericSigned);
+      v = Value::boundedString(text, static_cast<int32_t>(type.bounds.left), type.bounds.ascending,
+                               numericSigned);
   } else if (!v.hasBounds() && type.indexed && fitsIndex(type.index.left)) {
     v = Value::boundedString(text, static_cast<int32_t>(type.index.left), type.index.ascending,
                              numericSigned);
@@ -118,7 +117,9 @@ bool Evaluator::defaultValue(UnitScope* unit, const SubtypeIndication& s, Value&
       if (!defaultValue(type.elementUnit, *type.element, element, depth + 1)) return false;
     } else {  // a predefined array type: its elements by its name
       std::string mark = normalizeName(s.typeMark.back());
-      element = predefinedLeft(mark == "string" ? "character" : mark == "bit_vector" ? "bit" : "std_logic");
+      element = predefinedLeft(mark == "string"       ? "character"
+                               : mark == "bit_vector" ? "bit"
+                                                      : "std_logic");
     }
     if (element.isString() && element.asString().size() == 1 && fitsIndex(type.bounds.left)) {
       out = Value::boundedString(std::string(static_cast<size_t>(n), element.asString()[0]),
@@ -182,9 +183,9 @@ bool Evaluator::assign(const EvalContext& c, const Stmt& s) {
   const SubtypeIndication* type = &decl->subtype;
   for (auto it = path.rbegin(); it != path.rend(); ++it) {
     Value part;
-    if (!current.isNone() && !((*it)->kind == ExprKind::Selected
-                                   ? selectField(c, **it, part)
-                                   : indexValue(c, **it, current, part)))
+    if (!current.isNone() &&
+        !((*it)->kind == ExprKind::Selected ? selectField(c, **it, part)
+                                            : indexValue(c, **it, current, part)))
       return false;
     current = std::move(part);
     TargetType t;
@@ -224,8 +225,8 @@ bool Evaluator::assign(const EvalContext& c, const Stmt& s) {
     RangeValue got;
     if (RangeValue::ofArray(value, got) && got.length() != bounds.length())
       return failWith("a value of " + std::to_string(got.length()) + " elements does not fit " +
-                      quoted(sourceText(c, c.unit->arena[static_cast<size_t>(s.target)])) +
-                      " of " + std::to_string(bounds.length()));
+                      quoted(sourceText(c, c.unit->arena[static_cast<size_t>(s.target)])) + " of " +
+                      std::to_string(bounds.length()));
     if (value.isString()) value = sameShape(current, value.asString());
   } else if (type != nullptr && !conform(typeUnit, *type, value, typeFrame)) {
     return false;
@@ -255,20 +256,18 @@ bool Evaluator::storeInto(const EvalContext& c, const std::vector<const Expr*>& 
   }
   int64_t position = 0;
   int64_t count = 0;
-  RangeValue slice;
-  if (!locate(c, e, slot, position, count, &slice)) return false;
+  if (!locate(c, e, slot, position, count, nullptr)) return false;
   const size_t at = static_cast<size_t>(position);
   if (slot.isString()) {
     std::string text = slot.asString();
-    if (step != 1 || !value.isString() ||
-        static_cast<int64_t>(value.asString().size()) != count)
+    if (step != 1 || !value.isString() || static_cast<int64_t>(value.asString().size()) != count)
       return failWith("cannot assign to " + quoted(sourceText(c, e)));
     text.replace(at, static_cast<size_t>(count), value.asString());
     slot = sameShape(slot, std::move(text));
     return true;
   }
   Composite array = slot.asComposite();
-  if (count == 1 && slice.length() == 0) {  // one element
+  if (!isSlice(c, e)) {  // one element
     if (!storeInto(c, path, step - 1, array.elements[at], std::move(value))) return false;
   } else {
     RangeValue got;
