@@ -78,8 +78,8 @@ def main():
         ports = desc["ports"]
         dropped = set()
         theirs = None
-        text = ""
-        for _ in range(len(ports) + 1):
+        code, text = run(GHDL + ["-m"] + FLAGS + [entity], work)  # analyses what it uses
+        for _ in range(len(ports) + 1 if code == 0 else 0):
             open(os.path.join(work, "probe.vhd"), "w").write(probe(entity, ports, dropped))
             code, text = run(GHDL + ["-a"] + FLAGS + ["probe.vhd"], work)
             if code != 0:

@@ -125,7 +125,8 @@ struct Decl {
   std::vector<SubtypeIndication> fieldTypes;  ///< record types: one per field
   int64_t position = 0;                       ///< enumeration literals; literal count of enum types
   size_t parameterCount = 0;                  ///< functions
-  size_t bodyOffset = 0;                      ///< functions with a body: offset of `function`
+  std::vector<SubtypeIndication> parameterTypes;  ///< functions: one per parameter
+  size_t bodyOffset = 0;                          ///< functions with a body: offset of `function`
   bool hasBody = false;
   // Evaluation cache for constants and generics.
   enum class State : uint8_t { Fresh, Busy, Done, Failed } state = State::Fresh;

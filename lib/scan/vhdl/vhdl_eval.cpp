@@ -298,6 +298,9 @@ bool Evaluator::applyBinary(const EvalContext& c, const Expr& e, const Value& a,
         break;
     }
   }
+  bool known = false;
+  if ((a.isString() || b.isString()) && applyVectorOperator(e.op, a, b, out, known)) return true;
+  if (known) return failWith("cannot evaluate " + quoted(text));
   if (a.isString() && b.isString()) {
     // Arrays of characters compare element by element, a prefix before the longer array.
     const std::string& p = a.asString();

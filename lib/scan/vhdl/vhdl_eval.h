@@ -76,6 +76,7 @@ class Evaluator {
     Decl* decl = nullptr;
     Value* local = nullptr;
     const Decl* localDecl = nullptr;
+    Frame* frame = nullptr;  ///< for a type declared in a function: the call running it
     explicit operator bool() const { return decl != nullptr || local != nullptr; }
   };
   static constexpr size_t kAnyArity = static_cast<size_t>(-1);
@@ -139,11 +140,13 @@ class Evaluator {
   Found pick(UnitScope* unit, const std::string& key, size_t arity);
   Found resolve(const EvalContext& c, const Expr& nameExpr, size_t arity);
   Found followAlias(Found f, size_t arity);
+  /// Among the functions named as `f` in its unit, the one whose parameters `args` fit.
+  Found overloadFor(Found f, const std::vector<Value>& args);
   Found resolveMark(const EvalContext& c, const std::vector<std::string_view>& typeMark);
 
   bool typeRange(const EvalContext& c, const std::vector<std::string_view>& typeMark,
                  RangeValue& out);
-  bool declRange(UnitScope* unit, Decl& decl, RangeValue& out);
+  bool declRange(UnitScope* unit, Decl& decl, RangeValue& out, Frame* frame = nullptr);
   bool subtypeRange(const EvalContext& c, const SubtypeIndication& s, RangeValue& out);
   bool prefixRange(const EvalContext& c, const Expr& prefix, RangeValue& out);
   bool compositeRange(const Value& array, std::string_view name, RangeValue& out);

@@ -79,14 +79,14 @@ bool Evaluator::describeType(UnitScope* unit, const SubtypeIndication& s, Target
   }
   switch (f.decl->kind) {
     case DeclKind::Subtype:
-      return describeType(f.unit, f.decl->subtype, out, depth + 1);
+      return describeType(f.unit, f.decl->subtype, out, depth + 1, f.frame);
     case DeclKind::RecordType:
       out.record = f.decl;
       out.recordUnit = f.unit;
       return true;
     case DeclKind::ArrayType: {
       const Expr& first = f.unit->arena[static_cast<size_t>(f.decl->indexRanges[0])];
-      EvalContext inner{f.unit, nullptr};
+      EvalContext inner{f.unit, f.frame};
       if (first.kind == ExprKind::Box) {
         if (!evalRange(inner, first.a, out.index)) return false;
         out.indexed = true;

@@ -21,7 +21,82 @@ bool isObjectDecl(DeclKind k) {
          k == DeclKind::Variable;
 }
 
+// What a parameter's type admits, as far as values tell types apart.
+enum class Admits { Anything, Integer, Real, Boolean, Character, Array, Record };
+
+bool admits(Admits kind, const Value& v) {
+  switch (kind) {
+    case Admits::Anything:
+      return true;
+    case Admits::Integer:
+      return v.isInteger();
+    case Admits::Real:
+      return v.isReal();
+    case Admits::Boolean:
+      return v.isBoolean();
+    case Admits::Character:
+      return v.isString() && v.asString().size() == 1;
+    case Admits::Array:
+      return v.isString() || (v.isComposite() && v.asComposite().fields.empty());
+    case Admits::Record:
+      return v.isComposite() && !v.asComposite().fields.empty();
+  }
+  return true;
+}
+
+Admits predefinedAdmits(const std::string& name) {
+  if (name == "integer" || name == "natural" || name == "positive") return Admits::Integer;
+  if (name == "real") return Admits::Real;
+  if (name == "boolean") return Admits::Boolean;
+  if (name == "character" || name == "std_logic" || name == "std_ulogic" || name == "bit")
+    return Admits::Character;
+  if (builtinShape(name) == BuiltinShape::UnconstrainedArray) return Admits::Array;
+  return Admits::Anything;
+}
+
 }  // namespace
+
+// Overloads are told apart by what the arguments are: an integer, a string, a record. The
+// first declaration every argument fits wins; without one, `f` stays.
+Evaluator::Found Evaluator::overloadFor(Found f, const std::vector<Value>& args) {
+  const std::vector<size_t>* list = f.unit->find(f.decl->key);
+  if (list == nullptr || list->size() < 2) return f;
+  auto kindOf = [this](UnitScope* unit, const SubtypeIndication& s) {
+    const SubtypeIndication* type = &s;
+    for (int hops = 0; type->valid() && hops < limits::kVhdlDefinitionChain; ++hops) {
+      Found t = resolveMark(EvalContext{unit, nullptr}, type->typeMark);
+      if (t.decl == nullptr) return predefinedAdmits(normalizeName(type->typeMark.back()));
+      switch (t.decl->kind) {
+        case DeclKind::Subtype:
+          unit = t.unit;
+          type = &t.decl->subtype;
+          continue;
+        case DeclKind::ArrayType:
+          return Admits::Array;
+        case DeclKind::RecordType:
+          return Admits::Record;
+        case DeclKind::EnumType:
+          return Admits::Integer;
+        default:
+          return Admits::Anything;
+      }
+    }
+    return Admits::Anything;
+  };
+  for (bool exact : {true, false})  // parameters with defaults only when none fits exactly
+    for (size_t i : *list) {
+      const Decl& candidate = f.unit->decls[i];
+      size_t count = candidate.parameterTypes.size();
+      if (candidate.kind != DeclKind::Function || count < args.size() ||
+          (count == args.size()) != exact)
+        continue;
+      bool fits = true;
+      for (size_t k = 0; k < args.size() && fits; ++k)
+        fits = admits(kindOf(f.unit, candidate.parameterTypes[k]), args[k]);
+      if (fits) return Found{f.unit, &f.unit->decls[i], nullptr, nullptr, nullptr};
+    }
+  return f;
+}
 
 Evaluator::Found Evaluator::pick(UnitScope* unit, const std::string& key, size_t arity) {
   Found f;
@@ -68,13 +143,19 @@ Evaluator::Found Evaluator::lookup(const EvalContext& c, const std::string& key,
         f.localDecl = &fn.parameters[i];
         return f;
       }
-    for (size_t i = 0; i < fn.locals.size(); ++i)
-      if (fn.locals[i].key == key && fn.locals[i].kind != DeclKind::Function &&
-          !isTypeDecl(fn.locals[i].kind)) {
-        f.local = &frame->locals[i];
-        f.localDecl = &fn.locals[i];
+    for (size_t i = 0; i < fn.locals.size(); ++i) {
+      if (fn.locals[i].key != key || fn.locals[i].kind == DeclKind::Function) continue;
+      if (isTypeDecl(fn.locals[i].kind)) {
+        // A type of the function itself; evaluation never writes to type declarations.
+        f.unit = c.unit;
+        f.decl = const_cast<Decl*>(&fn.locals[i]);
+        f.frame = frame;
         return f;
       }
+      f.local = &frame->locals[i];
+      f.localDecl = &fn.locals[i];
+      return f;
+    }
   }
   for (UnitScope* s = c.unit; s != nullptr; s = s->spec)
     if ((f = pick(s, key, arity))) return f;
@@ -220,8 +301,10 @@ bool Evaluator::evalCall(const EvalContext& c, const Expr& e, Value& out) {
   std::vector<Value> args(e.args.size());
   for (size_t i = 0; i < e.args.size(); ++i)
     if (!eval(c, e.args[i], args[i])) return false;
-  if (f.decl != nullptr && f.decl->kind == DeclKind::Function)
+  if (f.decl != nullptr && f.decl->kind == DeclKind::Function) {
+    f = overloadFor(f, args);
     return callFunction(f.unit, *f.decl, args, out);
+  }
   if (f.decl != nullptr && isTypeDecl(f.decl->kind)) {  // a conversion to a declared type
     int64_t v = 0;
     if (args.size() == 1 && (args[0].isInteger() || args[0].isString())) {

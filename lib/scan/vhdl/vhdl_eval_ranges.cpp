@@ -52,7 +52,7 @@ bool Evaluator::evalRange(const EvalContext& c, ExprId id, RangeValue& out) {
       Found f = resolve(c, e, static_cast<size_t>(-1));
       if (f.decl != nullptr && f.decl->kind != DeclKind::Constant &&
           f.decl->kind != DeclKind::Generic)
-        return declRange(f.unit, *f.decl, out);
+        return declRange(f.unit, *f.decl, out, f.frame);
       if (!f && builtinRange(e.key, out)) return true;
       break;
     }
@@ -67,7 +67,7 @@ bool Evaluator::evalRange(const EvalContext& c, ExprId id, RangeValue& out) {
 bool Evaluator::typeRange(const EvalContext& c, const std::vector<std::string_view>& mark,
                           RangeValue& out) {
   Found f = resolveMark(c, mark);
-  if (f.decl != nullptr) return declRange(f.unit, *f.decl, out);
+  if (f.decl != nullptr) return declRange(f.unit, *f.decl, out, f.frame);
   if (builtinRange(normalizeName(mark.back()), out)) return true;
   if (builtinShape(normalizeName(mark.back())) == BuiltinShape::UnconstrainedArray)
     return failWith("type " + quoted(markText(mark)) + " is unconstrained");
@@ -83,10 +83,10 @@ bool Evaluator::subtypeRange(const EvalContext& c, const SubtypeIndication& s, R
   return typeRange(c, s.typeMark, out);
 }
 
-bool Evaluator::declRange(UnitScope* unit, Decl& decl, RangeValue& out) {
+bool Evaluator::declRange(UnitScope* unit, Decl& decl, RangeValue& out, Frame* frame) {
   DepthGuard guard(m_Depth, limits::kVhdlEvalNesting);
   if (guard.tooDeep()) return failWith("types are nested too deeply");
-  EvalContext c{unit, nullptr};
+  EvalContext c{unit, frame};
   switch (decl.kind) {
     case DeclKind::Subtype:
       return subtypeRange(c, decl.subtype, out);
@@ -165,7 +165,7 @@ bool Evaluator::prefixRange(const EvalContext& c, const Expr& prefix, RangeValue
     if (f.localDecl != nullptr) return subtypeRange(c, f.localDecl->subtype, out);
     return failWith(quoted(prefix.text) + " has no range");
   }
-  if (f.decl != nullptr) return declRange(f.unit, *f.decl, out);
+  if (f.decl != nullptr) return declRange(f.unit, *f.decl, out, f.frame);
   if (prefix.kind == ExprKind::Name && builtinRange(prefix.key, out)) return true;
   return failWith(quoted(sourceText(c, prefix)) + " is not declared");
 }

@@ -6,6 +6,23 @@
 #include "scan/vhdl/vhdl_parser.h"
 
 namespace scan::vhdl {
+namespace {
+
+// Whether a function body's parameters have the declaration's type marks, so an overload
+// finds its own body.
+bool sameTypes(const Decl& body, const Decl& declaration) {
+  if (body.parameterTypes.size() != declaration.parameterTypes.size()) return false;
+  for (size_t i = 0; i < body.parameterTypes.size(); ++i) {
+    const std::vector<std::string_view>& a = body.parameterTypes[i].typeMark;
+    const std::vector<std::string_view>& b = declaration.parameterTypes[i].typeMark;
+    if (a.empty() != b.empty() ||
+        (!a.empty() && normalizeName(a.back()) != normalizeName(b.back())))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 bool Evaluator::callFunction(UnitScope* unit, Decl& decl, const std::vector<Value>& args,
                              Value& out) {
@@ -17,7 +34,7 @@ bool Evaluator::callFunction(UnitScope* unit, Decl& decl, const std::vector<Valu
         for (size_t i : *list) {
           Decl& d = body->decls[i];
           if (d.kind == DeclKind::Function && d.hasBody &&
-              d.parameterCount == decl.parameterCount) {
+              d.parameterCount == decl.parameterCount && sameTypes(d, decl)) {
             bodyDecl = &d;
             bodyUnit = body;
             break;

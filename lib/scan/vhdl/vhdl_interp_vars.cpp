@@ -104,7 +104,7 @@ bool Evaluator::defaultValue(UnitScope* unit, const SubtypeIndication& s, Value&
       record.elements.resize(record.fields.size());
       for (size_t i = 0; i < record.fields.size(); ++i)
         if (!defaultValue(type.recordUnit, type.record->fieldTypes[i], record.elements[i],
-                          depth + 1))
+                          depth + 1, type.recordUnit == unit ? frame : nullptr))
           return false;
       out = Value::composite(std::move(record));
       return true;
@@ -114,7 +114,9 @@ bool Evaluator::defaultValue(UnitScope* unit, const SubtypeIndication& s, Value&
     if (n > kMaxElements) return failWith("an array variable is too large");
     Value element;
     if (type.element != nullptr) {
-      if (!defaultValue(type.elementUnit, *type.element, element, depth + 1)) return false;
+      if (!defaultValue(type.elementUnit, *type.element, element, depth + 1,
+                        type.elementUnit == unit ? frame : nullptr))
+        return false;
     } else {  // a predefined array type: its elements by its name
       std::string mark = normalizeName(s.typeMark.back());
       element = predefinedLeft(mark == "string"       ? "character"
@@ -140,7 +142,7 @@ bool Evaluator::defaultValue(UnitScope* unit, const SubtypeIndication& s, Value&
   if (s.rangeConstraint == kNoExpr) {
     Found f = resolveMark(c, s.typeMark);
     if (f.decl != nullptr && f.decl->kind == DeclKind::Subtype)
-      return defaultValue(f.unit, f.decl->subtype, out, depth + 1);
+      return defaultValue(f.unit, f.decl->subtype, out, depth + 1, f.frame);
     if (f.decl == nullptr && s.valid()) {
       out = predefinedLeft(normalizeName(s.typeMark.back()));
       if (!out.isNone()) return true;

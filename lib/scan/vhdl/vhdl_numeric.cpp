@@ -70,6 +70,100 @@ bool integerFromText(std::string_view text, int64_t& out) {
   return digits && i == text.size();
 }
 
+bool applyVectorOperator(Op op, const Value& a, const Value& b, Value& out, bool& known) {
+  known = false;
+  auto isVector = [](const Value& v) {
+    if (!v.isString() || v.asString().empty()) return false;
+    bool bit = false;
+    for (char c : v.asString())
+      if (!bitOf(c, bit)) return false;
+    return true;
+  };
+  if (isVector(a) && isVector(b) && a.asString().size() == b.asString().size()) {
+    const std::string& x = a.asString();
+    const std::string& y = b.asString();
+    std::string bits(x.size(), '0');
+    for (size_t i = 0; i < x.size(); ++i) {
+      bool p = false;
+      bool q = false;
+      bitOf(x[i], p);
+      bitOf(y[i], q);
+      bool r = false;
+      switch (op) {
+        case Op::And:
+          r = p && q;
+          break;
+        case Op::Or:
+          r = p || q;
+          break;
+        case Op::Xor:
+          r = p != q;
+          break;
+        case Op::Nand:
+          r = !(p && q);
+          break;
+        case Op::Nor:
+          r = !(p || q);
+          break;
+        case Op::Xnor:
+          r = p == q;
+          break;
+        default:
+          return false;  // comparisons and concatenation of two vectors: as strings
+      }
+      bits[i] = r ? '1' : '0';
+    }
+    known = true;
+    out = a.hasBounds()
+              ? Value::boundedString(std::move(bits), a.left(), a.ascending(), a.numericSigned())
+              : Value::string(std::move(bits));
+    return true;
+  }
+  const Value* vector = isVector(a) && b.isInteger()   ? &a
+                        : isVector(b) && a.isInteger() ? &b
+                                                       : nullptr;
+  if (vector == nullptr) return false;
+  known = true;
+  int64_t x = 0;
+  int64_t y = 0;
+  if (!(vector == &a ? toInteger(a, x) : toInteger(b, y))) return false;
+  (vector == &a ? y : x) = (vector == &a ? b : a).asInteger();
+  switch (op) {
+    case Op::Eq:
+      out = Value::boolean(x == y);
+      return true;
+    case Op::Ne:
+      out = Value::boolean(x != y);
+      return true;
+    case Op::Lt:
+      out = Value::boolean(x < y);
+      return true;
+    case Op::Le:
+      out = Value::boolean(x <= y);
+      return true;
+    case Op::Gt:
+      out = Value::boolean(x > y);
+      return true;
+    case Op::Ge:
+      out = Value::boolean(x >= y);
+      return true;
+    case Op::Add:
+    case Op::Sub: {
+      int64_t r = 0;
+      if (!(op == Op::Add ? checkedAdd(x, y, r) : checkedSub(x, y, r))) return false;
+      const Value& v = *vector;
+      std::string bits = bitsOf(r, static_cast<int64_t>(v.asString().size()));
+      out = v.hasBounds()
+                ? Value::boundedString(std::move(bits), v.left(), v.ascending(), v.numericSigned())
+                : Value::string(std::move(bits));
+      return true;
+    }
+    default:
+      known = false;
+      return false;
+  }
+}
+
 bool callNumericFunction(std::string_view name, const std::vector<Value>& args, Value& out,
                          bool& known) {
   known = true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scan/common/value.h"
+#include "scan/vhdl/vhdl_ast.h"
 
 namespace scan::vhdl {
 
@@ -26,6 +27,10 @@ bool callBuiltinFunction(std::string_view name, const std::vector<Value>& args, 
 /// logic vector types, on values; `known` as for callBuiltinFunction.
 bool callNumericFunction(std::string_view name, const std::vector<Value>& args, Value& out,
                          bool& known);
+/// numeric_std's operators where a logic vector meets an integer (arithmetic modulo the
+/// vector's width, numeric comparison) and the bitwise operators on two vectors of one
+/// length. `known` tells whether the operands are such; false with `known` set is a failure.
+bool applyVectorOperator(Op op, const Value& a, const Value& b, Value& out, bool& known);
 /// An integer written as integer'value reads it: blanks around, a sign, underscores between
 /// digits; false when `text` is not one or does not fit.
 bool integerFromText(std::string_view text, int64_t& out);

@@ -11,10 +11,10 @@ namespace {
 
 struct InterpreterCase {
   const char* label;
-  const char* body;   ///< declarations and bodies inside `package body p`
-  const char* specs;  ///< declarations of `package p`
-  const char* ports;  ///< the entity's port list
-  const char* want;   ///< "name(range)" per port
+  const char* body;          ///< declarations and bodies inside `package body p`
+  const char* specs;         ///< declarations of `package p`
+  const char* ports;         ///< the entity's port list
+  const char* want;          ///< "name(range)" per port
   const char* message = "";  ///< a text the messages must contain
 };
 
@@ -69,6 +69,16 @@ const InterpreterCase kCases[] = {
      "constant G_TAB : tab_t := ((1, 2), (3, 4)); function f(k : natural) return natural;",
      "a : in bit_vector(f(10) downto 0); b : in bit_vector(G_TAB'length downto G_TAB(0).a)",
      "a(50 downto 0) b(2 downto 1)"},
+    {"types_declared_in_the_function",
+     "function f(n : natural) return natural is type arr_t is array (0 to n - 1) of natural;\n"
+     "  subtype idx_t is natural range 1 to n; type rec_t is record x : idx_t; s : string(1 to "
+     "2); end record;\n"
+     "  type recs_t is array (natural range <>) of rec_t; variable a : arr_t; variable r : "
+     "recs_t(0 to 1);\n"
+     "begin a(n - 1) := 7; r(1).s(2) := 'q'; return a'length * 100 + a(n - 1) * 10 + r(0).x +\n"
+     "  character'pos(r(1).s(2)) - character'pos('q'); end;",
+     "function f(n : natural) return natural;", "a : in bit_vector(f(3) downto 0)",
+     "a(371 downto 0)"},
     {"math_real_rounding_and_numeric_std",
      "function f return natural is begin\n"
      "  return to_integer(unsigned'(\"1010\")) + to_integer(to_signed(-3, 4)) +\n"
@@ -80,6 +90,17 @@ const InterpreterCase kCases[] = {
      "c : in bit_vector(integer(realmax(2.0, 3.5) ** 2.0) downto integer(realmin(1.0, 2.0)));\n"
      "d : in bit_vector(f downto 0)",
      "a(3 downto 0) b(11 downto 0) c(12 downto 1) d(212 downto 0)"},
+    {"overloads_chosen_by_argument_kind",
+     "function pow2(n : natural) return boolean is begin return pow2(to_unsigned(n, 32)); end;\n"
+     "function pow2(v : unsigned) return boolean is begin\n"
+     "  return v /= 0 and (unsigned(v and (v - 1)) = 0); end;\n"
+     "function w(s : string) return natural is begin return s'length; end;\n"
+     "function w(n : integer) return natural is begin return n * 2; end;",
+     "function pow2(n : natural) return boolean; function pow2(v : unsigned) return boolean;\n"
+     "function w(s : string) return natural; function w(n : integer) return natural;",
+     "a : in bit_vector(w(5) downto w(\"abc\"));\n"
+     "b : in bit_vector(boolean'pos(pow2(8)) * 2 + boolean'pos(pow2(7)) downto 0)",
+     "a(10 downto 3) b(2 downto 0)"},
     {"an_endless_loop_stops_at_the_step_limit",
      "function f return natural is variable n : natural := 0;\n"
      "begin loop n := n + 0; end loop; end;",
