@@ -3,8 +3,10 @@
 # files that has integer generics is read with user generic values (each positive integer
 # default doubled) by pinforge and elaborated by GHDL with a probe architecture that reports
 # each port's bounds. Prints one line per entity and the count with every width right.
-# Usage: [LIB=<library>] [ONLY=<entity>] python3 bench/vhdl_ip_widths.py <pinforge> <work-dir>
-#        <file.vhd> ...
+# Ports GHDL cannot take 'left of (scalars, records) are not compared; entities with a
+# generic without a value are left out, as VHDL cannot elaborate them.
+# Usage: [LIB=<library>] [STD=08|93c] [ONLY=<entity>] python3 bench/vhdl_ip_widths.py
+#        <pinforge> <work-dir> <file.vhd> ...
 import json
 import os
 import re
@@ -15,7 +17,8 @@ GHDL = ["ghdl"]
 TEMPLATE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "templates",
                         "ports_json.tcl")
 LIBRARY = os.environ.get("LIB", "work")  # the library the IP's own packages are used from
-FLAGS = ["--std=08", "-frelaxed", "-fsynopsys", f"--work={LIBRARY}"]
+STANDARD = os.environ.get("STD", "08")  # GHDL's --std: 93c for VHDL-93 code
+FLAGS = [f"--std={STANDARD}", "-frelaxed", "-fsynopsys", f"--work={LIBRARY}"]
 
 
 def run(cmd, cwd, timeout=120):
@@ -67,7 +70,7 @@ def main():
             if g["type"].lower().split()[0] in ("natural", "positive", "integer") and \
                     re.fullmatch(r"[1-9][0-9]{0,5}", g["default"] or ""):
                 overrides.append((g["name"], str(2 * int(g["default"]))))
-        if not overrides:
+        if not overrides or any(not g["default"] for g in desc["generics"]):
             continue
         gs = [f"-g{n}={v}" for n, v in overrides]
         code, out = run([pinforge, "-lib", LIBRARY] + files + ["-module", entity, "-prj", "p",
@@ -108,6 +111,8 @@ def main():
         total += 1
         wrong = []
         for i, p in enumerate(ours or []):
+            if i in dropped:
+                continue
             got = (p["left"], p["right"])
             want = theirs.get(i, (None, None))
             if got != want:
