@@ -31,7 +31,7 @@ enum class ExprKind : uint8_t {
   Open,       ///< open
   Others,     ///< others
   Aggregate,  ///< (args): the elements in order, each an expression or a Named
-  Named,      ///< choices => a, the choices in args
+  Named,      ///< choices => a, the choices in args; in a call, formal => a, the formal in key
 };
 
 enum class Op : uint8_t {

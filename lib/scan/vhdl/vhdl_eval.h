@@ -153,7 +153,10 @@ class Evaluator {
   Shape shapeOfDecl(UnitScope* unit, const Decl& decl, RangeValue& out, const Expr*& failed,
                     int depth);
 
-  bool callFunction(UnitScope* unit, Decl& decl, const std::vector<Value>& args, Value& out);
+  /// Calls user function `decl` of `unit`: `args` in order, then the ones `formals` names
+  /// (normalized; empty for a positional argument).
+  bool callFunction(UnitScope* unit, Decl& decl, const std::vector<Value>& args, Value& out,
+                    const std::vector<std::string>& formals = {});
   enum class Flow { Normal, Return, Exit, Next, Failed };
   Flow execute(const EvalContext& c, const std::vector<int32_t>& list, Value& result,
                std::string_view& label);

@@ -299,11 +299,16 @@ bool Evaluator::evalCall(const EvalContext& c, const Expr& e, Value& out) {
     return eval(c, e.a, array) && indexValue(c, e, array, out);
   }
   std::vector<Value> args(e.args.size());
-  for (size_t i = 0; i < e.args.size(); ++i)
-    if (!eval(c, e.args[i], args[i])) return false;
+  std::vector<std::string> formals;  // of named associations, in the order written
+  for (size_t i = 0; i < e.args.size(); ++i) {
+    const Expr& arg = c.unit->arena[static_cast<size_t>(e.args[i])];
+    if (arg.kind == ExprKind::Named) formals.resize(e.args.size());
+    if (!eval(c, arg.kind == ExprKind::Named ? arg.a : e.args[i], args[i])) return false;
+    if (arg.kind == ExprKind::Named) formals[i] = arg.key;
+  }
   if (f.decl != nullptr && f.decl->kind == DeclKind::Function) {
-    f = overloadFor(f, args);
-    return callFunction(f.unit, *f.decl, args, out);
+    if (formals.empty()) f = overloadFor(f, args);
+    return callFunction(f.unit, *f.decl, args, out, formals);
   }
   if (f.decl != nullptr && isTypeDecl(f.decl->kind)) {  // a conversion to a declared type
     int64_t v = 0;

@@ -25,7 +25,7 @@ bool sameTypes(const Decl& body, const Decl& declaration) {
 }  // namespace
 
 bool Evaluator::callFunction(UnitScope* unit, Decl& decl, const std::vector<Value>& args,
-                             Value& out) {
+                             Value& out, const std::vector<std::string>& formals) {
   UnitScope* bodyUnit = unit;
   Decl* bodyDecl = decl.hasBody ? &decl : nullptr;
   if (bodyDecl == nullptr && unit->record->kind == UnitKind::Package) {
@@ -53,16 +53,29 @@ bool Evaluator::callFunction(UnitScope* unit, Decl& decl, const std::vector<Valu
   frame.parameters.resize(fn->parameters.size());
   frame.locals.resize(fn->locals.size());
   EvalContext outer{bodyUnit, nullptr};
+  // Each parameter's actual: the positional ones in order, the named ones by their formal.
+  std::vector<const Value*> actuals(fn->parameters.size(), nullptr);
+  for (size_t i = 0; i < args.size(); ++i) {
+    size_t at = i;
+    if (i < formals.size() && !formals[i].empty()) {
+      at = fn->parameters.size();
+      for (size_t k = 0; k < fn->parameters.size(); ++k)
+        if (fn->parameters[k].key == formals[i]) at = k;
+      if (at == fn->parameters.size())
+        return failWith(quoted(formals[i]) + " is not a parameter of " + quoted(decl.name));
+    }
+    actuals[at] = &args[i];
+  }
   for (size_t i = 0; i < fn->parameters.size(); ++i) {
-    if (i < args.size()) {
-      frame.parameters[i] = args[i];
-      if (!conform(bodyUnit, fn->parameters[i].subtype, frame.parameters[i], &frame)) return false;
-    } else if (fn->parameters[i].init == kNoExpr)
-      return failWith("missing argument " + quoted(fn->parameters[i].name) + " to " +
-                      quoted(decl.name));
-    else if (!evalAs(outer, fn->parameters[i].init, bodyUnit, &fn->parameters[i].subtype,
-                     frame.parameters[i]))
+    const Decl& parameter = fn->parameters[i];
+    if (actuals[i] != nullptr) {
+      frame.parameters[i] = *actuals[i];
+      if (!conform(bodyUnit, parameter.subtype, frame.parameters[i], &frame)) return false;
+    } else if (parameter.init == kNoExpr) {
+      return failWith("missing argument " + quoted(parameter.name) + " to " + quoted(decl.name));
+    } else if (!evalAs(outer, parameter.init, bodyUnit, &parameter.subtype, frame.parameters[i])) {
       return false;
+    }
   }
   EvalContext c{bodyUnit, &frame};
   for (size_t i = 0; i < fn->locals.size(); ++i) {

@@ -101,6 +101,13 @@ const InterpreterCase kCases[] = {
      "a : in bit_vector(w(5) downto w(\"abc\"));\n"
      "b : in bit_vector(boolean'pos(pow2(8)) * 2 + boolean'pos(pow2(7)) downto 0)",
      "a(10 downto 3) b(2 downto 0)"},
+    {"named_associations_by_formal",
+     "function f(a : natural; b : natural := 1; c : natural := 0) return natural is\n"
+     "begin return a * 100 + b * 10 + c; end;",
+     "function f(a : natural; b : natural := 1; c : natural := 0) return natural;",
+     "a : in bit_vector(f(c => 3, a => 2) downto f(1, c => 2)); b : in bit_vector(f(d => 1) "
+     "downto 0)",
+     "a(213 downto 112) b", "'d' is not a parameter of 'f'"},
     {"an_endless_loop_stops_at_the_step_limit",
      "function f return natural is variable n : natural := 0;\n"
      "begin loop n := n + 0; end loop; end;",
