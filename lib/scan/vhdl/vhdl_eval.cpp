@@ -325,6 +325,8 @@ bool Evaluator::applyBinary(const EvalContext& c, const Expr& e, const Value& a,
         out = Value::boolean(p >= q);
         return true;
       case Op::Concat:
+        if (static_cast<int64_t>(p.size() + q.size()) > kMaxElements)
+          return failWith("the string of " + quoted(text) + " is too long");
         out = Value::string(p + q);
         return true;
       default:

@@ -44,6 +44,9 @@ class Evaluator {
  public:
   /// Steps one top-level evaluation may take inside user functions.
   static constexpr uint64_t kStepLimit = 1000000;
+  /// Elements an array or string value may have: (0 to 2**30 => 0) or a string doubled in a
+  /// loop would otherwise allocate without bound.
+  static constexpr int64_t kMaxElements = 1 << 20;
 
   explicit Evaluator(Design& design) : m_Design(design) {}
 

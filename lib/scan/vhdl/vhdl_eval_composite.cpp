@@ -15,9 +15,6 @@
 namespace scan::vhdl {
 namespace {
 
-// An aggregate such as (0 to 2**30 => 0) would otherwise allocate without bound.
-constexpr int64_t kMaxElements = 1 << 20;
-
 std::string_view sourceText(const EvalContext& c, const Expr& e) {
   return c.unit->source->text().substr(e.begin, e.end - e.begin);
 }

@@ -11,9 +11,6 @@
 namespace scan::vhdl {
 namespace {
 
-// An array aggregate or default larger than this is not a bound's business.
-constexpr int64_t kMaxElements = 1 << 20;
-
 std::string_view sourceText(const EvalContext& c, const Expr& e) {
   return c.unit->source->text().substr(e.begin, e.end - e.begin);
 }
