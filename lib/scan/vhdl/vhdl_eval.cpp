@@ -80,12 +80,8 @@ bool Evaluator::eval(const EvalContext& c, ExprId id, Value& out) {
       return evalCall(c, e, out);
     case ExprKind::Attribute:
       return evalAttribute(c, e, out);
-    case ExprKind::Qualified: {
-      const Expr& mark = c.unit->arena[static_cast<size_t>(e.a)];
-      SubtypeIndication type;
-      if (mark.kind == ExprKind::Name) type.typeMark = {mark.text};
-      return evalAs(c, e.b, c.unit, &type, out);
-    }
+    case ExprKind::Qualified:
+      return evalQualified(c, e, out);
     case ExprKind::Aggregate:
       return evalAggregate(c, e, nullptr, out);
     case ExprKind::Unary:
@@ -97,6 +93,13 @@ bool Evaluator::eval(const EvalContext& c, ExprId id, Value& out) {
       return failWith(quoted(text) + " is not a constant value");
     }
   }
+}
+
+bool Evaluator::evalQualified(const EvalContext& c, const Expr& e, Value& out) {
+  const Expr& mark = c.unit->arena[static_cast<size_t>(e.a)];
+  SubtypeIndication type;
+  if (mark.kind == ExprKind::Name) type.typeMark = {mark.text};
+  return evalAs(c, e.b, c.unit, &type, out) && conform(c.unit, type, out, c.frame);
 }
 
 // ---- operators ----

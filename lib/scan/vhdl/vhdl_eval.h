@@ -127,6 +127,8 @@ class Evaluator {
   bool isValuePrefix(const EvalContext& c, const Expr& prefix);
   bool selectField(const EvalContext& c, const Expr& e, Value& out);
   bool evalImage(const EvalContext& c, const Expr& e, Value& out);
+  /// `T'(x)`: an aggregate shaped by T, a string with T's index bounds.
+  bool evalQualified(const EvalContext& c, const Expr& e, Value& out);
   bool eval(const EvalContext& c, ExprId id, Value& out);
   bool evalName(const EvalContext& c, const Expr& e, Value& out);
   bool evalCall(const EvalContext& c, const Expr& e, Value& out);

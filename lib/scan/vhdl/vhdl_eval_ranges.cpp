@@ -149,10 +149,10 @@ bool Evaluator::prefixRange(const EvalContext& c, const Expr& prefix, RangeValue
     // indexed from 1): the bounds follow from the value.
     Value v;
     bool image = prefix.kind == ExprKind::Attribute && prefix.key == "image";
-    ExprId id = prefix.kind == ExprKind::Qualified ? prefix.b : kNoExpr;
-    bool ok = image                           ? evalImage(c, prefix, v)
-              : prefix.kind == ExprKind::Call ? evalCall(c, prefix, v)  // a slice or a result
-                                              : id != kNoExpr && eval(c, id, v);
+    bool ok = image                                ? evalImage(c, prefix, v)
+              : prefix.kind == ExprKind::Call      ? evalCall(c, prefix, v)  // a slice or a result
+              : prefix.kind == ExprKind::Qualified ? evalQualified(c, prefix, v)
+                                                   : false;
     if (ok && v.isComposite()) return compositeRange(v, sourceText(c, prefix), out);
     if (!ok || !v.isString())
       return failWith("attribute prefix " + quoted(sourceText(c, prefix)) + " is not supported");

@@ -43,8 +43,9 @@ const InterpreterCase kCases[] = {
      "  rs := r & s; return rs'length + character'pos(rs(4)) - character'pos('x'); end if;\n"
      "  return 0; end;",
      "function f(s : string) return natural; function g(s : string) return natural;",
-     "a : in bit_vector(f(\"1234\") downto 0); b : in bit_vector(g(\"x9\") downto 0)",
-     "a(234 downto 0) b(5 downto 0)"},
+     "a : in bit_vector(f(\"1234\") downto 0); b : in bit_vector(g(\"x9\") downto 0);\n"
+     "c : in bit_vector(string'(\"abc\")'left downto bit_vector'(\"01\")'left)",
+     "a(234 downto 0) b(5 downto 0) c(1 downto 0)"},
     {"characters_image_value_and_loops",
      "function f(s : string) return natural is variable n : natural := 0; variable i : "
      "natural;\n"
