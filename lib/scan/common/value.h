@@ -1,5 +1,6 @@
-// The constant evaluators' value: integer, real, boolean or string. Integer arithmetic is
-// checked, so an overflowing bound is reported instead of wrapping into a wrong width.
+// The constant evaluators' value: integer, real, boolean, string or composite. Integer
+// arithmetic is checked, so an overflowing bound is reported instead of wrapping into a wrong
+// width.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,16 @@ class Value {
   static Value boolean(bool v) { return Value(v); }
   static Value string(std::string v) { return Value(std::move(v)); }
   static Value composite(Composite v);
+  /// A VHDL array of characters or logic values indexed from `left` in the given direction.
+  /// `numericSigned` marks a numeric_std signed value, read in two's complement.
+  static Value boundedString(std::string v, int32_t left, bool ascending,
+                             bool numericSigned = false) {
+    Value value(std::move(v));
+    value.m_Left = left;
+    value.m_ArrayFlags = static_cast<uint8_t>(kBounded | (ascending ? 0 : kDescending) |
+                                              (numericSigned ? kSigned : 0));
+    return value;
+  }
 
   bool isNone() const { return m_Data.index() == 0; }
   bool isInteger() const { return std::holds_alternative<int64_t>(m_Data); }
@@ -41,6 +52,14 @@ class Value {
   }
   /// The width of an unsigned integer; 0 for every other value.
   int unsignedWidth() const { return m_UnsignedWidth; }
+  /// Whether a string carries its own index bounds; one without takes its type's.
+  bool hasBounds() const { return (m_ArrayFlags & kBounded) != 0; }
+  /// The left index bound of a string with bounds.
+  int32_t left() const { return m_Left; }
+  /// The index direction of a string with bounds.
+  bool ascending() const { return (m_ArrayFlags & kDescending) == 0; }
+  /// Whether a string with bounds is a numeric_std signed value.
+  bool numericSigned() const { return (m_ArrayFlags & kSigned) != 0; }
 
   int64_t asInteger() const { return std::get<int64_t>(m_Data); }
   double asReal() const { return std::get<double>(m_Data); }
@@ -61,6 +80,11 @@ class Value {
   std::variant<std::monostate, int64_t, double, bool, std::string, std::shared_ptr<const Composite>>
       m_Data;
   int m_UnsignedWidth = 0;
+  static constexpr uint8_t kBounded = 1;
+  static constexpr uint8_t kDescending = 2;
+  static constexpr uint8_t kSigned = 4;
+  int32_t m_Left = 0;
+  uint8_t m_ArrayFlags = 0;
 };
 
 /// An array or record value. An array keeps its index range's left bound and direction; a

@@ -31,7 +31,7 @@ enum class ExprKind : uint8_t {
   Open,       ///< open
   Others,     ///< others
   Aggregate,  ///< (args): the elements in order, each an expression or a Named
-  Named,      ///< choices => a, the choices in args
+  Named,      ///< choices => a, the choices in args; in a call, formal => a, the formal in key
 };
 
 enum class Op : uint8_t {
@@ -125,7 +125,8 @@ struct Decl {
   std::vector<SubtypeIndication> fieldTypes;  ///< record types: one per field
   int64_t position = 0;                       ///< enumeration literals; literal count of enum types
   size_t parameterCount = 0;                  ///< functions
-  size_t bodyOffset = 0;                      ///< functions with a body: offset of `function`
+  std::vector<SubtypeIndication> parameterTypes;  ///< functions: one per parameter
+  size_t bodyOffset = 0;                          ///< functions with a body: offset of `function`
   bool hasBody = false;
   // Evaluation cache for constants and generics.
   enum class State : uint8_t { Fresh, Busy, Done, Failed } state = State::Fresh;
@@ -139,11 +140,12 @@ enum class StmtKind : uint8_t { Assign, If, For, While, Loop, Exit, Next, Return
 struct Stmt {
   StmtKind kind = StmtKind::Null;
   size_t offset = 0;
-  std::string_view name;                       ///< assignment target, loop variable
-  std::string key;                             ///< normalized name
-  std::string_view label;                      ///< loop label, exit/next target label
-  ExprId expr = kNoExpr;                       ///< value, condition, range or selector
-  std::vector<ExprId> conditions;              ///< if/elsif conditions, one per branch
+  std::string_view name;           ///< loop variable; variable an assignment changes
+  std::string key;                 ///< normalized name
+  ExprId target = kNoExpr;         ///< assignment target: the variable, or a field or element of it
+  std::string_view label;          ///< loop label, exit/next target label
+  ExprId expr = kNoExpr;           ///< value, condition, range or selector
+  std::vector<ExprId> conditions;  ///< if/elsif conditions, one per branch
   std::vector<std::vector<ExprId>> choices;    ///< case choices, one list per branch
   std::vector<std::vector<int32_t>> branches;  ///< statement lists; an else branch is last
 };
@@ -151,6 +153,7 @@ struct Stmt {
 /// A parsed subprogram: its parameters and variables are Decls, its statements Stmts.
 struct FunctionBody {
   std::string_view name;
+  SubtypeIndication result;  ///< the return type
   std::vector<Decl> parameters;
   std::vector<Decl> locals;
   std::vector<Stmt> statements;

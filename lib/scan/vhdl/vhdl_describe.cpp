@@ -82,7 +82,8 @@ void Describer::applyOverrides(UnitScope& entity, const std::vector<InterfaceTex
       if (after.kind != TokenKind::End) {
         why = "unexpected " + quoted(after.text) + " after the value";
         m_Diagnostics.error(source, after.offset, "-g " + name + ": " + why);
-      } else if (!m_Evaluator.evaluate(EvalContext{scope.get(), nullptr}, id, value)) {
+      } else if (!m_Evaluator.evaluate(EvalContext{scope.get(), nullptr}, id, value) ||
+                 !m_Evaluator.conform(&entity, generic->subtype, value)) {
         why = m_Evaluator.reason();
         m_Diagnostics.error(source, 0, "-g " + name + ": cannot evaluate the value: " + why);
       }

@@ -14,6 +14,9 @@
 namespace scan::vhdl {
 
 struct RangeValue {
+  /// The index range of an array value (a composite without fields, or a string); a string
+  /// without bounds of its own is indexed from `stringLeft`. False for other values.
+  static bool ofArray(const Value& v, RangeValue& out, int64_t stringLeft = 1);
   int64_t left = 0;
   int64_t right = 0;
   bool ascending = false;
@@ -41,6 +44,9 @@ class Evaluator {
  public:
   /// Steps one top-level evaluation may take inside user functions.
   static constexpr uint64_t kStepLimit = 1000000;
+  /// Elements an array or string value may have: (0 to 2**30 => 0) or a string doubled in a
+  /// loop would otherwise allocate without bound.
+  static constexpr int64_t kMaxElements = 1 << 20;
 
   explicit Evaluator(Design& design) : m_Design(design) {}
 
@@ -51,6 +57,9 @@ class Evaluator {
   Shape portShape(const EvalContext& context, const SubtypeIndication& subtype, RangeValue& out,
                   const Expr*& failed);
 
+  /// `v` as a value of `subtype`: a string takes the bounds of a constrained subtype, or the
+  /// index subtype's left bound when it has none of its own; false on a length mismatch.
+  bool conform(UnitScope* unit, const SubtypeIndication& subtype, Value& v, Frame* frame = nullptr);
   /// Why the last evaluation failed.
   const std::string& reason() const { return m_Reason; }
 
@@ -70,6 +79,7 @@ class Evaluator {
     Decl* decl = nullptr;
     Value* local = nullptr;
     const Decl* localDecl = nullptr;
+    Frame* frame = nullptr;  ///< for a type declared in a function: the call running it
     explicit operator bool() const { return decl != nullptr || local != nullptr; }
   };
   static constexpr size_t kAnyArity = static_cast<size_t>(-1);
@@ -91,16 +101,34 @@ class Evaluator {
   /// bounds and field names from it. A null subtype evaluates without a target.
   bool evalAs(const EvalContext& c, ExprId id, UnitScope* typeUnit,
               const SubtypeIndication* subtype, Value& out);
-  bool describeType(UnitScope* unit, const SubtypeIndication& subtype, TargetType& out, int depth);
+  /// What `subtype` (written in `unit`, inside the call `frame` if any) is.
+  bool describeType(UnitScope* unit, const SubtypeIndication& subtype, TargetType& out, int depth,
+                    Frame* frame = nullptr);
   bool evalAggregate(const EvalContext& c, const Expr& e, const TargetType* type, Value& out);
   bool evalRecordAggregate(const EvalContext& c, const Expr& e, const TargetType& type, Value& out);
   bool evalElement(const EvalContext& c, ExprId id, const TargetType* type, Value& out);
+  /// `array(i)` or the slice `array(a to b)` of a composite or a string.
   bool indexValue(const EvalContext& c, const Expr& call, const Value& array, Value& out);
+  /// Where `call`'s index or slice lies in `array`: the first element's position and the
+  /// count (1 for an index); `slice` holds the bounds of a slice.
+  bool locate(const EvalContext& c, const Expr& call, const Value& array, int64_t& position,
+              int64_t& count, RangeValue* slice);
+  /// The value a variable of `subtype` starts with: its type's left bound, element-wise.
+  bool defaultValue(UnitScope* unit, const SubtypeIndication& subtype, Value& out, int depth,
+                    Frame* frame = nullptr);
+  /// Whether the call `call` slices its prefix (`s(a to b)`, `s(r'range)`).
+  bool isSlice(const EvalContext& c, const Expr& call) const;
+  /// Runs `target := expr` of statement `s`.
+  bool assign(const EvalContext& c, const Stmt& s);
+  bool storeInto(const EvalContext& c, const std::vector<const Expr*>& path, size_t step,
+                 Value& slot, Value value);
   /// True when `prefix` names a value (an object, a call or a field of one) rather than a
   /// package, so `prefix.name` selects a record field.
   bool isValuePrefix(const EvalContext& c, const Expr& prefix);
   bool selectField(const EvalContext& c, const Expr& e, Value& out);
   bool evalImage(const EvalContext& c, const Expr& e, Value& out);
+  /// `T'(x)`: an aggregate shaped by T, a string with T's index bounds.
+  bool evalQualified(const EvalContext& c, const Expr& e, Value& out);
   bool eval(const EvalContext& c, ExprId id, Value& out);
   bool evalName(const EvalContext& c, const Expr& e, Value& out);
   bool evalCall(const EvalContext& c, const Expr& e, Value& out);
@@ -117,19 +145,23 @@ class Evaluator {
   Found pick(UnitScope* unit, const std::string& key, size_t arity);
   Found resolve(const EvalContext& c, const Expr& nameExpr, size_t arity);
   Found followAlias(Found f, size_t arity);
+  /// Among the functions named as `f` in its unit, the one whose parameters `args` fit.
+  Found overloadFor(Found f, const std::vector<Value>& args);
   Found resolveMark(const EvalContext& c, const std::vector<std::string_view>& typeMark);
 
   bool typeRange(const EvalContext& c, const std::vector<std::string_view>& typeMark,
                  RangeValue& out);
-  bool declRange(UnitScope* unit, Decl& decl, RangeValue& out);
+  bool declRange(UnitScope* unit, Decl& decl, RangeValue& out, Frame* frame = nullptr);
   bool subtypeRange(const EvalContext& c, const SubtypeIndication& s, RangeValue& out);
   bool prefixRange(const EvalContext& c, const Expr& prefix, RangeValue& out);
   bool compositeRange(const Value& array, std::string_view name, RangeValue& out);
   Shape shapeOfDecl(UnitScope* unit, const Decl& decl, RangeValue& out, const Expr*& failed,
                     int depth);
 
-  bool callBuiltin(std::string_view name, const std::vector<Value>& args, Value& out, bool& known);
-  bool callFunction(UnitScope* unit, Decl& decl, const std::vector<Value>& args, Value& out);
+  /// Calls user function `decl` of `unit`: `args` in order, then the ones `formals` names
+  /// (normalized; empty for a positional argument).
+  bool callFunction(UnitScope* unit, Decl& decl, const std::vector<Value>& args, Value& out,
+                    const std::vector<std::string>& formals = {});
   enum class Flow { Normal, Return, Exit, Next, Failed };
   Flow execute(const EvalContext& c, const std::vector<int32_t>& list, Value& result,
                std::string_view& label);

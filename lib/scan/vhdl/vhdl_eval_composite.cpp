@@ -15,12 +15,11 @@
 namespace scan::vhdl {
 namespace {
 
-// An aggregate such as (0 to 2**30 => 0) would otherwise allocate without bound.
-constexpr int64_t kMaxElements = 1 << 20;
-
 std::string_view sourceText(const EvalContext& c, const Expr& e) {
   return c.unit->source->text().substr(e.begin, e.end - e.begin);
 }
+
+bool fitsIndex(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
 // The shortest digits that read back as `v`, written d.ddd with an exponent unless it is 0:
 // 2.5, 1.0e-3, -3.0, 1.2345675e5.
@@ -49,7 +48,7 @@ bool Evaluator::evalAs(const EvalContext& c, ExprId id, UnitScope* typeUnit,
     return eval(c, id, out);
   TargetType type;
   std::string saved = m_Reason;
-  if (!describeType(typeUnit, *subtype, type, 0)) {
+  if (!describeType(typeUnit, *subtype, type, 0, typeUnit == c.unit ? c.frame : nullptr)) {
     m_Reason = saved;
     return eval(c, id, out);
   }
@@ -57,10 +56,10 @@ bool Evaluator::evalAs(const EvalContext& c, ExprId id, UnitScope* typeUnit,
 }
 
 bool Evaluator::describeType(UnitScope* unit, const SubtypeIndication& s, TargetType& out,
-                             int depth) {
+                             int depth, Frame* frame) {
   if (depth > limits::kVhdlDefinitionChain)
     return failWith("a subtype is defined in terms of itself");
-  EvalContext c{unit, nullptr};
+  EvalContext c{unit, frame};
   if (!out.constrained && !s.indexConstraint.empty() &&
       unit->arena[static_cast<size_t>(s.indexConstraint[0])].kind != ExprKind::Open) {
     if (!evalRange(c, s.indexConstraint[0], out.bounds)) return false;
@@ -77,14 +76,14 @@ bool Evaluator::describeType(UnitScope* unit, const SubtypeIndication& s, Target
   }
   switch (f.decl->kind) {
     case DeclKind::Subtype:
-      return describeType(f.unit, f.decl->subtype, out, depth + 1);
+      return describeType(f.unit, f.decl->subtype, out, depth + 1, f.frame);
     case DeclKind::RecordType:
       out.record = f.decl;
       out.recordUnit = f.unit;
       return true;
     case DeclKind::ArrayType: {
       const Expr& first = f.unit->arena[static_cast<size_t>(f.decl->indexRanges[0])];
-      EvalContext inner{f.unit, nullptr};
+      EvalContext inner{f.unit, f.frame};
       if (first.kind == ExprKind::Box) {
         if (!evalRange(inner, first.a, out.index)) return false;
         out.indexed = true;
@@ -225,30 +224,90 @@ bool Evaluator::evalAggregate(const EvalContext& c, const Expr& e, const TargetT
   composite.left = bounds.left;
   composite.ascending = bounds.ascending;
   composite.elements.resize(slots.size());
+  bool characters = !slots.empty() && fitsIndex(bounds.left);
   for (size_t i = 0; i < slots.size(); ++i) {
     ExprId value = slots[i] == kNoExpr ? others : slots[i];
     if (value == kNoExpr)
       return failWith("aggregate " + quoted(sourceText(c, e)) + " leaves elements without a value");
-    if (!evalElement(c, value, type, composite.elements[i])) return false;
+    Value& element = composite.elements[i];
+    if (!evalElement(c, value, type, element)) return false;
+    characters =
+        characters && element.isString() && element.asString().size() == 1 && !element.hasBounds();
+  }
+  if (characters) {  // an array of characters or logic values is a string
+    std::string text;
+    for (const Value& element : composite.elements) text += element.asString();
+    out =
+        Value::boundedString(std::move(text), static_cast<int32_t>(bounds.left), bounds.ascending);
+    return true;
   }
   out = Value::composite(std::move(composite));
   return true;
 }
 
-bool Evaluator::indexValue(const EvalContext& c, const Expr& call, const Value& array, Value& out) {
+bool Evaluator::isSlice(const EvalContext& c, const Expr& call) const {
+  if (call.args.size() != 1) return false;
+  const Expr& arg = c.unit->arena[static_cast<size_t>(call.args[0])];
+  return arg.kind == ExprKind::Range ||
+         (arg.kind == ExprKind::Attribute && (arg.key == "range" || arg.key == "reverse_range"));
+}
+
+bool Evaluator::locate(const EvalContext& c, const Expr& call, const Value& array,
+                       int64_t& position, int64_t& count, RangeValue* slice) {
   std::string_view text = sourceText(c, call);
-  if (!array.isComposite() || !array.asComposite().fields.empty() || call.args.size() != 1)
+  RangeValue bounds;
+  if (!RangeValue::ofArray(array, bounds) || call.args.size() != 1)
     return failWith("indexing " + quoted(text) + " is not supported in bounds");
-  const Composite& a = array.asComposite();
+  auto offset = [&](int64_t i, int64_t& at) {
+    return checkedSub(bounds.ascending ? i : bounds.left, bounds.ascending ? bounds.left : i, at) &&
+           at >= 0 && at < bounds.length();
+  };
+  if (isSlice(c, call)) {
+    RangeValue r;
+    if (!evalRange(c, call.args[0], r)) return false;
+    if (slice != nullptr) *slice = r;
+    count = r.length();
+    position = 0;
+    if (count == 0) return true;
+    int64_t last = 0;
+    if (r.ascending != bounds.ascending || !offset(r.left, position) || !offset(r.right, last))
+      return failWith("the slice " + quoted(text) + " is out of range");
+    return true;
+  }
   Value index;
   if (!eval(c, call.args[0], index)) return false;
   if (!index.isInteger()) return failWith("the index in " + quoted(text) + " is not an integer");
-  int64_t i = index.asInteger();
-  int64_t position = 0;
-  if (!checkedSub(a.ascending ? i : a.left, a.ascending ? a.left : i, position) || position < 0 ||
-      position >= static_cast<int64_t>(a.elements.size()))
+  count = 1;
+  if (!offset(index.asInteger(), position))
     return failWith("the index in " + quoted(text) + " is out of range");
-  out = a.elements[static_cast<size_t>(position)];
+  return true;
+}
+
+bool Evaluator::indexValue(const EvalContext& c, const Expr& call, const Value& array, Value& out) {
+  int64_t position = 0;
+  int64_t count = 0;
+  RangeValue slice;
+  if (!locate(c, call, array, position, count, &slice)) return false;
+  const size_t at = static_cast<size_t>(position);
+  const size_t n = static_cast<size_t>(count);
+  if (!isSlice(c, call)) {
+    out = array.isString() ? Value::string(array.asString().substr(at, 1))
+                           : array.asComposite().elements[at];
+    return true;
+  }
+  if (!fitsIndex(slice.left))
+    return failWith("the slice " + quoted(sourceText(c, call)) + " is out of range");
+  if (array.isString()) {
+    out = Value::boundedString(array.asString().substr(at, n), static_cast<int32_t>(slice.left),
+                               slice.ascending, array.numericSigned());
+    return true;
+  }
+  Composite part;
+  part.left = slice.left;
+  part.ascending = slice.ascending;
+  const std::vector<Value>& all = array.asComposite().elements;
+  part.elements.assign(all.begin() + position, all.begin() + position + count);
+  out = Value::composite(std::move(part));
   return true;
 }
 

@@ -52,7 +52,7 @@ bool Evaluator::evalRange(const EvalContext& c, ExprId id, RangeValue& out) {
       Found f = resolve(c, e, static_cast<size_t>(-1));
       if (f.decl != nullptr && f.decl->kind != DeclKind::Constant &&
           f.decl->kind != DeclKind::Generic)
-        return declRange(f.unit, *f.decl, out);
+        return declRange(f.unit, *f.decl, out, f.frame);
       if (!f && builtinRange(e.key, out)) return true;
       break;
     }
@@ -67,7 +67,7 @@ bool Evaluator::evalRange(const EvalContext& c, ExprId id, RangeValue& out) {
 bool Evaluator::typeRange(const EvalContext& c, const std::vector<std::string_view>& mark,
                           RangeValue& out) {
   Found f = resolveMark(c, mark);
-  if (f.decl != nullptr) return declRange(f.unit, *f.decl, out);
+  if (f.decl != nullptr) return declRange(f.unit, *f.decl, out, f.frame);
   if (builtinRange(normalizeName(mark.back()), out)) return true;
   if (builtinShape(normalizeName(mark.back())) == BuiltinShape::UnconstrainedArray)
     return failWith("type " + quoted(markText(mark)) + " is unconstrained");
@@ -83,10 +83,10 @@ bool Evaluator::subtypeRange(const EvalContext& c, const SubtypeIndication& s, R
   return typeRange(c, s.typeMark, out);
 }
 
-bool Evaluator::declRange(UnitScope* unit, Decl& decl, RangeValue& out) {
+bool Evaluator::declRange(UnitScope* unit, Decl& decl, RangeValue& out, Frame* frame) {
   DepthGuard guard(m_Depth, limits::kVhdlEvalNesting);
   if (guard.tooDeep()) return failWith("types are nested too deeply");
-  EvalContext c{unit, nullptr};
+  EvalContext c{unit, frame};
   switch (decl.kind) {
     case DeclKind::Subtype:
       return subtypeRange(c, decl.subtype, out);
@@ -111,12 +111,9 @@ bool Evaluator::declRange(UnitScope* unit, Decl& decl, RangeValue& out) {
       m_Reason = saved;
       if (!constantValue(unit, decl, v)) return false;
       if (v.isComposite()) return compositeRange(v, decl.name, out);
-      if (!v.isString()) return false;
-      int64_t n = static_cast<int64_t>(v.asString().size());
       bool isString =
           !decl.subtype.typeMark.empty() && equalsWord(decl.subtype.typeMark.back(), "string");
-      out = isString ? RangeValue{1, n, true} : RangeValue{0, n - 1, true};
-      return true;
+      return RangeValue::ofArray(v, out, isString ? 1 : 0);
     }
     case DeclKind::Alias: {
       const Expr& target = unit->arena[static_cast<size_t>(decl.init)];
@@ -148,30 +145,27 @@ bool Evaluator::prefixRange(const EvalContext& c, const Expr& prefix, RangeValue
     return failWith(quoted(sourceText(c, prefix)) + " has no range");
   }
   if (prefix.kind != ExprKind::Name && prefix.kind != ExprKind::Selected) {
-    // A qualified aggregate or string, or T'image(x) (a string indexed from 1): the bounds
-    // follow from the value.
+    // A qualified aggregate or string, a slice or function result, or T'image(x) (a string
+    // indexed from 1): the bounds follow from the value.
     Value v;
     bool image = prefix.kind == ExprKind::Attribute && prefix.key == "image";
-    ExprId id = prefix.kind == ExprKind::Qualified ? prefix.b : kNoExpr;
-    bool ok = image ? evalImage(c, prefix, v) : id != kNoExpr && eval(c, id, v);
+    bool ok = image                                ? evalImage(c, prefix, v)
+              : prefix.kind == ExprKind::Call      ? evalCall(c, prefix, v)  // a slice or a result
+              : prefix.kind == ExprKind::Qualified ? evalQualified(c, prefix, v)
+                                                   : false;
     if (ok && v.isComposite()) return compositeRange(v, sourceText(c, prefix), out);
     if (!ok || !v.isString())
       return failWith("attribute prefix " + quoted(sourceText(c, prefix)) + " is not supported");
-    int64_t first = image ? 1 : 0;
-    out = RangeValue{first, first + static_cast<int64_t>(v.asString().size()) - 1, true};
-    return true;
+    return RangeValue::ofArray(v, out, image ? 1 : 0);
   }
   Found f = resolve(c, prefix, static_cast<size_t>(-1));
   if (f.local != nullptr) {
     if (f.local->isComposite()) return compositeRange(*f.local, prefix.text, out);
-    if (f.local->isString()) {
-      out = RangeValue{0, static_cast<int64_t>(f.local->asString().size()) - 1, true};
-      return true;
-    }
+    if (f.local->isString()) return RangeValue::ofArray(*f.local, out);
     if (f.localDecl != nullptr) return subtypeRange(c, f.localDecl->subtype, out);
     return failWith(quoted(prefix.text) + " has no range");
   }
-  if (f.decl != nullptr) return declRange(f.unit, *f.decl, out);
+  if (f.decl != nullptr) return declRange(f.unit, *f.decl, out, f.frame);
   if (prefix.kind == ExprKind::Name && builtinRange(prefix.key, out)) return true;
   return failWith(quoted(sourceText(c, prefix)) + " is not declared");
 }
@@ -181,15 +175,45 @@ bool Evaluator::evalAttribute(const EvalContext& c, const Expr& e, Value& out) {
   const std::string& attribute = e.key;
   if (attribute == "image") return evalImage(c, e, out);
   if (attribute == "pos" || attribute == "val" || attribute == "succ" || attribute == "pred") {
+    // Characters and logic values are one-character strings; their positions are their
+    // codes, or their places in the logic type's literals.
+    static constexpr std::string_view kLogic = "UX01ZWLH-";
     Value v;
     if (e.args.size() != 1 || !eval(c, e.args[0], v)) return false;
-    if (v.isString() && v.asString().size() == 1)  // a character's position is its code
-      v = Value::integer(static_cast<unsigned char>(v.asString()[0]));
+    std::string type = prefix.kind == ExprKind::Name && !resolve(c, prefix, kAnyArity)
+                           ? prefix.key
+                           : std::string();
+    bool logic = type == "std_logic" || type == "std_ulogic";
+    bool character = v.isString() && v.asString().size() == 1;
+    if (character) {
+      size_t at = logic ? kLogic.find(v.asString()[0]) : std::string_view::npos;
+      v = Value::integer(at != std::string_view::npos
+                             ? static_cast<int64_t>(at)
+                             : static_cast<unsigned char>(v.asString()[0]));
+    }
     std::optional<int64_t> position = v.toInteger();
     if (!position) return failWith("cannot evaluate " + quoted(sourceText(c, e)));
     int64_t n = *position;
     if (attribute == "succ" && !checkedAdd(n, 1, n)) return failWith("integer overflow");
     if (attribute == "pred" && !checkedSub(n, 1, n)) return failWith("integer overflow");
+    bool toCharacter =
+        attribute == "val" ? type == "character" || logic : character && attribute != "pos";
+    if (!toCharacter) {
+      out = Value::integer(n);
+      return true;
+    }
+    if (n < 0 || n >= (logic ? static_cast<int64_t>(kLogic.size()) : 256))
+      return failWith("the value of " + quoted(sourceText(c, e)) + " is out of range");
+    out = Value::string(
+        std::string(1, logic ? kLogic[static_cast<size_t>(n)] : static_cast<char>(n)));
+    return true;
+  }
+  if (attribute == "value") {
+    Value v;
+    if (e.args.size() != 1 || !eval(c, e.args[0], v)) return false;
+    int64_t n = 0;
+    if (!v.isString() || !integerFromText(v.asString(), n))
+      return failWith(quoted(sourceText(c, e)) + " is not an integer");
     out = Value::integer(n);
     return true;
   }

@@ -1,14 +1,31 @@
-// The interpreter for user functions that size ports (log2ceil and friends): integer, real
-// and boolean variables, if/case, the three loop forms, exit/next and return. Every
-// statement and loop turn costs a step; a runaway loop ends at the step limit.
+// The interpreter for user functions that size ports (log2ceil, format parsers and
+// friends): variables of any type, if/case, the three loop forms, exit/next and return.
+// Every statement and loop turn costs a step; a runaway loop ends at the step limit.
 #include "scan/common/reader_limits.h"
 #include "scan/vhdl/vhdl_eval.h"
 #include "scan/vhdl/vhdl_parser.h"
 
 namespace scan::vhdl {
+namespace {
+
+// Whether a function body's parameters have the declaration's type marks, so an overload
+// finds its own body.
+bool sameTypes(const Decl& body, const Decl& declaration) {
+  if (body.parameterTypes.size() != declaration.parameterTypes.size()) return false;
+  for (size_t i = 0; i < body.parameterTypes.size(); ++i) {
+    const std::vector<std::string_view>& a = body.parameterTypes[i].typeMark;
+    const std::vector<std::string_view>& b = declaration.parameterTypes[i].typeMark;
+    if (a.empty() != b.empty() ||
+        (!a.empty() && normalizeName(a.back()) != normalizeName(b.back())))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 bool Evaluator::callFunction(UnitScope* unit, Decl& decl, const std::vector<Value>& args,
-                             Value& out) {
+                             Value& out, const std::vector<std::string>& formals) {
   UnitScope* bodyUnit = unit;
   Decl* bodyDecl = decl.hasBody ? &decl : nullptr;
   if (bodyDecl == nullptr && unit->record->kind == UnitKind::Package) {
@@ -17,7 +34,7 @@ bool Evaluator::callFunction(UnitScope* unit, Decl& decl, const std::vector<Valu
         for (size_t i : *list) {
           Decl& d = body->decls[i];
           if (d.kind == DeclKind::Function && d.hasBody &&
-              d.parameterCount == decl.parameterCount) {
+              d.parameterCount == decl.parameterCount && sameTypes(d, decl)) {
             bodyDecl = &d;
             bodyUnit = body;
             break;
@@ -36,15 +53,29 @@ bool Evaluator::callFunction(UnitScope* unit, Decl& decl, const std::vector<Valu
   frame.parameters.resize(fn->parameters.size());
   frame.locals.resize(fn->locals.size());
   EvalContext outer{bodyUnit, nullptr};
+  // Each parameter's actual: the positional ones in order, the named ones by their formal.
+  std::vector<const Value*> actuals(fn->parameters.size(), nullptr);
+  for (size_t i = 0; i < args.size(); ++i) {
+    size_t at = i;
+    if (i < formals.size() && !formals[i].empty()) {
+      at = fn->parameters.size();
+      for (size_t k = 0; k < fn->parameters.size(); ++k)
+        if (fn->parameters[k].key == formals[i]) at = k;
+      if (at == fn->parameters.size())
+        return failWith(quoted(formals[i]) + " is not a parameter of " + quoted(decl.name));
+    }
+    actuals[at] = &args[i];
+  }
   for (size_t i = 0; i < fn->parameters.size(); ++i) {
-    if (i < args.size())
-      frame.parameters[i] = args[i];
-    else if (fn->parameters[i].init == kNoExpr)
-      return failWith("missing argument " + quoted(fn->parameters[i].name) + " to " +
-                      quoted(decl.name));
-    else if (!evalAs(outer, fn->parameters[i].init, bodyUnit, &fn->parameters[i].subtype,
-                     frame.parameters[i]))
+    const Decl& parameter = fn->parameters[i];
+    if (actuals[i] != nullptr) {
+      frame.parameters[i] = *actuals[i];
+      if (!conform(bodyUnit, parameter.subtype, frame.parameters[i], &frame)) return false;
+    } else if (parameter.init == kNoExpr) {
+      return failWith("missing argument " + quoted(parameter.name) + " to " + quoted(decl.name));
+    } else if (!evalAs(outer, parameter.init, bodyUnit, &parameter.subtype, frame.parameters[i])) {
       return false;
+    }
   }
   EvalContext c{bodyUnit, &frame};
   for (size_t i = 0; i < fn->locals.size(); ++i) {
@@ -57,17 +88,15 @@ bool Evaluator::callFunction(UnitScope* unit, Decl& decl, const std::vector<Valu
     }
     if (local.kind != DeclKind::Variable && local.kind != DeclKind::Constant) continue;
     if (local.init != kNoExpr) {
-      if (!evalAs(c, local.init, bodyUnit, &local.subtype, frame.locals[i])) return false;
+      if (!evalAs(c, local.init, bodyUnit, &local.subtype, frame.locals[i]) ||
+          !conform(bodyUnit, local.subtype, frame.locals[i], &frame))
+        return false;
       continue;
     }
-    // Without an initial value a scalar variable starts at its type's left bound.
-    RangeValue r;
+    // Without an initial value a variable starts at its type's left bound; one whose type
+    // is not known stays without a value until assigned.
     std::string saved = m_Reason;
-    if (!local.subtype.typeMark.empty() && equalsWord(local.subtype.typeMark.back(), "boolean"))
-      frame.locals[i] = Value::boolean(false);
-    else if (subtypeRange(c, local.subtype, r))
-      frame.locals[i] = Value::integer(r.left);
-    m_Reason = saved;
+    if (!defaultValue(bodyUnit, local.subtype, frame.locals[i], 0, &frame)) m_Reason = saved;
   }
   ++m_Calls;
   Value result;
@@ -110,7 +139,6 @@ Evaluator::Flow Evaluator::loopBody(const EvalContext& c, const Stmt& s, Value& 
 Evaluator::Flow Evaluator::executeOne(const EvalContext& c, const Stmt& s, Value& result,
                                       std::string_view& label) {
   if (!step()) return Flow::Failed;
-  Frame& frame = *c.frame;
   auto condition = [&](ExprId id, bool& out) {
     Value v;
     if (!eval(c, id, v)) return false;
@@ -121,9 +149,13 @@ Evaluator::Flow Evaluator::executeOne(const EvalContext& c, const Stmt& s, Value
   switch (s.kind) {
     case StmtKind::Null:
       return Flow::Normal;
-    case StmtKind::Return:
-      if (s.expr != kNoExpr && !eval(c, s.expr, result)) return Flow::Failed;
+    case StmtKind::Return: {
+      const SubtypeIndication& type = c.frame->function->result;
+      if (s.expr != kNoExpr &&
+          (!evalAs(c, s.expr, c.unit, &type, result) || !conform(c.unit, type, result, c.frame)))
+        return Flow::Failed;
       return Flow::Return;
+    }
     case StmtKind::Exit:
     case StmtKind::Next: {
       bool taken = true;
@@ -132,24 +164,8 @@ Evaluator::Flow Evaluator::executeOne(const EvalContext& c, const Stmt& s, Value
       label = s.label;
       return s.kind == StmtKind::Exit ? Flow::Exit : Flow::Next;
     }
-    case StmtKind::Assign: {
-      const std::string& key = s.key;
-      Value* target = nullptr;
-      const FunctionBody& fn = *frame.function;
-      for (size_t i = 0; i < fn.locals.size() && target == nullptr; ++i)
-        if (fn.locals[i].key == key && fn.locals[i].kind == DeclKind::Variable)
-          target = &frame.locals[i];
-      for (size_t i = 0; i < fn.parameters.size() && target == nullptr; ++i)
-        if (fn.parameters[i].key == key) target = &frame.parameters[i];
-      if (target == nullptr) {
-        failWith("cannot assign to " + quoted(s.name));
-        return Flow::Failed;
-      }
-      Value v;
-      if (!eval(c, s.expr, v)) return Flow::Failed;
-      *target = v;
-      return Flow::Normal;
-    }
+    case StmtKind::Assign:
+      return assign(c, s) ? Flow::Normal : Flow::Failed;
     case StmtKind::If:
       for (size_t i = 0; i < s.conditions.size(); ++i) {
         bool taken = false;
@@ -187,6 +203,7 @@ Evaluator::Flow Evaluator::executeOne(const EvalContext& c, const Stmt& s, Value
     case StmtKind::For: {
       RangeValue r;
       if (!evalRange(c, s.expr, r)) return Flow::Failed;
+      Frame& frame = *c.frame;
       frame.loopVariables.emplace_back(s.key, Value());
       size_t slot = frame.loopVariables.size() - 1;
       Flow flow = Flow::Normal;

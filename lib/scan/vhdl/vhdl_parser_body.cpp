@@ -18,8 +18,7 @@ bool Parser::parseFunction(FunctionBody& body) {
   }
   acceptWord("parameter");
   if (peek().is('(') && !parseInterfaceList(body.parameters, DeclKind::Constant)) return false;
-  SubtypeIndication result;
-  if (!expectWord("return") || !parseTypeMark(result) || !expectWord("is")) return false;
+  if (!expectWord("return") || !parseTypeMark(body.result) || !expectWord("is")) return false;
   while (!m_Failed && !peekWord("begin")) {
     if (peek().kind == TokenKind::End) return failHere("expected 'begin'");
     bool variable = peekWord("variable");
@@ -136,11 +135,16 @@ bool Parser::parseStatement(FunctionBody& body, std::vector<int32_t>& list) {
   } else if (peekWord("report") || peekWord("assert")) {
     s.kind = StmtKind::Null;
     skipPast(';');
-  } else if (isName(peek()) && peek(1).isSymbol(":=")) {
+  } else if (isName(peek()) && (peek(1).isSymbol(":=") || peek(1).is('.') || peek(1).is('('))) {
+    // `v := e`, `v.field := e`, `v(i) := e`, `v(a to b) := e` and chains of them.
     s.kind = StmtKind::Assign;
-    s.name = take().text;
+    s.name = peek().text;
     s.key = normalizeName(s.name);
-    take();
+    size_t at = peek().offset;
+    if ((s.target = parseName()) == kNoExpr) return false;
+    if (!acceptSymbol(":="))  // a procedure call or a signal assignment
+      return fail(at, "unsupported statement in a function used for a bound, found '" +
+                          std::string(s.name) + "'");
     if ((s.expr = parseExpression()) == kNoExpr || !expect(';')) return false;
   } else {
     return failHere("unsupported statement in a function used for a bound");

@@ -337,6 +337,7 @@ bool Parser::parseSubprogram(std::vector<Decl>& out) {
     std::vector<Decl> parameters;
     if (!parseInterfaceList(parameters, DeclKind::Constant)) return false;
     d.parameterCount = parameters.size();
+    for (Decl& parameter : parameters) d.parameterTypes.push_back(std::move(parameter.subtype));
   }
   if (isFunction) {
     SubtypeIndication result;

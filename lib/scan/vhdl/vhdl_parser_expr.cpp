@@ -386,12 +386,25 @@ ExprId Parser::parseName() {
       c.begin = begin;
       c.depth = depth;
       do {
-        if (isName(peek()) && peek(1).isSymbol("=>")) {  // named association: order assumed
-          take();
+        Token formal;
+        bool named = isName(peek()) && peek(1).isSymbol("=>");
+        if (named) {
+          formal = take();
           take();
         }
         ExprId arg = parseDiscreteRange();
         if (arg == kNoExpr) return kNoExpr;
+        if (named) {
+          Expr n;
+          n.kind = ExprKind::Named;
+          n.a = arg;
+          n.text = formal.text;
+          n.key = normalizeName(formal.text);
+          n.begin = formal.offset;
+          n.end = m_Arena[arg].end;
+          n.depth = static_cast<uint16_t>(m_Arena[arg].depth + 1);
+          arg = add(std::move(n));
+        }
         c.depth = std::max(c.depth, static_cast<uint16_t>(m_Arena[arg].depth + 1));
         c.args.push_back(arg);
       } while (accept(','));

@@ -143,8 +143,12 @@ bool callBuiltinFunction(std::string_view name, const std::vector<Value>& args, 
     out = Value::real(u.fn(x));
     return true;
   }
-  known = false;
-  return false;
+  if (name == "sign") {
+    if (args.size() != 1 || !realArgument(args, 0, x)) return false;
+    out = Value::real(x > 0 ? 1.0 : x < 0 ? -1.0 : 0.0);
+    return true;
+  }
+  return callNumericFunction(name, args, out, known);
 }
 
 }  // namespace scan::vhdl

@@ -2,10 +2,12 @@
 // any parsed package.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "scan/common/value.h"
+#include "scan/vhdl/vhdl_ast.h"
 
 namespace scan::vhdl {
 
@@ -21,6 +23,17 @@ bool builtinRange(std::string_view name, RangeValue& out);
 /// false with `known` set means the arguments did not fit.
 bool callBuiltinFunction(std::string_view name, const std::vector<Value>& args, Value& out,
                          bool& known);
+/// numeric_std's to_integer, to_unsigned, to_signed and resize, and conversions between
+/// logic vector types, on values; `known` as for callBuiltinFunction.
+bool callNumericFunction(std::string_view name, const std::vector<Value>& args, Value& out,
+                         bool& known);
+/// numeric_std's operators where a logic vector meets an integer (arithmetic modulo the
+/// vector's width, numeric comparison) and the bitwise operators on two vectors of one
+/// length. `known` tells whether the operands are such; false with `known` set is a failure.
+bool applyVectorOperator(Op op, const Value& a, const Value& b, Value& out, bool& known);
+/// An integer written as integer'value reads it: blanks around, a sign, underscores between
+/// digits; false when `text` is not one or does not fit.
+bool integerFromText(std::string_view text, int64_t& out);
 /// Rounds to the nearest integer, halves away from zero, as VHDL conversions do; false
 /// when the result does not fit.
 bool roundToInteger(double v, int64_t& out);

@@ -37,6 +37,12 @@ std::vector<Design> designs() {
   all.push_back({top, "describe_open", {{"WIDTH", "3"}}});
   all.push_back({top, "describe_open", {{"width", "0"}, {"DEPTH", "7"}}});
   all.push_back({top, "describe_top", {{"XLEN", "64"}, {"HALF", "5"}}});
+  const std::string fix = sourceDir() + "/tests/fixtures/vhdl/diff_fixfmt.vhd";
+  all.push_back({fix, "diff_fix_mult", {{"AFmt_g", "\"(0,12,3)\""}, {"TableIdx_g", "2"}}});
+  all.push_back({fix, "diff_fix_mult", {{"BFmt_g", "\"(s, 7, 21)\""}, {"Taps_g", "1000"}}});
+  const std::string bus = sourceDir() + "/tests/fixtures/vhdl/diff_bus_cfg.vhd";
+  all.push_back({bus, "diff_bus_bridge", {{"BUS_KIND", "\"AXI4L\""}, {"PORT_IDX", "0"}}});
+  all.push_back({bus, "diff_bus_bridge", {{"PORT_IDX", "2"}, {"LANES", "12"}}});
   return all;
 }
 
@@ -383,7 +389,11 @@ TEST_P(GhdlDifferential, PortsMatchGhdl) {
   for (const ProbedEntity& probe : probed) {
     const GhdlEntity& entity = *probe.entity;
     std::vector<std::string> args{"--elab-run", entity.name, kProbeArchitecture};
-    for (const auto& [name, value] : design.overrides) args.push_back("-g" + name + "=" + value);
+    for (const auto& [name, value] : design.overrides)  // GHDL takes a string unquoted
+      args.push_back("-g" + name + "=" +
+                     (value.size() >= 2 && value.front() == '"' && value.back() == '"'
+                          ? value.substr(1, value.size() - 2)
+                          : value));
     const ToolRun run = ghdl(args, workdir);
     if (run.status != 0) {
       std::cout << "  note: " << file << ": entity " << entity.name

@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+# Measures pinforge's VHDL port widths on real IP against GHDL: every entity of the given
+# files that has integer generics is read with user generic values (each positive integer
+# default doubled) by pinforge and elaborated by GHDL with a probe architecture that reports
+# each port's bounds. Prints one line per entity and the count with every width right.
+# Ports GHDL cannot take 'left of (scalars, records) are not compared; entities with a
+# generic without a value are left out, as VHDL cannot elaborate them.
+# Usage: [LIB=<library>] [STD=08|93c] [ONLY=<entity>] python3 bench/vhdl_ip_widths.py
+#        <pinforge> <work-dir> <file.vhd> ...
+import json
+import os
+import re
+import subprocess
+import sys
+
+GHDL = ["ghdl"]
+TEMPLATE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "templates",
+                        "ports_json.tcl")
+LIBRARY = os.environ.get("LIB", "work")  # the library the IP's own packages are used from
+STANDARD = os.environ.get("STD", "08")  # GHDL's --std: 93c for VHDL-93 code
+FLAGS = [f"--std={STANDARD}", "-frelaxed", "-fsynopsys", f"--work={LIBRARY}"]
+
+
+def run(cmd, cwd, timeout=120):
+    try:
+        p = subprocess.run(cmd, cwd=cwd, capture_output=True, text=True, timeout=timeout)
+        return p.returncode, p.stdout + p.stderr
+    except subprocess.TimeoutExpired:
+        return 1, "timeout"
+
+
+def entities(files):
+    found = []
+    for f in files:
+        text = re.sub(r"--[^\n]*", "", open(f, errors="replace").read())
+        for m in re.finditer(r"(?im)^\s*entity\s+(\w+)\s+is\b", text):
+            found.append((m.group(1).lower(), f))
+    return found
+
+
+def probe(entity, ports, dropped):
+    lines = []
+    for i, p in enumerate(ports):
+        if i in dropped:
+            continue
+        n = p["name"]
+        lines.append(f'    report "P|{i}|" & integer\'image({n}\'left) & "|" & '
+                     f'integer\'image({n}\'right);')
+    return (f"architecture pinforge_probe of {entity} is\nbegin\n  process begin\n"
+            + "\n".join(lines) + "\n    wait;\n  end process;\nend architecture;\n")
+
+
+def main():
+    pinforge, work = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    files = [os.path.abspath(f) for f in sys.argv[3:]]
+    only = os.environ.get("ONLY")
+    os.makedirs(work, exist_ok=True)
+    run(GHDL + ["-i"] + FLAGS + files, work)
+    total = right = 0
+    for entity, f in entities(files):
+        if only and entity != only:
+            continue
+        code, _ = run([pinforge, "-lib", LIBRARY] + files + ["-module", entity, "-prj", "p",
+                      "-template", TEMPLATE, "-o", "d.json"], work)
+        if code != 0:
+            continue
+        desc = json.load(open(os.path.join(work, "d.json")))
+        overrides = []
+        for g in desc["generics"]:
+            if g["type"].lower().split()[0] in ("natural", "positive", "integer") and \
+                    re.fullmatch(r"[1-9][0-9]{0,5}", g["default"] or ""):
+                overrides.append((g["name"], str(2 * int(g["default"]))))
+        if not overrides or any(not g["default"] for g in desc["generics"]):
+            continue
+        gs = [f"-g{n}={v}" for n, v in overrides]
+        code, out = run([pinforge, "-lib", LIBRARY] + files + ["-module", entity, "-prj", "p",
+                        "-template", TEMPLATE, "-o", "u.json"] + [
+                            a for n, v in overrides for a in ("-g", f"{n}={v}")], work)
+        ours = json.load(open(os.path.join(work, "u.json")))["ports"] if code == 0 else None
+        warning = re.search(r"warning: port '[^']*': (.*)", out)
+        ports = desc["ports"]
+        dropped = set()
+        theirs = None
+        code, text = run(GHDL + ["-m"] + FLAGS + [entity], work)  # analyses what it uses
+        for _ in range(len(ports) + 1 if code == 0 else 0):
+            open(os.path.join(work, "probe.vhd"), "w").write(probe(entity, ports, dropped))
+            code, text = run(GHDL + ["-a"] + FLAGS + ["probe.vhd"], work)
+            if code != 0:
+                m = re.search(r"probe\.vhd:(\d+):", text)
+                line = int(m.group(1)) if m else 0
+                kept = [i for i in range(len(ports)) if i not in dropped]
+                if line < 4 or line - 4 >= len(kept):
+                    break
+                dropped.add(kept[line - 4])  # a scalar or record port: no bounds to compare
+                continue
+            code, text = run(GHDL + ["-m"] + FLAGS + [entity, "pinforge_probe"], work)
+            if code != 0:
+                break
+            code, text = run(GHDL + ["-r"] + FLAGS + [entity, "pinforge_probe"] + gs +
+                             ["--stop-time=1ns"], work)
+            if code != 0:
+                break
+            theirs = {int(m.group(1)): (int(m.group(2)), int(m.group(3)))
+                      for m in re.finditer(r"P\|(\d+)\|(-?\d+)\|(-?\d+)", text)}
+            break
+        if theirs is None:
+            why = [ln for ln in text.splitlines() if "error" in ln or ": " in ln][:1]
+            print(f"skip  {entity}: GHDL cannot elaborate it with {' '.join(gs)}: "
+                  f"{why[0][-150:] if why else ''}")
+            continue
+        total += 1
+        wrong = []
+        for i, p in enumerate(ours or []):
+            if i in dropped:
+                continue
+            got = (p["left"], p["right"])
+            want = theirs.get(i, (None, None))
+            if got != want:
+                wrong.append(f"{p['name']} {got} vs GHDL {want}")
+        if not wrong and ours is not None:
+            right += 1
+            print(f"ok    {entity}")
+        else:
+            print(f"MISS  {entity} ({os.path.basename(f)}): {'; '.join(wrong)[:200]}"
+                  + (f"\n      {warning.group(1)[:300]}" if warning else ""))
+    print(f"{right} of {total} entities with user generic values have every port width right")
+
+
+if __name__ == "__main__":
+    main()
