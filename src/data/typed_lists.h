@@ -11,7 +11,11 @@
 /// The language the design unit is written in; it decides the words a template writes for it.
 enum class DesignLanguage { Vhdl, Verilog };
 
-/// One generic (VHDL) or parameter (Verilog/SV) of the design unit.
+/// What a generic declares: a constant, a type, a package or a subprogram.
+enum class GenericKind { Constant, Type, Package, Subprogram };
+
+/// One generic (VHDL) or parameter (Verilog/SV) of the design unit, or one localparam of its
+/// SystemVerilog header.
 struct GenericRecord {
   std::string m_Name;
   /// Declared type as written; empty for an untyped parameter.
@@ -20,6 +24,10 @@ struct GenericRecord {
   std::string m_Default;
   /// The value a template writes for it; empty when there is none.
   std::string m_Value;
+  GenericKind m_Kind = GenericKind::Constant;
+  /// SystemVerilog unpacked dimensions of a parameter array as written ("[4]"); empty when
+  /// none.
+  std::string m_Unpacked = {};
 };
 
 /// The design data of one run: the ports in extraction order, eight header values, and the
@@ -44,6 +52,9 @@ class StbDataList : public OwningObjectList<PortRecord> {
   std::vector<GenericRecord> m_Generics;
   /// The unit's context clause or package imports, one per line; empty when there is none.
   std::string m_Context;
+  /// SystemVerilog: the localparams of the unit's `#( )` header, in declaration order (port
+  /// ranges may use them).
+  std::vector<GenericRecord> m_Localparams;
 };
 
 /// The tokens of one @ITERATE@ body, in template order.

@@ -60,6 +60,8 @@ bool Forge::doToken(std::string_view token, TokList* list, PortRecord* port) {
       case kKwIfNDefault:
       case kKwIfNTyped:
       case kKwIfTyped:
+      case kKwIfUnpacked:
+      case kKwIfNUnpacked:
         return doIfDeclared(index, port);
       case kKwEndIf:
         return doEndIf();
@@ -85,9 +87,12 @@ bool Forge::doToken(std::string_view token, TokList* list, PortRecord* port) {
     case kKwContext:
       return writeContext();
     case kKwGeneric:
-      return writeGenericList();
+      return writeGenericList(m_DataList->m_Generics);
+    case kKwLocalparam:
+      return writeGenericList(m_DataList->m_Localparams);
     case kKwGenericDefault:
     case kKwGenericType:
+    case kKwGenericUnpacked:
     case kKwGenericValue:
       return writeGenericField(index);
     case kKwIfPort:
@@ -102,6 +107,8 @@ bool Forge::doToken(std::string_view token, TokList* list, PortRecord* port) {
     case kKwIfNDefault:
     case kKwIfNTyped:
     case kKwIfTyped:
+    case kKwIfUnpacked:
+    case kKwIfNUnpacked:
       return doIfDeclared(index, port);
     case kKwPortMode:
     case kKwPortType:
@@ -112,6 +119,9 @@ bool Forge::doToken(std::string_view token, TokList* list, PortRecord* port) {
         return true;
       }
       return index == kKwPortMode ? writePortMode(*port) : writePortType(*port);
+    case kKwPortInterface:
+    case kKwPortUnpacked:
+      return writeSvPortWord(index, replaying ? port : nullptr);
     case kKwAt:
       return writeText("@", false);
     case kKwComment:

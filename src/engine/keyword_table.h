@@ -1,11 +1,11 @@
-// The template language's vocabulary: the 67 variable and directive words in one sorted table,
+// The template language's vocabulary: the 73 variable and directive words in one sorted table,
 // the prefix lookup that maps a token to its word, and the port-list kinds (which ports each of
 // the seventeen port-list variables selects).
 #pragma once
 
 #include <string_view>
 
-/// Indices of the keyword table. Variables come first (0-27), then directives (28-66). The
+/// Indices of the keyword table. Variables come first (0-28), then directives (29-72). The
 /// order is the table's sort order and is relied on by callers that store an index.
 enum Keyword : int {
   kKwBBusPort = 0,
@@ -21,68 +21,74 @@ enum Keyword : int {
   kKwIBusPort = 10,
   kKwIPort = 11,
   kKwIScalarPort = 12,
-  kKwModule = 13,
-  kKwNode = 14,
-  kKwOBBusPort = 15,
-  kKwOBPort = 16,
-  kKwOBScalarPort = 17,
-  kKwOBusPort = 18,
-  kKwOPort = 19,
-  kKwOScalarPort = 20,
-  kKwPort = 21,
-  kKwProject = 22,
-  kKwScalarPort = 23,
-  kKwSignal = 24,
-  kKwTitle = 25,
-  kKwTool = 26,
-  kKwVer = 27,
-  kKwAt = 28,
-  kKwComment = 29,
-  kKwCr = 30,
-  kKwEndIf = 31,
-  kKwEndIterate = 32,
-  kKwExpandBus = 33,
-  kKwGenericDefault = 34,
-  kKwGenericType = 35,
-  kKwGenericValue = 36,
-  kKwIfDefault = 37,
-  kKwIfHas = 38,
-  kKwIfKind = 39,
-  kKwIfNDefault = 40,
-  kKwIfNHas = 41,
-  kKwIfNKind = 42,
-  kKwIfNPort = 43,
-  kKwIfNTyped = 44,
-  kKwIfPort = 45,
-  kKwIfTyped = 46,
-  kKwInvCase = 47,
-  kKwIterate = 48,
-  kKwIterator = 49,
-  kKwLowCase = 50,
-  kKwMap = 51,
-  kKwMapSignal = 52,
-  kKwNoExpandBus = 53,
-  kKwNoMap = 54,
-  kKwNoShowRange = 55,
-  kKwNoSuppresNewLine = 56,
-  kKwPercent = 57,
-  kKwPortMode = 58,
-  kKwPortType = 59,
-  kKwSameCase = 60,
-  kKwSet = 61,
-  kKwShowRange = 62,
-  kKwSuppresNewLine = 63,
-  kKwTab = 64,
-  kKwUpCase = 65,
-  kKwVhdlTypeDec = 66,
+  kKwLocalparam = 13,
+  kKwModule = 14,
+  kKwNode = 15,
+  kKwOBBusPort = 16,
+  kKwOBPort = 17,
+  kKwOBScalarPort = 18,
+  kKwOBusPort = 19,
+  kKwOPort = 20,
+  kKwOScalarPort = 21,
+  kKwPort = 22,
+  kKwProject = 23,
+  kKwScalarPort = 24,
+  kKwSignal = 25,
+  kKwTitle = 26,
+  kKwTool = 27,
+  kKwVer = 28,
+  kKwAt = 29,
+  kKwComment = 30,
+  kKwCr = 31,
+  kKwEndIf = 32,
+  kKwEndIterate = 33,
+  kKwExpandBus = 34,
+  kKwGenericDefault = 35,
+  kKwGenericType = 36,
+  kKwGenericUnpacked = 37,
+  kKwGenericValue = 38,
+  kKwIfDefault = 39,
+  kKwIfHas = 40,
+  kKwIfKind = 41,
+  kKwIfNDefault = 42,
+  kKwIfNHas = 43,
+  kKwIfNKind = 44,
+  kKwIfNPort = 45,
+  kKwIfNTyped = 46,
+  kKwIfNUnpacked = 47,
+  kKwIfPort = 48,
+  kKwIfTyped = 49,
+  kKwIfUnpacked = 50,
+  kKwInvCase = 51,
+  kKwIterate = 52,
+  kKwIterator = 53,
+  kKwLowCase = 54,
+  kKwMap = 55,
+  kKwMapSignal = 56,
+  kKwNoExpandBus = 57,
+  kKwNoMap = 58,
+  kKwNoShowRange = 59,
+  kKwNoSuppresNewLine = 60,
+  kKwPercent = 61,
+  kKwPortInterface = 62,
+  kKwPortMode = 63,
+  kKwPortType = 64,
+  kKwPortUnpacked = 65,
+  kKwSameCase = 66,
+  kKwSet = 67,
+  kKwShowRange = 68,
+  kKwSuppresNewLine = 69,
+  kKwTab = 70,
+  kKwUpCase = 71,
+  kKwVhdlTypeDec = 72,
 };
 
 /// Number of words in the table.
-inline constexpr int kKeywordCount = 67;
+inline constexpr int kKeywordCount = 73;
 /// Number of variable words ("%...%"); they come before every directive.
-inline constexpr int kVariableCount = 28;
+inline constexpr int kVariableCount = 29;
 /// lookupKeyword's result for a token that begins with neither "%" nor "@" (plain text).
-inline constexpr int kKwPlainText = 67;
+inline constexpr int kKwPlainText = 73;
 /// lookupKeyword's result for a keyword token that matches no word.
 inline constexpr int kKwNoMatch = -1;
 
@@ -91,7 +97,7 @@ inline constexpr int kKwNoMatch = -1;
 /// kKwNoMatch when no word matches.
 int lookupKeyword(std::string_view token);
 
-/// The table word of `index` (lower case, as stored); empty for an index outside 0-66.
+/// The table word of `index` (lower case, as stored); empty for an index outside 0-72.
 std::string_view keywordWord(int index);
 
 /// Which ports a port-list kind selects by width.
