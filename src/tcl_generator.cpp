@@ -2,6 +2,7 @@
 // data (ports, generics, declared types, context) as Tcl variables, appends the Tcl template's
 // text, and runs the script shell `runscr` on it, found beside this program or else on PATH.
 #include <cerrno>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -86,6 +87,73 @@ std::string listLine(std::string_view variable, const std::string& items) {
   return line;
 }
 
+const char* genericKindWord(GenericKind kind) {
+  switch (kind) {
+    case GenericKind::Type:
+      return "type";
+    case GenericKind::Package:
+      return "package";
+    case GenericKind::Subprogram:
+      return "subprogram";
+    case GenericKind::Constant:
+      break;
+  }
+  return "constant";
+}
+
+/// The port's total bits, its unpacked elements included: "" when a range or an unpacked
+/// dimension could not be evaluated, or for an interface port, which has no bits of its own.
+std::string widthItem(const PortRecord& port) {
+  if (port.isRangeUnknown() || port.m_UnpackedCount == 0 || port.m_Kind == PortTypeKind::Interface)
+    return " \"\"";
+  const int64_t bits = port.isBus() ? std::abs(int64_t{port.m_Left} - port.m_Right) + 1 : 1;
+  return ' ' + std::to_string(static_cast<uint64_t>(bits) * port.m_UnpackedCount);
+}
+
+/// What SystemVerilog declares beyond the base lists: unpacked dimensions and total widths,
+/// interfaces, generic kinds and the header's localparams; they follow every other variable.
+std::string svDetails(StbDataList& design) {
+  std::string unpacked;
+  std::string widths;
+  std::string interfaces;
+  for (PortRecord* port = design.first(); design.hasCurrent(); port = design.next()) {
+    unpacked += quotedItem(port->m_Unpacked);
+    widths += widthItem(*port);
+    interfaces += quotedItem(port->m_InterfaceInstance);
+  }
+  std::string kinds;
+  std::string genericUnpacked;
+  for (const GenericRecord& generic : design.m_Generics) {
+    kinds += quotedItem(genericKindWord(generic.m_Kind));
+    genericUnpacked += quotedItem(generic.m_Unpacked);
+  }
+  std::string names;
+  std::string types;
+  std::string defaults;
+  std::string values;
+  std::string localUnpacked;
+  for (const GenericRecord& localparam : design.m_Localparams) {
+    names += quotedItem(localparam.m_Name);
+    types += quotedItem(localparam.m_Type);
+    defaults += quotedItem(localparam.m_Default);
+    values += quotedItem(localparam.m_Value);
+    localUnpacked += quotedItem(localparam.m_Unpacked);
+  }
+  std::string text = "\n# Unpacked Dimensions, Widths, Interfaces and Header Localparams\n";
+  text += listLine("PortUnpacked", unpacked);
+  text += listLine("PortWidth", widths);
+  text += listLine("PortInterface", interfaces);
+  text += listLine("GenericKind", kinds);
+  text += listLine("GenericUnpacked", genericUnpacked);
+  text += listLine("LocalparamName", names);
+  text += listLine("LocalparamType", types);
+  text += listLine("LocalparamDefault", defaults);
+  text += listLine("LocalparamValue", values);
+  text += listLine("LocalparamUnpacked", localUnpacked);
+  text += "set TotalLocalparams " + std::to_string(design.m_Localparams.size()) + '\n';
+  return text;
+}
+
 /// The generics, the declared port types, the context and the language, behind everything
 /// the script held before them.
 std::string designDetails(StbDataList& design) {
@@ -114,7 +182,7 @@ std::string designDetails(StbDataList& design) {
   appendSetLine(text, "Context", design.m_Context);
   appendSetLine(text, "Language",
                 design.m_Language == DesignLanguage::Verilog ? "verilog" : "vhdl");
-  return text;
+  return text + svDetails(design);
 }
 
 bool writeAll(std::FILE* stream, std::string_view text) {

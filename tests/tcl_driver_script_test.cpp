@@ -25,6 +25,10 @@ struct Port {
   char dir;
   std::string type;
   bool rangeUnknown = false;
+  std::string unpacked = {};
+  uint64_t unpackedCount = 1;
+  PortTypeKind kind = PortTypeKind::Other;
+  std::string interfaceInstance = {};
 };
 
 struct Design {
@@ -32,6 +36,7 @@ struct Design {
   std::vector<Port> ports = {};
   std::vector<GenericRecord> generics = {};
   std::string context = "";
+  std::vector<GenericRecord> localparams = {};
 };
 
 /// A run context as the front end leaves it for a Tcl template, holding `design`.
@@ -48,9 +53,14 @@ std::unique_ptr<RunContext> contextFor(const Design& design) {
   data.m_Language = design.language;
   data.m_Generics = design.generics;
   data.m_Context = design.context;
+  data.m_Localparams = design.localparams;
   for (const Port& p : design.ports) {
     auto* record = new PortRecord(p.name, p.left, p.right, p.dir);
     record->m_DeclaredType = p.type;
+    record->m_Unpacked = p.unpacked;
+    record->m_UnpackedCount = p.unpackedCount;
+    record->m_Kind = p.kind;
+    record->m_InterfaceInstance = p.interfaceInstance;
     if (p.rangeUnknown) record->setRangeUnknown("N has no value; give it with -g N=VALUE");
     data.appendOwned(record);
   }
@@ -69,7 +79,8 @@ struct HeadCase {
   const char* name;
   Design design;
   std::string ports;    ///< the port lines, PortName to TotalPorts
-  std::string details;  ///< everything after them
+  std::string details;  ///< the generics, declared types, context and language
+  std::string sv;       ///< everything after them
 };
 
 const HeadCase kHeadCases[] = {
@@ -92,7 +103,15 @@ const HeadCase kHeadCases[] = {
                 "set PortType [ list  \"std_ulogic\" \"std_logic_vector(WIDTH-1 downto 0)\" "
                 "\"std_logic_vector(N-1 downto 0)\" \"state_t\" ]\n"
                 "set Context \"library ieee;\nuse ieee.std_logic_1164.all;\"\n"
-                "set Language \"vhdl\"\n"},
+                "set Language \"vhdl\"\n",
+     .sv = "\n# Unpacked Dimensions, Widths, Interfaces and Header Localparams\n"
+           "set PortUnpacked [ list  \"\" \"\" \"\" \"\" ]\nset PortWidth [ list  1 16 \"\" 1 ]\n"
+           "set PortInterface [ list  \"\" \"\" \"\" \"\" ]\n"
+           "set GenericKind [ list  \"constant\" \"constant\" ]\n"
+           "set GenericUnpacked [ list  \"\" \"\" ]\nset LocalparamName [ list  ]\n"
+           "set LocalparamType [ list  ]\nset LocalparamDefault [ list  ]\n"
+           "set LocalparamValue [ list  ]\nset LocalparamUnpacked [ list  ]\n"
+           "set TotalLocalparams 0\n"},
     {.name = "VerilogWithoutPortsGenericsOrContext",
      .design = {.language = DesignLanguage::Verilog},
      .ports = "set PortName [ list  ]\nset LeftRange [ list  ]\nset RightRange [ list  ]\n"
@@ -100,7 +119,44 @@ const HeadCase kHeadCases[] = {
      .details = "\n# Generic Definitions\nset GenericName [ list  ]\nset GenericType [ list  ]\n"
                 "set GenericDefault [ list  ]\nset GenericValue [ list  ]\nset TotalGenerics 0\n"
                 "\n# Declared Types and Context\nset PortType [ list  ]\nset Context \"\"\n"
-                "set Language \"verilog\"\n"},
+                "set Language \"verilog\"\n",
+     .sv = "\n# Unpacked Dimensions, Widths, Interfaces and Header Localparams\n"
+           "set PortUnpacked [ list  ]\nset PortWidth [ list  ]\nset PortInterface [ list  ]\n"
+           "set GenericKind [ list  ]\nset GenericUnpacked [ list  ]\n"
+           "set LocalparamName [ list  ]\nset LocalparamType [ list  ]\n"
+           "set LocalparamDefault [ list  ]\nset LocalparamValue [ list  ]\n"
+           "set LocalparamUnpacked [ list  ]\nset TotalLocalparams 0\n"},
+    // Width counts every unpacked element; an interface port and an unpacked dimension nobody
+    // could evaluate have none.
+    {.name = "SystemVerilogArraysInterfacesTypesAndLocalparams",
+     .design = {.language = DesignLanguage::Verilog,
+                .ports = {{"a", 7, 0, 'I', "logic [7:0]", false, "[N] [2]", 8},
+                          {"b", -1, -1, 'I', "logic", false, "[M]", 0},
+                          {"s", -1, -1, 'B', "bus_if.slave", false, "", 1,
+                           PortTypeKind::Interface, "bus_if #(.W(16))"}},
+                .generics = {{"N", "int", "4", "4"},
+                             {"T", "type", "logic", "logic", GenericKind::Type},
+                             {"A", "int", "'{1, 2}", "'{1, 2}", GenericKind::Constant, "[2]"}},
+                .localparams = {{"L", "int", "$clog2(N)", "2"}}},
+     .ports = "set PortName [ list  \"a\" \"b\" \"s\" ]\nset LeftRange [ list  7 -1 -1 ]\n"
+              "set RightRange [ list  0 -1 -1 ]\nset PortDir [ list  \"I\" \"I\" \"B\" ]\n"
+              "set TotalPorts 3\n",
+     .details = "\n# Generic Definitions\nset GenericName [ list  \"N\" \"T\" \"A\" ]\n"
+                "set GenericType [ list  \"int\" \"type\" \"int\" ]\n"
+                "set GenericDefault [ list  \"4\" \"logic\" \"'{1, 2}\" ]\n"
+                "set GenericValue [ list  \"4\" \"logic\" \"'{1, 2}\" ]\nset TotalGenerics 3\n"
+                "\n# Declared Types and Context\n"
+                "set PortType [ list  \"logic \\[7:0\\]\" \"logic\" \"bus_if.slave\" ]\n"
+                "set Context \"\"\nset Language \"verilog\"\n",
+     .sv = "\n# Unpacked Dimensions, Widths, Interfaces and Header Localparams\n"
+           "set PortUnpacked [ list  \"\\[N\\] \\[2\\]\" \"\\[M\\]\" \"\" ]\n"
+           "set PortWidth [ list  64 \"\" \"\" ]\n"
+           "set PortInterface [ list  \"\" \"\" \"bus_if #(.W(16))\" ]\n"
+           "set GenericKind [ list  \"constant\" \"type\" \"constant\" ]\n"
+           "set GenericUnpacked [ list  \"\" \"\" \"\\[2\\]\" ]\n"
+           "set LocalparamName [ list  \"L\" ]\nset LocalparamType [ list  \"int\" ]\n"
+           "set LocalparamDefault [ list  \"\\$clog2(N)\" ]\nset LocalparamValue [ list  \"2\" ]\n"
+           "set LocalparamUnpacked [ list  \"\" ]\nset TotalLocalparams 1\n"},
 };
 
 // The names and port lines come first exactly as they always have (a bound that could not be
@@ -108,7 +164,7 @@ const HeadCase kHeadCases[] = {
 TEST(TclDriverHead, KeepsTheOldLinesAndAppendsTheDesignDetails) {
   for (const HeadCase& c : kHeadCases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(tclDriverScriptHead(*contextFor(c.design)), kNames + c.ports + c.details);
+    EXPECT_EQ(tclDriverScriptHead(*contextFor(c.design)), kNames + c.ports + c.details + c.sv);
   }
 }
 
