@@ -2,9 +2,9 @@
 // data (ports, generics, declared types, context) as Tcl variables, appends the Tcl template's
 // text, and runs the script shell `runscr` on it, found beside this program or else on PATH.
 #include <cerrno>
-#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>

@@ -226,15 +226,14 @@ bool Forge::doIfKind(std::string_view token, bool isIfKind, const PortRecord* po
   if (m_Conditions[m_ConditionalDepth] == 1) return addCondition(1, index);
   const bool overGeneric = m_CurrentGeneric != nullptr;
   if (port == nullptr && !overGeneric) {
-    reportError(
-        "@IFKIND and @IFNKIND may only occur inside an @ITERATE@ over ports or generics.");
+    reportError("@IFKIND and @IFNKIND may only occur inside an @ITERATE@ over ports or generics.");
     return true;
   }
   std::string_view rest = token;
   nextField(rest, " \t");
   const std::optional<std::string_view> kinds = nextField(rest, " \t\r\n@");
-  const int actual = overGeneric ? static_cast<int>(m_CurrentGeneric->m_Kind)
-                                 : static_cast<int>(port->m_Kind);
+  const int actual =
+      overGeneric ? static_cast<int>(m_CurrentGeneric->m_Kind) : static_cast<int>(port->m_Kind);
   bool matches = false;
   bool valid = kinds.has_value() && rest.find_first_not_of(" \t\r\n@") == std::string_view::npos;
   for (std::string_view list = kinds.value_or(""); valid;) {
