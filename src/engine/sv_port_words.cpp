@@ -1,6 +1,8 @@
 // The words that let a SystemVerilog declaration match the port it stands for: the unpacked
 // dimensions written after a port's name, and the interface a testbench instantiates for an
 // interface port.
+#include <string>
+
 #include "engine/forge.h"
 #include "engine/keyword_table.h"
 
@@ -12,5 +14,11 @@ bool Forge::writeSvPortWord(int index, const PortRecord* port) {
     return true;
   }
   if (index == kKwPortUnpacked) return writeText(port->m_Unpacked, false);
+  if (port->m_InterfaceInstance.empty()) {
+    // Writing nothing would leave a declaration without a type, reported as success.
+    reportError("@PORT_INTERFACE@: port " + port->m_Name +
+                " names no interface (a generic interface port, or not an interface port).");
+    return true;
+  }
   return writeText(port->m_InterfaceInstance, false);
 }
