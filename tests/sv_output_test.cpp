@@ -34,16 +34,36 @@ struct Unit {
 void PrintTo(const Unit& unit, std::ostream* os) { *os << unit.label; }
 
 const std::vector<Unit> kUnits = {
-    {"Values", "so_values", {"so_values.sv"}, {}, true,
+    {"Values",
+     "so_values",
+     {"so_values.sv"},
+     {},
+     true,
      "exact sized values: wide, signed, fill, macro-sized, x/z"},
-    {"Types", "so_types", {"so_pkg.sv", "so_types.sv"}, {}, false,
+    {"Types",
+     "so_types",
+     {"so_pkg.sv", "so_types.sv"},
+     {},
+     false,
      "the evaluated type of a type parameter"},
-    {"TypesSet", "so_types", {"so_pkg.sv", "so_types.sv"}, {"-g", "W=12", "-g", "SPEED=Slow"},
-     false, "the evaluated type of a type parameter"},
-    {"Arrays", "so_arrays", {"so_arrays.sv"}, {}, false,
+    {"TypesSet",
+     "so_types",
+     {"so_pkg.sv", "so_types.sv"},
+     {"-g", "W=12", "-g", "SPEED=Slow"},
+     false,
+     "the evaluated type of a type parameter"},
+    {"Arrays",
+     "so_arrays",
+     {"so_arrays.sv"},
+     {},
+     false,
      "header localparams, unpacked dimensions of ports and parameters"},
     {"Bus", "so_bus", {"so_bus.sv"}, {}, false, "defaults under `ifdef, SVA bodies skipped"},
-    {"BusWide", "so_bus", {"so_bus.sv"}, {"-DSO_WIDE", "-g", "DW=64", "-g", "AW=6"}, false,
+    {"BusWide",
+     "so_bus",
+     {"so_bus.sv"},
+     {"-DSO_WIDE", "-g", "DW=64", "-g", "AW=6"},
+     false,
      "defaults under `ifdef, SVA bodies skipped, the interface's parameters"},
 };
 
@@ -130,8 +150,8 @@ struct Bench {
     Words files = unit.sources;
     files.push_back(file);
     if (have("verilator")) {
-      Words argv = {"verilator", "--lint-only", "--timing", "-Wno-TIMESCALEMOD", "--top-module",
-                    top};
+      Words argv = {"verilator",         "--lint-only",  "--timing",
+                    "-Wno-TIMESCALEMOD", "--top-module", top};
       for (const std::string& define : defines()) argv.push_back(define);
       argv.insert(argv.end(), files.begin(), files.end());
       const difftest::ToolRun lint = run(argv);
@@ -233,12 +253,19 @@ TEST(SvOutputElaboration, InstancesGetTheValuesOfTheDefaults) {
     if (difftest::inCi()) FAIL() << "verilator is not installed (CI=true)";
     GTEST_SKIP() << "verilator is not installed";
   }
-  Words build = {difftest::findTool("verilator"), "--binary", "--timing", "-Wno-fatal",
-                 "--top-module", "check_all", "-o", "check_all"};
+  Words build = {difftest::findTool("verilator"),
+                 "--binary",
+                 "--timing",
+                 "-Wno-fatal",
+                 "--top-module",
+                 "check_all",
+                 "-o",
+                 "check_all"};
   build.insert(build.end(), files.begin(), files.end());
   const difftest::ToolRun built = difftest::runTool(build, shared.path(), 900);
   ASSERT_EQ(built.status, 0) << built.output;
-  const difftest::ToolRun ran = difftest::runTool({shared.file("obj_dir/check_all")}, shared.path());
+  const difftest::ToolRun ran =
+      difftest::runTool({shared.file("obj_dir/check_all")}, shared.path());
   ASSERT_EQ(ran.status, 0) << ran.output;
   const std::map<std::string, std::string> inst = linesOf(ran.output, "inst");
   EXPECT_FALSE(inst.empty()) << ran.output;
