@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <ostream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -86,6 +87,8 @@ constexpr const char* kParentTemplate =
     "@ITERATE@%SIGNAL%@IFNKIND interface@    $display(\"__ROLE__ %module% @ITERATOR@ "
     "@PERCENT@0d\", $bits(u_%module%.@ITERATOR@));\n@ENDIF@@ENDITERATE@  end\nendmodule\n";
 
+constexpr const char* kNamesTemplate = "@SET SIGDELIM= @%generic% %localparam%";
+
 void replaceAll(std::string& text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
@@ -127,6 +130,16 @@ struct Bench {
   /// The parent of `role` ("inst" or "ref") around `instance`, written as <role>_<unit>.sv.
   std::string writeParent(const std::string& role, const std::string& instance) {
     std::string text = generate("parent.tmpl", role + "_parent.txt");
+    // The parent's own localparams get other names, so that an instance that uses a name of
+    // the unit's (`logic [W-1:0]`) fails as it would in a user's module.
+    const size_t at = text.find("__INSTANCE__");
+    std::string declarations = text.substr(0, at);
+    std::istringstream names(generate("names.tmpl", "names.txt"));
+    for (std::string name; names >> name;)
+      declarations = std::regex_replace(
+          declarations, std::regex("(^|[^A-Za-z0-9_$:])" + name + "(?![A-Za-z0-9_$])"),
+          "$1p_" + name);
+    text = declarations + text.substr(at);
     replaceAll(text, "__INSTANCE__", instance);
     replaceAll(text, "__ROLE__", role);
     const std::string file = role + "_" + unit.name + ".sv";
@@ -188,6 +201,7 @@ TEST_P(SvOutput, WrapperInstanceAndTestbenchCompileAgainstTheUnit) {
   const std::string name = bench.unit.name;
   ASSERT_TRUE(bench.copyFixtures());
   ASSERT_TRUE(bench.dir.write("parent.tmpl", kParentTemplate));
+  ASSERT_TRUE(bench.dir.write("names.tmpl", kNamesTemplate));
   bench.generate("verilog_wrapper", name + "_wrapper.sv");
   bench.lint(name + "_wrapper.sv", name + "_wrapper", "verilog_wrapper");
   bench.generate("sv_testbench", "tb_" + name + ".sv");
@@ -216,6 +230,7 @@ TEST(SvOutputElaboration, InstancesGetTheValuesOfTheDefaults) {
     Bench bench{unit, {}, {}};
     ASSERT_TRUE(bench.copyFixtures());
     ASSERT_TRUE(bench.dir.write("parent.tmpl", kParentTemplate));
+    ASSERT_TRUE(bench.dir.write("names.tmpl", kNamesTemplate));
     const std::string name = unit.name;
     const std::string instance = bench.generate("verilog_instance", "instance.txt");
     const std::string inst = bench.writeParent("inst", instance);
