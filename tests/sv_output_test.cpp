@@ -59,7 +59,12 @@ const std::vector<Unit> kUnits = {
      {},
      false,
      "header localparams, unpacked dimensions of ports and parameters"},
-    {"Bus", "so_bus", {"so_bus.sv"}, {}, false, "defaults under `ifdef, SVA bodies skipped"},
+    {"Bus",
+     "so_bus",
+     {"so_bus.sv"},
+     {},
+     false,
+     "defaults under `ifdef, SVA bodies (assert/cover property, sequence) skipped"},
     {"BusWide",
      "so_bus",
      {"so_bus.sv"},
@@ -130,14 +135,15 @@ struct Bench {
   /// The parent of `role` ("inst" or "ref") around `instance`, written as <role>_<unit>.sv.
   std::string writeParent(const std::string& role, const std::string& instance) {
     std::string text = generate("parent.tmpl", role + "_parent.txt");
-    // The parent's own localparams get other names, so that an instance that uses a name of
-    // the unit's (`logic [W-1:0]`) fails as it would in a user's module.
+    // The parent's own localparams get other names (not the interface's parameters after a
+    // '.', nor a package's after '::'), so that an instance that uses a name of the unit's
+    // (`logic [W-1:0]`) fails as it would in a user's module.
     const size_t at = text.find("__INSTANCE__");
     std::string declarations = text.substr(0, at);
     std::istringstream names(generate("names.tmpl", "names.txt"));
     for (std::string name; names >> name;)
       declarations = std::regex_replace(
-          declarations, std::regex("(^|[^A-Za-z0-9_$:])" + name + "(?![A-Za-z0-9_$])"),
+          declarations, std::regex("(^|[^A-Za-z0-9_$:.])" + name + "(?![A-Za-z0-9_$])"),
           "$1p_" + name);
     text = declarations + text.substr(at);
     replaceAll(text, "__INSTANCE__", instance);
