@@ -1,7 +1,7 @@
 // Turns the found unit's ports into the run's port records: direction letters, bounds, the
 // bit width of integer ranges (with a warning, since only symbols can use it), declared types
-// and, in debug mode, one line per port on standard output; and copies the unit's generics
-// and context into the design data.
+// unpacked dimensions and interfaces, and, in debug mode, one line per port on standard output;
+// and copies the unit's generics, header localparams and context into the design data.
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "data/library_context.h"
 #include "design_flow.h"
@@ -145,6 +146,29 @@ std::string_view directionWord(int code, bool verilog) {
   }
 }
 
+/// The interface an interface port names ("bus_if" of "bus_if.slave"), as a testbench
+/// instantiates it: the unit's `-g` values are passed on to the interface's parameters of the
+/// same name, the others stay at their defaults. Empty for a generic `interface` port, which
+/// names none.
+std::string interfaceInstance(RunContext& context, const ScanPort& port) {
+  const std::string& declared = port.declaredType();
+  std::string name = declared.substr(0, declared.find('.'));
+  if (name.empty() || name == "interface") return {};
+  const std::vector<ScanGeneric> parameters = context.m_Extractor.interfaceParameters(name);
+  std::string assignments;
+  for (const ScanGeneric& parameter : parameters) {
+    const std::string* value = nullptr;
+    // A name given twice takes its last -g.
+    for (const auto& [overridden, text] : context.m_ScanSettings.genericOverrides)
+      if (overridden == parameter.name) value = &text;
+    if (value == nullptr) continue;
+    assignments += assignments.empty() ? " #(." : ", .";
+    assignments += parameter.name + "(" + *value + ")";
+  }
+  if (!assignments.empty()) assignments += ')';
+  return name + assignments;
+}
+
 void printDebugLine(const ScanPort& port, const Bounds& bounds, bool verilog) {
   std::string line = port.name();
   line += ": ";
@@ -197,6 +221,15 @@ std::string valueOf(const ScanGeneric& generic, bool verilog) {
   return value;
 }
 
+GenericRecord genericRecord(const ScanGeneric& generic, bool verilog) {
+  return GenericRecord{generic.name,
+                       generic.typeText,
+                       generic.defaultText,
+                       valueOf(generic, verilog),
+                       genericKindOf(generic.kind),
+                       generic.unpackedDims};
+}
+
 }  // namespace
 
 bool buildPortList(RunContext& context) {
@@ -216,6 +249,10 @@ bool buildPortList(RunContext& context) {
       record->m_DeclaredRange = PortRecord::DeclaredRange{left, right, port->isAscending() != 0};
     }
     if (port->rangeUnknown()) record->setRangeUnknown(port->rangeProblem());
+    record->m_Unpacked = port->unpackedDims();
+    record->m_UnpackedCount = port->unpackedCount();
+    if (record->m_Kind == PortTypeKind::Interface)
+      record->m_InterfaceInstance = interfaceInstance(context, *port);
     context.m_DesignData->appendOwned(record.release());
     if (context.m_Debug) printDebugLine(*port, bounds, context.isVerilog());
   }
@@ -231,16 +268,14 @@ void buildUnitData(RunContext& context) {
                            : contextForLibrary(context.m_Extractor.getContext(), data.m_Library);
   data.m_Generics.clear();
   for (const ScanGeneric& generic : context.m_Extractor.getGenerics()) {
-    GenericRecord record{generic.name,
-                         generic.typeText,
-                         generic.defaultText,
-                         valueOf(generic, verilog),
-                         genericKindOf(generic.kind),
-                         generic.unpackedDims};
+    GenericRecord record = genericRecord(generic, verilog);
     // A name given twice takes its last -g.
     for (const auto& [name, value] : context.m_ScanSettings.genericOverrides)
       if (sameName(name, generic.name, verilog)) record.m_Value = value;
     data.m_Generics.push_back(std::move(record));
   }
+  data.m_Localparams.clear();
+  for (const ScanGeneric& localparam : context.m_Extractor.getHeaderLocalparams())
+    data.m_Localparams.push_back(genericRecord(localparam, verilog));
   attachDocComments(data, context.m_Extractor);
 }

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -89,6 +90,53 @@ std::string listLine(std::string_view variable, const std::string& items) {
   return line;
 }
 
+const char* genericKindWord(GenericKind kind) {
+  switch (kind) {
+    case GenericKind::Type:
+      return "type";
+    case GenericKind::Package:
+      return "package";
+    case GenericKind::Subprogram:
+      return "subprogram";
+    case GenericKind::Constant:
+      break;
+  }
+  return "constant";
+}
+
+/// What SystemVerilog declares beyond the base lists: interfaces, generic kinds and the
+/// header's localparams.
+std::string svDetails(StbDataList& design) {
+  std::string interfaces;
+  for (PortRecord* port = design.first(); design.hasCurrent(); port = design.next())
+    interfaces += quotedItem(port->m_InterfaceInstance);
+  std::string kinds;
+  for (const GenericRecord& generic : design.m_Generics)
+    kinds += quotedItem(genericKindWord(generic.m_Kind));
+  std::string names;
+  std::string types;
+  std::string defaults;
+  std::string values;
+  std::string localUnpacked;
+  for (const GenericRecord& localparam : design.m_Localparams) {
+    names += quotedItem(localparam.m_Name);
+    types += quotedItem(localparam.m_Type);
+    defaults += quotedItem(localparam.m_Default);
+    values += quotedItem(localparam.m_Value);
+    localUnpacked += quotedItem(localparam.m_Unpacked);
+  }
+  std::string text = "\n# Interfaces, Generic Kinds and Header Localparams\n";
+  text += listLine("PortInterface", interfaces);
+  text += listLine("GenericKind", kinds);
+  text += listLine("LocalparamName", names);
+  text += listLine("LocalparamType", types);
+  text += listLine("LocalparamDefault", defaults);
+  text += listLine("LocalparamValue", values);
+  text += listLine("LocalparamUnpacked", localUnpacked);
+  text += "set TotalLocalparams " + std::to_string(design.m_Localparams.size()) + '\n';
+  return text;
+}
+
 /// The generics, the declared port types, the context and the language, behind everything
 /// the script held before them.
 std::string designDetails(StbDataList& design) {
@@ -117,7 +165,7 @@ std::string designDetails(StbDataList& design) {
   appendSetLine(text, "Context", design.m_Context);
   appendSetLine(text, "Language",
                 design.m_Language == DesignLanguage::Verilog ? "verilog" : "vhdl");
-  return text;
+  return text + svDetails(design);
 }
 
 /// The unit's library, the design files the run read, and the unpacked dimensions of the
@@ -137,26 +185,18 @@ std::string libraryFilesAndArrays(RunContext& context) {
   text += listLine("DesignFileLibraries", libraries);
 
   StbDataList& design = *context.m_DesignData;
-  size_t records = 0;
-  for (design.first(); design.hasCurrent(); design.next()) ++records;
-  const ScanPortList* read = extractor.getPorts();
-  const bool parallel = read != nullptr && read->size() == records;
   std::string dims;
   std::string counts;
-  const ScanPort* port = parallel ? read->firstPort() : nullptr;
-  for (design.first(); design.hasCurrent(); design.next()) {
-    dims += quotedItem(port != nullptr ? port->unpackedDims() : "");
-    counts += ' ' + std::to_string(port != nullptr ? port->unpackedCount() : 1);
-    if (port != nullptr) port = read->nextPort(port);
+  for (PortRecord* port = design.first(); design.hasCurrent(); port = design.next()) {
+    dims += quotedItem(port->m_Unpacked);
+    counts += ' ' + std::to_string(port->m_UnpackedCount);
   }
   text += listLine("PortUnpackedDims", dims);
   text += listLine("PortUnpackedCount", counts);
 
-  const std::vector<ScanGeneric>& generics = extractor.getGenerics();
-  const bool sameGenerics = generics.size() == design.m_Generics.size();
   std::string genericDims;
-  for (size_t i = 0; i < design.m_Generics.size(); ++i)
-    genericDims += quotedItem(sameGenerics ? generics[i].unpackedDims : "");
+  for (const GenericRecord& generic : design.m_Generics)
+    genericDims += quotedItem(generic.m_Unpacked);
   text += listLine("GenericUnpackedDims", genericDims);
   return text;
 }
@@ -168,13 +208,16 @@ std::string printedItem(const Printed& printed, std::string& problems) {
   return quotedItem(printed.ok() ? std::string_view(printed.text) : std::string_view());
 }
 
-/// The bits of a port: 0 for a null range, empty when its range could not be evaluated.
+/// The port's total bits, its unpacked elements included: 0 for a null range; "" when a range
+/// or an unpacked dimension could not be evaluated, or for an interface port, which has no
+/// bits of its own.
 std::string widthItem(const PortRecord& port) {
-  if (port.isRangeUnknown()) return " \"\"";
+  if (port.isRangeUnknown() || port.m_UnpackedCount == 0 || port.m_Kind == PortTypeKind::Interface)
+    return " \"\"";
   if (port.isNullRange()) return " 0";
-  if (!port.isBus()) return " 1";
   const int64_t span = int64_t{port.m_Left} - int64_t{port.m_Right};
-  return ' ' + std::to_string((span < 0 ? -span : span) + 1);
+  const uint64_t bits = port.isBus() ? static_cast<uint64_t>((span < 0 ? -span : span) + 1) : 1;
+  return ' ' + std::to_string(bits * port.m_UnpackedCount);
 }
 
 /// The generics and ports as VHDL and as SystemVerilog text, the port widths and the unit's

@@ -25,6 +25,10 @@ struct Port {
   char dir;
   std::string type;
   bool rangeUnknown = false;
+  std::string unpacked = {};
+  uint64_t unpackedCount = 1;
+  PortTypeKind kind = PortTypeKind::Other;
+  std::string interfaceInstance = {};
 };
 
 struct Design {
@@ -32,6 +36,7 @@ struct Design {
   std::vector<Port> ports = {};
   std::vector<GenericRecord> generics = {};
   std::string context = "";
+  std::vector<GenericRecord> localparams = {};
 };
 
 /// A run context as the front end leaves it for a Tcl template, holding `design`.
@@ -48,9 +53,14 @@ std::unique_ptr<RunContext> contextFor(const Design& design) {
   data.m_Language = design.language;
   data.m_Generics = design.generics;
   data.m_Context = design.context;
+  data.m_Localparams = design.localparams;
   for (const Port& p : design.ports) {
     auto* record = new PortRecord(p.name, p.left, p.right, p.dir);
     record->m_DeclaredType = p.type;
+    record->m_Unpacked = p.unpacked;
+    record->m_UnpackedCount = p.unpackedCount;
+    record->m_Kind = p.kind;
+    record->m_InterfaceInstance = p.interfaceInstance;
     if (p.rangeUnknown) record->setRangeUnknown("N has no value; give it with -g N=VALUE");
     data.appendOwned(record);
   }
@@ -68,8 +78,11 @@ constexpr const char* kNames =
 struct HeadCase {
   const char* name;
   Design design;
-  std::string ports;    ///< the port lines, PortName to TotalPorts
-  std::string details;  ///< everything after them
+  std::string ports;        ///< the port lines, PortName to TotalPorts
+  std::string details;      ///< the generics, declared types, context and language
+  std::string sv;           ///< interfaces, generic kinds and header localparams
+  std::string tail;         ///< library, design files, unpacked dimensions and doc comments
+  std::string widths = {};  ///< PortWidth's items, checked when given
 };
 
 const HeadCase kHeadCases[] = {
@@ -85,24 +98,31 @@ const HeadCase kHeadCases[] = {
               "set RightRange [ list  -1 0 \"\" -1 ]\n"
               "set PortDir [ list  \"I\" \"O\" \"B\" \"O\" ]\n"
               "set TotalPorts 4\n",
-     .details =
-         "\n# Generic Definitions\nset GenericName [ list  \"WIDTH\" \"N\" ]\n"
-         "set GenericType [ list  \"natural\" \"positive\" ]\n"
-         "set GenericDefault [ list  \"8\" \"\" ]\nset GenericValue [ list  \"16\" \"\" ]\n"
-         "set TotalGenerics 2\n\n# Declared Types and Context\n"
-         "set PortType [ list  \"std_ulogic\" \"std_logic_vector(WIDTH-1 downto 0)\" "
-         "\"std_logic_vector(N-1 downto 0)\" \"state_t\" ]\n"
-         "set Context \"library ieee;\nuse ieee.std_logic_1164.all;\"\n"
-         "set Language \"vhdl\"\n"
-         "\n# Library, Design Files and Unpacked Dimensions\nset Library \"\"\n"
-         "set DesignFiles [ list  ]\nset DesignFileLibraries [ list  ]\n"
-         "set PortUnpackedDims [ list  \"\" \"\" \"\" \"\" ]\n"
-         "set PortUnpackedCount [ list  1 1 1 1 ]\n"
-         "set GenericUnpackedDims [ list  \"\" \"\" ]\n"
-         "\n# Doc Comments\nset UnitDescription \"\"\n"
-         "set GenericDescription [ list  \"\" \"\" ]\nset GenericSection [ list  \"\" \"\" ]\n"
-         "set PortDescription [ list  \"\" \"\" \"\" \"\" ]\n"
-         "set PortSection [ list  \"\" \"\" \"\" \"\" ]\n"},
+     .details = "\n# Generic Definitions\nset GenericName [ list  \"WIDTH\" \"N\" ]\n"
+                "set GenericType [ list  \"natural\" \"positive\" ]\n"
+                "set GenericDefault [ list  \"8\" \"\" ]\nset GenericValue [ list  \"16\" \"\" ]\n"
+                "set TotalGenerics 2\n\n# Declared Types and Context\n"
+                "set PortType [ list  \"std_ulogic\" \"std_logic_vector(WIDTH-1 downto 0)\" "
+                "\"std_logic_vector(N-1 downto 0)\" \"state_t\" ]\n"
+                "set Context \"library ieee;\nuse ieee.std_logic_1164.all;\"\n"
+                "set Language \"vhdl\"\n",
+     .sv = "\n# Interfaces, Generic Kinds and Header Localparams\n"
+           "set PortInterface [ list  \"\" \"\" \"\" \"\" ]\n"
+           "set GenericKind [ list  \"constant\" \"constant\" ]\n"
+           "set LocalparamName [ list  ]\n"
+           "set LocalparamType [ list  ]\nset LocalparamDefault [ list  ]\n"
+           "set LocalparamValue [ list  ]\nset LocalparamUnpacked [ list  ]\n"
+           "set TotalLocalparams 0\n",
+     .tail = "\n# Library, Design Files and Unpacked Dimensions\nset Library \"\"\n"
+             "set DesignFiles [ list  ]\nset DesignFileLibraries [ list  ]\n"
+             "set PortUnpackedDims [ list  \"\" \"\" \"\" \"\" ]\n"
+             "set PortUnpackedCount [ list  1 1 1 1 ]\n"
+             "set GenericUnpackedDims [ list  \"\" \"\" ]\n"
+             "\n# Doc Comments\nset UnitDescription \"\"\n"
+             "set GenericDescription [ list  \"\" \"\" ]\nset GenericSection [ list  \"\" \"\" ]\n"
+             "set PortDescription [ list  \"\" \"\" \"\" \"\" ]\n"
+             "set PortSection [ list  \"\" \"\" \"\" \"\" ]\n",
+     .widths = "1 16 \"\" 1"},
     {.name = "VerilogWithoutPortsGenericsOrContext",
      .design = {.language = DesignLanguage::Verilog},
      .ports = "set PortName [ list  ]\nset LeftRange [ list  ]\nset RightRange [ list  ]\n"
@@ -110,14 +130,58 @@ const HeadCase kHeadCases[] = {
      .details = "\n# Generic Definitions\nset GenericName [ list  ]\nset GenericType [ list  ]\n"
                 "set GenericDefault [ list  ]\nset GenericValue [ list  ]\nset TotalGenerics 0\n"
                 "\n# Declared Types and Context\nset PortType [ list  ]\nset Context \"\"\n"
-                "set Language \"verilog\"\n"
-                "\n# Library, Design Files and Unpacked Dimensions\nset Library \"\"\n"
-                "set DesignFiles [ list  ]\nset DesignFileLibraries [ list  ]\n"
-                "set PortUnpackedDims [ list  ]\nset PortUnpackedCount [ list  ]\n"
-                "set GenericUnpackedDims [ list  ]\n"
-                "\n# Doc Comments\nset UnitDescription \"\"\nset GenericDescription [ list  ]\n"
-                "set GenericSection [ list  ]\nset PortDescription [ list  ]\n"
-                "set PortSection [ list  ]\n"},
+                "set Language \"verilog\"\n",
+     .sv = "\n# Interfaces, Generic Kinds and Header Localparams\n"
+           "set PortInterface [ list  ]\nset GenericKind [ list  ]\n"
+           "set LocalparamName [ list  ]\nset LocalparamType [ list  ]\n"
+           "set LocalparamDefault [ list  ]\nset LocalparamValue [ list  ]\n"
+           "set LocalparamUnpacked [ list  ]\nset TotalLocalparams 0\n",
+     .tail = "\n# Library, Design Files and Unpacked Dimensions\nset Library \"\"\n"
+             "set DesignFiles [ list  ]\nset DesignFileLibraries [ list  ]\n"
+             "set PortUnpackedDims [ list  ]\nset PortUnpackedCount [ list  ]\n"
+             "set GenericUnpackedDims [ list  ]\n"
+             "\n# Doc Comments\nset UnitDescription \"\"\nset GenericDescription [ list  ]\n"
+             "set GenericSection [ list  ]\nset PortDescription [ list  ]\n"
+             "set PortSection [ list  ]\n"},
+    // Width counts every unpacked element; an interface port and an unpacked dimension nobody
+    // could evaluate have none.
+    {.name = "SystemVerilogArraysInterfacesTypesAndLocalparams",
+     .design = {.language = DesignLanguage::Verilog,
+                .ports = {{"a", 7, 0, 'I', "logic [7:0]", false, "[N] [2]", 8},
+                          {"b", -1, -1, 'I', "logic", false, "[M]", 0},
+                          {"s", -1, -1, 'B', "bus_if.slave", false, "", 1, PortTypeKind::Interface,
+                           "bus_if #(.W(16))"}},
+                .generics = {{"N", "int", "4", "4"},
+                             {"T", "type", "logic", "logic", GenericKind::Type},
+                             {"A", "int", "'{1, 2}", "'{1, 2}", GenericKind::Constant, "[2]"}},
+                .localparams = {{"L", "int", "$clog2(N)", "2"}}},
+     .ports = "set PortName [ list  \"a\" \"b\" \"s\" ]\nset LeftRange [ list  7 -1 -1 ]\n"
+              "set RightRange [ list  0 -1 -1 ]\nset PortDir [ list  \"I\" \"I\" \"B\" ]\n"
+              "set TotalPorts 3\n",
+     .details = "\n# Generic Definitions\nset GenericName [ list  \"N\" \"T\" \"A\" ]\n"
+                "set GenericType [ list  \"int\" \"type\" \"int\" ]\n"
+                "set GenericDefault [ list  \"4\" \"logic\" \"'{1, 2}\" ]\n"
+                "set GenericValue [ list  \"4\" \"logic\" \"'{1, 2}\" ]\nset TotalGenerics 3\n"
+                "\n# Declared Types and Context\n"
+                "set PortType [ list  \"logic \\[7:0\\]\" \"logic\" \"bus_if.slave\" ]\n"
+                "set Context \"\"\nset Language \"verilog\"\n",
+     .sv = "\n# Interfaces, Generic Kinds and Header Localparams\n"
+           "set PortInterface [ list  \"\" \"\" \"bus_if #(.W(16))\" ]\n"
+           "set GenericKind [ list  \"constant\" \"type\" \"constant\" ]\n"
+           "set LocalparamName [ list  \"L\" ]\nset LocalparamType [ list  \"int\" ]\n"
+           "set LocalparamDefault [ list  \"\\$clog2(N)\" ]\nset LocalparamValue [ list  \"2\" ]\n"
+           "set LocalparamUnpacked [ list  \"\" ]\nset TotalLocalparams 1\n",
+     .tail = "\n# Library, Design Files and Unpacked Dimensions\nset Library \"\"\n"
+             "set DesignFiles [ list  ]\nset DesignFileLibraries [ list  ]\n"
+             "set PortUnpackedDims [ list  \"\\[N\\] \\[2\\]\" \"\\[M\\]\" \"\" ]\n"
+             "set PortUnpackedCount [ list  8 0 1 ]\n"
+             "set GenericUnpackedDims [ list  \"\" \"\" \"\\[2\\]\" ]\n"
+             "\n# Doc Comments\nset UnitDescription \"\"\n"
+             "set GenericDescription [ list  \"\" \"\" \"\" ]\n"
+             "set GenericSection [ list  \"\" \"\" \"\" ]\n"
+             "set PortDescription [ list  \"\" \"\" \"\" ]\n"
+             "set PortSection [ list  \"\" \"\" \"\" ]\n",
+     .widths = "64 \"\" \"\""},
 };
 
 // The names and port lines come first exactly as they always have (a bound that could not be
@@ -127,9 +191,13 @@ TEST(TclDriverHead, KeepsTheOldLinesAndAppendsTheDesignDetails) {
   for (const HeadCase& c : kHeadCases) {
     SCOPED_TRACE(c.name);
     const std::string head = tclDriverScriptHead(*contextFor(c.design));
-    const std::string expected = kNames + c.ports + c.details;
+    const std::string expected = kNames + c.ports + c.details + c.sv + c.tail;
     EXPECT_EQ(head.substr(0, expected.size()), expected);
-    EXPECT_EQ(head.substr(expected.size()).rfind("\n# The Unit in Either Language\n", 0), 0u);
+    const std::string rest = head.substr(expected.size());
+    EXPECT_EQ(rest.rfind("\n# The Unit in Either Language\n", 0), 0u);
+    if (!c.widths.empty()) {
+      EXPECT_NE(rest.find("set PortWidth [ list  " + c.widths + " ]\n"), std::string::npos);
+    }
   }
 }
 

@@ -14,6 +14,7 @@ struct UT_CMDARGS::Switch {
   size_t optional = 0;
   bool variadic = false;
   bool mandatory = false;
+  bool attached = false;  // also takes its one argument joined to its name ("-Irtl")
   std::vector<UT_CMDSWINFO> occurrences;
 };
 
@@ -85,6 +86,20 @@ void UT_CMDARGS::declare(std::string_view usage) {
     } else if (!sawProgram) {
       m_Program = token;
       sawProgram = true;
+    } else if (token.front() == '-' && token.find('<') != std::string_view::npos &&
+               token.find('<') > 1) {
+      // "-I<incdir>": the switch -I also takes its argument joined to its name.
+      const std::string_view name = token.substr(0, token.find('<'));
+      Switch* known = find(name);
+      if (known == nullptr) {
+        Switch declared;
+        declared.key = switchKey(name);
+        declared.declared = name;
+        m_Switches.push_back(std::move(declared));
+        known = &m_Switches.back();
+      }
+      known->attached = true;
+      current = m_Switches.size();
     } else if (token.front() == '-') {
       Switch declared;
       declared.key = switchKey(token);
@@ -122,6 +137,13 @@ void UT_CMDARGS::match(int argc, char** argv) {
     }
     Switch* given = find(word);
     if (given == nullptr) {
+      if (Switch* joined = findAttached(word)) {
+        UT_CMDSWINFO occurrence;
+        occurrence.m_Arguments.emplace_back(switchKey(word).substr(joined->key.size()));
+        joined->occurrences.push_back(std::move(occurrence));
+        ++i;
+        continue;
+      }
       if (isHelpKey(switchKey(word))) {
         writeText(stdout, "Usage: " + m_Usage + "\n");
         std::fflush(stdout);
@@ -163,6 +185,15 @@ const UT_CMDARGS::Switch* UT_CMDARGS::find(std::string_view name) const {
 
 UT_CMDARGS::Switch* UT_CMDARGS::find(std::string_view name) {
   return const_cast<Switch*>(static_cast<const UT_CMDARGS*>(this)->find(name));
+}
+
+UT_CMDARGS::Switch* UT_CMDARGS::findAttached(std::string_view word) {
+  const std::string_view key = switchKey(word);
+  for (Switch& declared : m_Switches)
+    if (declared.attached && key.size() > declared.key.size() &&
+        key.substr(0, declared.key.size()) == declared.key)
+      return &declared;
+  return nullptr;
 }
 
 void UT_CMDARGS::fail(std::string_view reason) {

@@ -77,6 +77,15 @@ struct PortRecord {
     return r.ascending ? r.left > r.right : r.left < r.right;
   }
 
+  /// SystemVerilog unpacked dimensions as written after the name ("[N]", "[0:3] [2]"); empty
+  /// when the port has none.
+  std::string m_Unpacked;
+  /// Elements over all unpacked dimensions: 1 without any, 0 when one could not be evaluated.
+  uint64_t m_UnpackedCount = 1;
+  /// An interface port: the interface as a testbench instantiates it, with the parameters the
+  /// run sets ("bus_if", "bus_if #(.W(16))"); empty when the port names no interface.
+  std::string m_InterfaceInstance;
+
  private:
   std::optional<std::string> m_RangeProblem;
 };

@@ -12,10 +12,11 @@
 /// The language the design unit is written in; it decides the words a template writes for it.
 enum class DesignLanguage { Vhdl, Verilog };
 
-/// What a generic declares: a constant, or a VHDL-2008 type, package or subprogram.
+/// What a generic declares: a constant, a type, a package or a subprogram.
 enum class GenericKind { Constant, Type, Package, Subprogram };
 
-/// One generic (VHDL) or parameter (Verilog/SV) of the design unit.
+/// One generic (VHDL) or parameter (Verilog/SV) of the design unit, or one localparam of its
+/// SystemVerilog header.
 struct GenericRecord {
   std::string m_Name;
   /// Declared type as written; empty for an untyped parameter.
@@ -27,7 +28,7 @@ struct GenericRecord {
   GenericKind m_Kind = GenericKind::Constant;
   /// SystemVerilog unpacked dimensions of a parameter array as written ("[4]"); empty when
   /// none.
-  std::string m_UnpackedDims = {};
+  std::string m_Unpacked = {};
 };
 
 /// The design data of one run: the ports in extraction order, eight header values, and the
@@ -70,6 +71,10 @@ class StbDataList : public OwningObjectList<PortRecord> {
   std::vector<DocText> m_GenericDocs;
   /// What the ports' m_Doc point into, in port order.
   std::vector<DocText> m_PortDocs;
+
+  /// SystemVerilog: the localparams of the unit's `#( )` header, in declaration order (port
+  /// ranges may use them).
+  std::vector<GenericRecord> m_Localparams;
 };
 
 /// The tokens of one @ITERATE@ body, in template order.

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/forge.h"
 #include "engine/keyword_table.h"
@@ -113,8 +114,11 @@ bool Forge::doIf(std::string_view token, bool isIfHas) {
     return true;
   }
   const int kind = lookupKeyword(makeVariableToken(*signalType));
-  if (kind == kKwGeneric)
-    return addCondition(hasMatchingGeneric(*signalName) == isIfHas ? 2 : 1, index);
+  if (kind == kKwGeneric || kind == kKwLocalparam) {
+    const std::vector<GenericRecord>& generics =
+        kind == kKwGeneric ? m_DataList->m_Generics : m_DataList->m_Localparams;
+    return addCondition(hasMatchingGeneric(kind, generics, *signalName) == isIfHas ? 2 : 1, index);
+  }
   if (portKindFor(kind) == nullptr) {
     reportError(
         "Invalid syntax for @IFHAS or @IFNHAS directive, SIGNALTYPE must be one of:\n"
@@ -152,12 +156,13 @@ std::optional<bool> Forge::hasMatchingPort(int kind, std::string_view pattern) {
   return found;
 }
 
-bool Forge::hasMatchingGeneric(std::string_view pattern) {
-  const std::string key = matchKey(kKwGeneric, !m_CaseSensitiveIf, pattern);
+bool Forge::hasMatchingGeneric(int kind, const std::vector<GenericRecord>& generics,
+                               std::string_view pattern) {
+  const std::string key = matchKey(kind, !m_CaseSensitiveIf, pattern);
   if (const auto known = m_MatchResults.find(key); known != m_MatchResults.end())
     return known->second;
   bool found = false;
-  for (const GenericRecord& generic : m_DataList->m_Generics)
+  for (const GenericRecord& generic : generics)
     if (signalNameMatches(generic.m_Name, pattern)) found = true;
   m_MatchResults.emplace(key, found);
   return found;
@@ -193,17 +198,21 @@ bool Forge::doIfPort(std::string_view token, bool isIfPort, const PortRecord* po
 
 namespace {
 
-/// The kind names of @IFKIND, in PortTypeKind's order.
+/// The kind names of @IFKIND over ports, in PortTypeKind's order.
 constexpr std::string_view kKindNames[] = {"bit",   "vector", "integer",   "record",
                                            "array", "enum",   "interface", "other"};
+/// The kind names of @IFKIND over generics, in GenericKind's order.
+constexpr std::string_view kGenericKindNames[] = {"constant", "type", "package", "subprogram"};
 
-std::optional<PortTypeKind> kindNamed(std::string_view name) {
-  for (size_t i = 0; i < std::size(kKindNames); ++i) {
-    const std::string_view known = kKindNames[i];
+/// The position of `name` in `names`, ignoring case.
+template <size_t N>
+std::optional<int> kindNamed(std::string_view name, const std::string_view (&names)[N]) {
+  for (size_t i = 0; i < N; ++i) {
+    const std::string_view known = names[i];
     if (name.size() != known.size()) continue;
     bool same = true;
     for (size_t c = 0; c < name.size() && same; ++c) same = (name[c] | 0x20) == known[c];
-    if (same) return static_cast<PortTypeKind>(i);
+    if (same) return static_cast<int>(i);
   }
   return std::nullopt;
 }
@@ -215,28 +224,35 @@ bool Forge::doIfKind(std::string_view token, bool isIfKind, const PortRecord* po
         token.data(), isIfKind ? 1 : 0);
   const int index = isIfKind ? kKwIfKind : kKwIfNKind;
   if (m_Conditions[m_ConditionalDepth] == 1) return addCondition(1, index);
-  if (port == nullptr) {
-    reportError("@IFKIND and @IFNKIND may only occur inside an @ITERATE@ over ports.");
+  const bool overGeneric = m_CurrentGeneric != nullptr;
+  if (port == nullptr && !overGeneric) {
+    reportError("@IFKIND and @IFNKIND may only occur inside an @ITERATE@ over ports or generics.");
     return true;
   }
   std::string_view rest = token;
   nextField(rest, " \t");
   const std::optional<std::string_view> kinds = nextField(rest, " \t\r\n@");
+  const int actual =
+      overGeneric ? static_cast<int>(m_CurrentGeneric->m_Kind) : static_cast<int>(port->m_Kind);
   bool matches = false;
   bool valid = kinds.has_value() && rest.find_first_not_of(" \t\r\n@") == std::string_view::npos;
   for (std::string_view list = kinds.value_or(""); valid;) {
     const size_t bar = list.find('|');
-    const std::optional<PortTypeKind> kind = kindNamed(list.substr(0, bar));
+    const std::optional<int> kind = overGeneric ? kindNamed(list.substr(0, bar), kGenericKindNames)
+                                                : kindNamed(list.substr(0, bar), kKindNames);
     valid = kind.has_value();
-    matches = matches || (valid && *kind == port->m_Kind);
+    matches = matches || (valid && *kind == actual);
     if (bar == std::string_view::npos) break;
     list.remove_prefix(bar + 1);
   }
   if (!valid) {
-    reportError(
-        "Invalid syntax for @IFKIND or @IFNKIND directive, must be of the form:\n"
-        "@IFKIND KIND|KIND@ with KIND one of bit, vector, integer, record, array, enum, "
-        "interface, other");
+    reportError(overGeneric
+                    ? "Invalid syntax for @IFKIND or @IFNKIND directive, must be of the form:\n"
+                      "@IFKIND KIND|KIND@ with KIND one of constant, type, package, subprogram "
+                      "inside an @ITERATE@ over generics"
+                    : "Invalid syntax for @IFKIND or @IFNKIND directive, must be of the form:\n"
+                      "@IFKIND KIND|KIND@ with KIND one of bit, vector, integer, record, array, "
+                      "enum, interface, other");
     return true;
   }
   return addCondition(matches == isIfKind ? 2 : 1, index);
@@ -247,19 +263,26 @@ bool Forge::doIfDeclared(int index, const PortRecord* port) {
   trace("doIfDeclared() called: token=%.*s\n", static_cast<int>(word.size()), word.data());
   if (m_Conditions[m_ConditionalDepth] == 1) return addCondition(1, index);
   const bool asksDefault = index == kKwIfDefault || index == kKwIfNDefault;
-  const bool negated = index == kKwIfNDefault || index == kKwIfNTyped;
+  const bool asksUnpacked = index == kKwIfUnpacked || index == kKwIfNUnpacked;
+  const bool negated = index == kKwIfNDefault || index == kKwIfNTyped || index == kKwIfNUnpacked;
   bool present = false;
-  if (!asksDefault && translating() && (m_CurrentGeneric != nullptr || port != nullptr)) {
+  if (!asksDefault && !asksUnpacked && translating() &&
+      (m_CurrentGeneric != nullptr || port != nullptr)) {
     present = !translatedTypeIsEmpty();
   } else if (m_CurrentGeneric != nullptr) {
-    present = !(asksDefault ? m_CurrentGeneric->m_Default : m_CurrentGeneric->m_Type).empty();
+    present = !(asksDefault    ? m_CurrentGeneric->m_Default
+                : asksUnpacked ? m_CurrentGeneric->m_Unpacked
+                               : m_CurrentGeneric->m_Type)
+                   .empty();
   } else if (port != nullptr && !asksDefault) {
-    present = !port->m_DeclaredType.empty();
+    present = !(asksUnpacked ? port->m_Unpacked : port->m_DeclaredType).empty();
   } else {
-    reportError(asksDefault ? "@IFDEFAULT@ and @IFNDEFAULT@ may only occur inside an "
-                              "@ITERATE@%GENERIC% body."
-                            : "@IFTYPED@ and @IFNTYPED@ may only occur inside an @ITERATE@ "
-                              "over ports or generics.");
+    reportError(asksDefault    ? "@IFDEFAULT@ and @IFNDEFAULT@ may only occur inside an "
+                                 "@ITERATE@%GENERIC% body."
+                : asksUnpacked ? "@IFUNPACKED@ and @IFNUNPACKED@ may only occur inside an "
+                                 "@ITERATE@ over ports or generics."
+                               : "@IFTYPED@ and @IFNTYPED@ may only occur inside an @ITERATE@ "
+                                 "over ports or generics.");
     return true;
   }
   return addCondition(present != negated ? 2 : 1, index);

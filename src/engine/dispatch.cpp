@@ -63,6 +63,8 @@ bool Forge::doToken(std::string_view token, TokList* list, PortRecord* port) {
       case kKwIfNDefault:
       case kKwIfNTyped:
       case kKwIfTyped:
+      case kKwIfUnpacked:
+      case kKwIfNUnpacked:
         return doIfDeclared(index, port);
       case kKwIfNewSection:
         return doIfNewSection(port);
@@ -97,13 +99,16 @@ bool Forge::doToken(std::string_view token, TokList* list, PortRecord* port) {
     case kKwIfNewSection:
       return doIfNewSection(replaying ? port : nullptr);
     case kKwGeneric:
-      return writeGenericList();
+      return writeGenericList(m_DataList->m_Generics);
+    case kKwLocalparam:
+      return writeGenericList(m_DataList->m_Localparams);
     case kKwLibrary:
       return writeLibrary();
     case kKwGenericDecl:
       return writeGenericDeclaration();
     case kKwGenericDefault:
     case kKwGenericType:
+    case kKwGenericUnpacked:
     case kKwGenericValue:
       return writeGenericField(index);
     case kKwIfPort:
@@ -118,6 +123,8 @@ bool Forge::doToken(std::string_view token, TokList* list, PortRecord* port) {
     case kKwIfNDefault:
     case kKwIfNTyped:
     case kKwIfTyped:
+    case kKwIfUnpacked:
+    case kKwIfNUnpacked:
       return doIfDeclared(index, port);
     case kKwPortMode:
     case kKwPortType:
@@ -128,6 +135,9 @@ bool Forge::doToken(std::string_view token, TokList* list, PortRecord* port) {
         return true;
       }
       return index == kKwPortMode ? writePortMode(*port) : writePortType(*port);
+    case kKwPortInterface:
+    case kKwPortUnpacked:
+      return writeSvPortWord(index, replaying ? port : nullptr);
     case kKwAt:
       return writeText("@", false);
     case kKwComment:

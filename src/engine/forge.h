@@ -104,13 +104,15 @@ class Forge {
   /// alternatives separated by "|", each a pattern in which "*" matches any run and "?" one
   /// character.
   bool doIfPort(std::string_view token, bool isIfPort, const PortRecord* port);
-  /// @IFDEFAULT@, @IFNDEFAULT@, @IFTYPED@, @IFNTYPED@ (keyword `index`): tests whether the
-  /// current generic has default text, or whether the current generic or `port` (null outside
-  /// a port iteration) has declared type text.
+  /// @IFDEFAULT@, @IFNDEFAULT@, @IFTYPED@, @IFNTYPED@, @IFUNPACKED@, @IFNUNPACKED@ (keyword
+  /// `index`): tests whether the current generic has default text, or whether the current
+  /// generic or `port` (null outside a port iteration) has declared type text or unpacked
+  /// dimensions.
   bool doIfDeclared(int index, const PortRecord* port);
   /// @IFKIND kinds@ / @IFNKIND kinds@: tests the declared kind of the current port of an
   /// iteration against a '|'-separated list of kind names (bit, vector, integer, record,
-  /// array, enum, interface, other), ignoring case.
+  /// array, enum, interface, other), or that of the current generic (constant, type, package,
+  /// subprogram), ignoring case.
   bool doIfKind(std::string_view token, bool isIfKind, const PortRecord* port);
   bool doEndIf();
   /// Opens a block kept (value 2) or dropped (value 1), opened by keyword `index` on the
@@ -125,8 +127,10 @@ class Forge {
   /// Whether a port selected by port-list keyword `kind` has a name matching `pattern` (the
   /// @IFHAS rules); null (after reporting) when deciding needs a range that is unknown.
   std::optional<bool> hasMatchingPort(int kind, std::string_view pattern);
-  /// Whether a generic has a name matching `pattern` (the @IFHAS rules).
-  bool hasMatchingGeneric(std::string_view pattern);
+  /// Whether an entry of `generics` (keyword `kind` names the list) has a name matching
+  /// `pattern` (the @IFHAS rules).
+  bool hasMatchingGeneric(int kind, const std::vector<GenericRecord>& generics,
+                          std::string_view pattern);
 
   // --- Signal mapping (signal_mapping.cpp) ---
   bool doMapSignal(std::string_view token);
@@ -146,11 +150,12 @@ class Forge {
   PortIndex& portIndex();
 
   // --- Generics and context (generics.cpp) ---
-  /// %generic%: the generic names, delimited and in the case mode.
-  bool writeGenericList();
-  /// Replays `list` once per generic with m_CurrentGeneric set.
-  bool doIterateGenerics(TokList* list);
-  /// @GENERIC_TYPE@, @GENERIC_DEFAULT@ and @GENERIC_VALUE@ (keyword `index`).
+  /// %generic% and %localparam%: the names of `generics`, delimited and in the case mode.
+  bool writeGenericList(const std::vector<GenericRecord>& generics);
+  /// Replays `list` once per entry of `generics` with m_CurrentGeneric set.
+  bool doIterateGenerics(TokList* list, const std::vector<GenericRecord>& generics);
+  /// @GENERIC_TYPE@, @GENERIC_DEFAULT@, @GENERIC_UNPACKED@ and @GENERIC_VALUE@ (keyword
+  /// `index`).
   bool writeGenericField(int index);
   /// %context%, as stored; while translating, the context the translated text needs.
   bool writeContext();
@@ -206,6 +211,11 @@ class Forge {
   /// @PORT_MODE@: the direction word in the design's language; nothing for an interface port
   /// or a node.
   bool writePortMode(const PortRecord& port);
+
+  // --- SystemVerilog port words (sv_port_words.cpp) ---
+  /// @PORT_UNPACKED@ and @PORT_INTERFACE@ (keyword `index`) for `port`, null (an error) outside
+  /// an iteration over ports.
+  bool writeSvPortWord(int index, const PortRecord* port);
 
   // --- @VHDL_TYPEDEC@ (vhdl_typedec.cpp) ---
   /// Bit, bit-vector and integer ports (and ports whose declared type is not known) get the

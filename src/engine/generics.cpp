@@ -1,12 +1,14 @@
-// The unit's generics (VHDL) or parameters (Verilog): the delimited name list,
-// the iteration over them with the words that write a generic's type, default and value.
+// The unit's generics (VHDL) or parameters (Verilog) and its header localparams
+// (SystemVerilog): the delimited name lists, and the iteration over them with the words that
+// write a generic's type, default, unpacked dimensions and value.
 #include <string>
+#include <vector>
 
 #include "engine/forge.h"
 
-bool Forge::writeGenericList() {
+bool Forge::writeGenericList(const std::vector<GenericRecord>& generics) {
   bool first = true;
-  for (const GenericRecord& generic : m_DataList->m_Generics) {
+  for (const GenericRecord& generic : generics) {
     if (!first && writeText(m_SigDelim, false)) return true;
     first = false;
     std::string name = generic.m_Name;
@@ -15,8 +17,7 @@ bool Forge::writeGenericList() {
   return false;
 }
 
-bool Forge::doIterateGenerics(TokList* list) {
-  const std::vector<GenericRecord>& generics = m_DataList->m_Generics;
+bool Forge::doIterateGenerics(TokList* list, const std::vector<GenericRecord>& generics) {
   m_Iterating = true;
   bool stop = false;
   for (size_t i = 0; i < generics.size() && !stop; ++i) {
@@ -47,6 +48,8 @@ bool Forge::writeGenericField(int index) {
       return writeText(m_CurrentGeneric->m_Type, false);
     case kKwGenericDefault:
       return writeText(m_CurrentGeneric->m_Default, false);
+    case kKwGenericUnpacked:
+      return writeText(m_CurrentGeneric->m_Unpacked, false);
     default:
       if (m_CurrentGeneric->m_Value.empty()) {
         reportValueError(*m_CurrentGeneric);

@@ -87,7 +87,7 @@ bool Forge::eatIterate() {
   if (!readToken(iterator)) return true;
   const int kind = lookupKeyword(iterator);
   trace("eatIterate() Iterator=%.*s\n", static_cast<int>(iterator.size()), iterator.data());
-  if (kind != kKwGeneric && portKindFor(kind) == nullptr) {
+  if (kind != kKwGeneric && kind != kKwLocalparam && portKindFor(kind) == nullptr) {
     reportError("Iterator must be one of: %IPORT% %OBPORT% %OPORT% %BPORT% %PORT% %NODE% %SIGNAL%");
     return true;
   }
@@ -104,7 +104,8 @@ bool Forge::eatIterate() {
     reportError("@ITERATE@ must be terminated by @ENDITERATE@!");
     return true;
   }
-  if (kind == kKwGeneric) return doIterateGenerics(&body);
+  if (kind == kKwGeneric) return doIterateGenerics(&body, m_DataList->m_Generics);
+  if (kind == kKwLocalparam) return doIterateGenerics(&body, m_DataList->m_Localparams);
   return doIterate(kind, &body);
 }
 

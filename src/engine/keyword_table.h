@@ -1,11 +1,11 @@
-// The template language's vocabulary: the 73 variable and directive words in one sorted table,
+// The template language's vocabulary: the 79 variable and directive words in one sorted table,
 // the prefix lookup that maps a token to its word, and the port-list kinds (which ports each of
 // the seventeen port-list variables selects).
 #pragma once
 
 #include <string_view>
 
-/// Indices of the keyword table. Variables come first (0-29), then directives (30-72). The
+/// Indices of the keyword table. Variables come first (0-30), then directives (31-78). The
 /// order is the table's sort order and is relied on by callers that store an index.
 enum Keyword : int {
   kKwBBusPort = 0,
@@ -23,72 +23,78 @@ enum Keyword : int {
   kKwIPort = 12,
   kKwIScalarPort = 13,
   kKwLibrary = 14,
-  kKwModule = 15,
-  kKwNode = 16,
-  kKwOBBusPort = 17,
-  kKwOBPort = 18,
-  kKwOBScalarPort = 19,
-  kKwOBusPort = 20,
-  kKwOPort = 21,
-  kKwOScalarPort = 22,
-  kKwPort = 23,
-  kKwProject = 24,
-  kKwScalarPort = 25,
-  kKwSignal = 26,
-  kKwTitle = 27,
-  kKwTool = 28,
-  kKwVer = 29,
-  kKwAt = 30,
-  kKwComment = 31,
-  kKwCr = 32,
-  kKwDescriptionWord = 33,
-  kKwEndIf = 34,
-  kKwEndIterate = 35,
-  kKwExpandBus = 36,
-  kKwGenericDecl = 37,
-  kKwGenericDefault = 38,
-  kKwGenericType = 39,
-  kKwGenericValue = 40,
-  kKwIfDefault = 41,
-  kKwIfHas = 42,
-  kKwIfKind = 43,
-  kKwIfNDefault = 44,
-  kKwIfNewSection = 45,
-  kKwIfNHas = 46,
-  kKwIfNKind = 47,
-  kKwIfNPort = 48,
-  kKwIfNTyped = 49,
-  kKwIfPort = 50,
-  kKwIfTyped = 51,
-  kKwInvCase = 52,
-  kKwIterate = 53,
-  kKwIterator = 54,
-  kKwLowCase = 55,
-  kKwMap = 56,
-  kKwMapSignal = 57,
-  kKwNoExpandBus = 58,
-  kKwNoMap = 59,
-  kKwNoShowRange = 60,
-  kKwNoSuppresNewLine = 61,
-  kKwPercent = 62,
-  kKwPortMode = 63,
-  kKwPortType = 64,
-  kKwSameCase = 65,
-  kKwSection = 66,
-  kKwSet = 67,
-  kKwShowRange = 68,
-  kKwSuppresNewLine = 69,
-  kKwTab = 70,
-  kKwUpCase = 71,
-  kKwVhdlTypeDec = 72,
+  kKwLocalparam = 15,
+  kKwModule = 16,
+  kKwNode = 17,
+  kKwOBBusPort = 18,
+  kKwOBPort = 19,
+  kKwOBScalarPort = 20,
+  kKwOBusPort = 21,
+  kKwOPort = 22,
+  kKwOScalarPort = 23,
+  kKwPort = 24,
+  kKwProject = 25,
+  kKwScalarPort = 26,
+  kKwSignal = 27,
+  kKwTitle = 28,
+  kKwTool = 29,
+  kKwVer = 30,
+  kKwAt = 31,
+  kKwComment = 32,
+  kKwCr = 33,
+  kKwDescriptionWord = 34,
+  kKwEndIf = 35,
+  kKwEndIterate = 36,
+  kKwExpandBus = 37,
+  kKwGenericDecl = 38,
+  kKwGenericDefault = 39,
+  kKwGenericType = 40,
+  kKwGenericUnpacked = 41,
+  kKwGenericValue = 42,
+  kKwIfDefault = 43,
+  kKwIfHas = 44,
+  kKwIfKind = 45,
+  kKwIfNDefault = 46,
+  kKwIfNewSection = 47,
+  kKwIfNHas = 48,
+  kKwIfNKind = 49,
+  kKwIfNPort = 50,
+  kKwIfNTyped = 51,
+  kKwIfNUnpacked = 52,
+  kKwIfPort = 53,
+  kKwIfTyped = 54,
+  kKwIfUnpacked = 55,
+  kKwInvCase = 56,
+  kKwIterate = 57,
+  kKwIterator = 58,
+  kKwLowCase = 59,
+  kKwMap = 60,
+  kKwMapSignal = 61,
+  kKwNoExpandBus = 62,
+  kKwNoMap = 63,
+  kKwNoShowRange = 64,
+  kKwNoSuppresNewLine = 65,
+  kKwPercent = 66,
+  kKwPortInterface = 67,
+  kKwPortMode = 68,
+  kKwPortType = 69,
+  kKwPortUnpacked = 70,
+  kKwSameCase = 71,
+  kKwSection = 72,
+  kKwSet = 73,
+  kKwShowRange = 74,
+  kKwSuppresNewLine = 75,
+  kKwTab = 76,
+  kKwUpCase = 77,
+  kKwVhdlTypeDec = 78,
 };
 
 /// Number of words in the table.
-inline constexpr int kKeywordCount = 73;
+inline constexpr int kKeywordCount = 79;
 /// Number of variable words ("%...%"); they come before every directive.
-inline constexpr int kVariableCount = 30;
+inline constexpr int kVariableCount = 31;
 /// lookupKeyword's result for a token that begins with neither "%" nor "@" (plain text).
-inline constexpr int kKwPlainText = 73;
+inline constexpr int kKwPlainText = 79;
 /// lookupKeyword's result for a keyword token that matches no word.
 inline constexpr int kKwNoMatch = -1;
 
@@ -97,7 +103,7 @@ inline constexpr int kKwNoMatch = -1;
 /// kKwNoMatch when no word matches.
 int lookupKeyword(std::string_view token);
 
-/// The table word of `index` (lower case, as stored); empty for an index outside 0-72.
+/// The table word of `index` (lower case, as stored); empty for an index outside 0-78.
 std::string_view keywordWord(int index);
 
 /// Which ports a port-list kind selects by width.

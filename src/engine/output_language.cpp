@@ -74,8 +74,7 @@ bool Forge::writeGenericDeclaration() {
       return true;
     }
     if (writeText(name, false)) return true;
-    if (!generic.m_UnpackedDims.empty() && writeText(" " + generic.m_UnpackedDims, false))
-      return true;
+    if (!generic.m_Unpacked.empty() && writeText(" " + generic.m_Unpacked, false)) return true;
     // Verilog needs a value for every parameter: a generic without default takes the run's.
     if (generic.m_Default.empty() && !translating()) return false;
     return writeText(" = ", false) ||

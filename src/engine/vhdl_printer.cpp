@@ -59,7 +59,7 @@ std::optional<GenericShape> shapeOfLiteral(const HdlLiteral& literal) {
 GenericShape shapeOf(const GenericRecord& generic) {
   GenericShape shape;
   const std::string& type = generic.m_Type;
-  if (!generic.m_UnpackedDims.empty()) {
+  if (!generic.m_Unpacked.empty()) {
     shape.problem = "it is a parameter array, which needs a named VHDL array type";
     return shape;
   }

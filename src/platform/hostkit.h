@@ -263,7 +263,9 @@ class UT_CMDSWINFO {
 /// argument (values are not enforced). A switch outside every group must be given. An argument
 /// list ends at the next word that begins with "-". "-x" and "--x" name the same switch. Every
 /// command-line word must be a declared switch or an argument of the switch before it; a switch
-/// given more often than declared is accepted, and each occurrence is kept.
+/// given more often than declared is accepted, and each occurrence is kept. A switch word with
+/// its argument joined to it ("-I<incdir>") lets that switch take its one argument either way:
+/// "-Irtl" is an occurrence of -I with the argument "rtl".
 class UT_CMDARGS {
  public:
   /// Parses `argv[1..argc-1]` against `usage`. On a malformed command line writes
@@ -287,6 +289,8 @@ class UT_CMDARGS {
   void match(int argc, char** argv);
   const Switch* find(std::string_view name) const;
   Switch* find(std::string_view name);
+  /// The switch declared to take its argument joined to its name that `word` begins with.
+  Switch* findAttached(std::string_view word);
   void fail(std::string_view reason);
 
   std::string m_Usage;

@@ -66,6 +66,28 @@ const Design kParameterArray{{},
                              {{"LUT", "int", "'{1, 2}", "'{1, 2}", GenericKind::Constant, "[2]"}},
                              "",
                              DesignLanguage::Verilog};
+// What a SystemVerilog unit declares beyond names, types and ranges: unpacked dimensions,
+// interfaces, type parameters and header localparams.
+const Design kSv{{{"clk", -1, -1, 'I', "logic", K::Bit},
+                  {"a", 7, 0, 'I', "logic [7:0]", K::BitVector, PortMode::FromLetter, {}, "[N]"},
+                  {"s",
+                   -1,
+                   -1,
+                   'B',
+                   "bus_if.slave",
+                   K::Interface,
+                   PortMode::FromLetter,
+                   {},
+                   "",
+                   "bus_if #(.W(16))"},
+                  {"g", -1, -1, 'B', "interface", K::Interface},
+                  {"y", 3, 0, 'O', "T", K::Other, PortMode::FromLetter, {}, "[2][L]"}},
+                 {{"N", "int", "4", "4"},
+                  {"T", "type", "logic [N-1:0]", "logic [3:0]", GenericKind::Type},
+                  {"A", "int", "'{1, 2}", "'{1, 2}", GenericKind::Constant, "[2]"}},
+                 "import p::*;\n",
+                 DesignLanguage::Verilog,
+                 {{"L", "int", "$clog2(N)", "2"}, {"M", "int", "L + 1", "3"}}};
 
 // `word` as the innermost of `depth` nested blocks inside a generic iteration.
 std::string nestedInGenericBody(const std::string& word, int depth) {
@@ -79,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(DesignWords, TemplateTest,
                                                         {"unknown-range", kUnknown},
                                                         {"declared", kDeclared},
                                                         {"empty-value", kEmptyValue},
-                                                        {"parameter-array", kParameterArray}})),
+                                                        {"parameter-array", kParameterArray},
+                                                        {"sv", kSv}})),
                          rowName);
 
 INSTANTIATE_TEST_SUITE_P(

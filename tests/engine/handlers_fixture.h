@@ -34,6 +34,8 @@ struct Port {
   PortTypeKind kind = PortTypeKind::Other;
   PortMode mode = PortMode::FromLetter;
   std::optional<std::string> rangeProblem = {};  // set: the range could not be evaluated
+  std::string unpacked = {};
+  std::string interfaceInstance = {};
 };
 
 struct Design {
@@ -41,6 +43,7 @@ struct Design {
   std::vector<GenericRecord> generics = {};
   std::string context = {};
   DesignLanguage language = DesignLanguage::Vhdl;
+  std::vector<GenericRecord> localparams = {};
   std::string module = "top";
 };
 
@@ -68,11 +71,14 @@ inline std::unique_ptr<StbDataList> build(const Design& design) {
   data->m_Language = design.language;
   data->m_Generics = design.generics;
   data->m_Context = design.context;
+  data->m_Localparams = design.localparams;
   for (const Port& p : design.ports) {
     auto* record = new PortRecord(p.name, p.left, p.right, p.dir);
     record->m_DeclaredType = p.type;
     record->m_Kind = p.kind;
     record->m_Mode = p.mode;
+    record->m_Unpacked = p.unpacked;
+    record->m_InterfaceInstance = p.interfaceInstance;
     if (p.rangeProblem) record->setRangeUnknown(*p.rangeProblem);
     data->appendOwned(record);
   }

@@ -18,12 +18,14 @@ const Design kVerilog{{{"\\a+b", -1, -1, 'I'}, {"\\d-x", 1, 0, 'O'}, {"q", -1, -
                       {{"\\W+", "", "4", "4"}},
                       "",
                       DesignLanguage::Verilog,
+                      {},
                       "\\m+1"};
 
 const Design kVhdl{{{"\\a b\\", -1, -1, 'I'}, {"q", -1, -1, 'O'}},
                    {{"\\Ext\\", "natural", "1", "1"}},
                    "",
                    DesignLanguage::Vhdl,
+                   {},
                    "\\my ent\\"};
 
 // A plain unit whose only extended name is a port.

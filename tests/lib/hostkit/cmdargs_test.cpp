@@ -15,6 +15,7 @@ const char kUsage[] =
     "[-prj <project>] [-template <template_file>] \t[-o <stbfile>] [-err <errfile>] "
     "[-deleteonerror] [--nodelist] [--a] [--inc]";
 const char kSmall[] = "tool -in <file> [-range <low> <high>] [-v [<level>]] [-x {<word>}]";
+const char kJoined[] = "tool {-I <dir>} {-D <macro>} [-deleteonerror] {-I<dir>} {-D<macro>}";
 
 using Words = std::vector<std::string>;
 using Occurrences = std::vector<Words>;
@@ -96,6 +97,15 @@ TEST(CmdArgs, Grammar) {
        {"-x", "a", "b", "-v", "-range", "1", "2", "-x", "-v", "9", "--in", "f"},
        nullptr,
        {{"-x", {{"a", "b"}, {}}}, {"-v", {{}, {"9"}}}, {"-range", {{"1", "2"}}}, {"-in", {{"f"}}}}},
+      // A switch declared with its argument joined takes it either way, in command-line order;
+      // a switch without that declaration does not.
+      {kJoined,
+       {"-Irtl", "-I", "inc", "--Ia b", "-DNAME=1", "-D", "W=2", "-deleteonerror"},
+       nullptr,
+       {{"-I", {{"rtl"}, {"inc"}, {"a b"}}}, {"-D", {{"NAME=1"}, {"W=2"}}}}},
+      {kJoined, {"-I"}, "switch -I needs an argument <dir>", {}},
+      {kJoined, {"-deleteonerrorx"}, "unknown switch -deleteonerrorx", {}},
+      {kSmall, {"-inf"}, "unknown switch -inf", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.words));

@@ -1,0 +1,24 @@
+// The words that let a SystemVerilog declaration match the port it stands for: the unpacked
+// dimensions written after a port's name, and the interface a testbench instantiates for an
+// interface port.
+#include <string>
+
+#include "engine/forge.h"
+#include "engine/keyword_table.h"
+
+bool Forge::writeSvPortWord(int index, const PortRecord* port) {
+  if (port == nullptr) {
+    reportError(index == kKwPortUnpacked
+                    ? "@PORT_UNPACKED@ may only occur inside an @ITERATE@ over ports."
+                    : "@PORT_INTERFACE@ may only occur inside an @ITERATE@ over ports.");
+    return true;
+  }
+  if (index == kKwPortUnpacked) return writeText(port->m_Unpacked, false);
+  if (port->m_InterfaceInstance.empty()) {
+    // Writing nothing would leave a declaration without a type, reported as success.
+    reportError("@PORT_INTERFACE@: port " + port->m_Name +
+                " names no interface (a generic interface port, or not an interface port).");
+    return true;
+  }
+  return writeText(port->m_InterfaceInstance, false);
+}
