@@ -1,5 +1,6 @@
 #!/bin/sh
-# Runs every bundled template on the three example designs and says where the results are.
+# Runs every bundled template on the three example designs, then documents every unit of them
+# in whole-project runs, and says where the results are.
 # Usage: sh examples/demo.sh <pinforge-binary> [output-directory]   (default: build/demo)
 set -eu
 
@@ -89,16 +90,22 @@ vhdl_templates uart_tx examples/uart/uart_pkg.vhd examples/uart/uart_tx.vhd
 vhdl_templates gpio_bank examples/gpio/gpio_bank.vhd
 verilog_templates sync_fifo examples/fifo/sync_fifo.sv
 
-# A whole-project run: every entity of the VHDL examples, each into a file of its own, from
-# one call that reads each design file once.
-if [ "$have_tcl" = yes ]; then project=ports_markdown ext=md; else project=pins ext=txt; fi
-echo "every entity of examples/uart and examples/gpio, in one run:"
-if ! log=$("$pinforge" -lib work examples/uart/uart_pkg.vhd examples/uart/uart_tx.vhd \
-    examples/gpio/gpio_bank.vhd -module '*' -prj pinforge_demo -template "$project" \
-    -o "$out/project/%module%.$ext"); then
-  printf '%s\n' "$log" >&2
-  echo "demo: the whole-project run failed" >&2
-  exit 1
-fi
-printf '%s\n' "$log" | sed 's/^/  /'
+# Whole-project runs: every unit of the examples gets a datasheet of its own, one call per
+# language, each reading its design files once.
+if [ "$have_tcl" = yes ]; then project=datasheet_html ext=html; else project=pins ext=txt; fi
+# project <what> <pinforge arguments...>
+project() {
+  echo "$1, in one run:"
+  shift
+  if ! log=$("$pinforge" "$@" -module '*' -prj pinforge_demo -template "$project" \
+      -o "$out/project/%module%.$ext"); then
+    printf '%s\n' "$log" >&2
+    echo "demo: the whole-project run failed" >&2
+    exit 1
+  fi
+  printf '%s\n' "$log" | sed 's/^/  /'
+}
+project "every entity of examples/uart and examples/gpio" -lib work \
+  examples/uart/uart_pkg.vhd examples/uart/uart_tx.vhd examples/gpio/gpio_bank.vhd
+project "every module of examples/fifo" -lang sv -lib work examples/fifo/sync_fifo.sv
 echo "Outputs are in $(cd "$out" && pwd)"

@@ -1,22 +1,31 @@
-# Writes a datasheet of the design unit as one self-contained HTML page: the title, the
-# library, language and design files, the symbol as inline SVG, and tables of the generics and
-# ports. Nothing is fetched from elsewhere, and the page prints on paper as it shows on screen.
+# Writes a datasheet of the design unit as one self-contained HTML page: the title, the unit's
+# description, the library, language and design files, the symbol as inline SVG, and tables of
+# the generics and ports with their descriptions and the ports' section headings. Nothing is
+# fetched from elsewhere, and the page prints on paper as it shows on screen.
 source [file join [file dirname $TemplateFileName] common pinforge.tcl]
 source [file join [file dirname $TemplateFileName] common symbol.tcl]
 
 set x pinforge::xml
 
-# One table row of `cells`; the first is a header cell, cells in `code` are set in code type.
-proc row {cells {code {}}} {
+# One table row of `cells`; the first is a header cell, cells in `code` are set in code type,
+# the cell at `number` is aligned as a number and given as HTML, and the cell at `prose` keeps
+# its line breaks.
+proc row {cells {code {}} {number -1} {prose -1}} {
   set html "      <tr>"
   set index 0
   foreach cell $cells {
-    set text [pinforge::xml $cell]
+    set text [expr {$index == $number ? $cell : [pinforge::xml $cell]}]
+    set class [expr {$index == $number ? " class=\"number\"" : $index == $prose ? " class=\"prose\"" : ""}]
     if {$index in $code && $text ne ""} { set text "<code>$text</code>" }
-    append html [expr {$index == 0 ? "<th scope=\"row\">$text</th>" : "<td>$text</td>"}]
+    append html [expr {$index == 0 ? "<th scope=\"row\">$text</th>" : "<td$class>$text</td>"}]
     incr index
   }
   return "$html</tr>"
+}
+
+# True when any item of `texts` is not empty: a table has a description column only then.
+proc anyText {texts} {
+  return [expr {[lsearch -not -exact $texts ""] >= 0}]
 }
 
 # The opening of a table with the column headings `names`, up to its first body row.
@@ -45,6 +54,8 @@ puts $out "<!DOCTYPE html>
     thead th { background: #eee; }
     tbody th { font-weight: normal; }
     td.number { text-align: right; }
+    .prose { white-space: pre-line; }
+    tr.section th { background: #f6f6f6; font-weight: bold; }
     code { font-family: monospace; overflow-wrap: anywhere; }
     figure { margin: 1em 0; }
     figure svg { max-width: 100%; height: auto; }
@@ -57,7 +68,8 @@ puts $out "<!DOCTYPE html>
   </style>
 </head>
 <body>
-  <h1>[$x $ModuleName]</h1>
+  <h1>[$x $ModuleName]</h1>[expr {$UnitDescription eq "" ? "" : "
+  <p class=\"prose\">[$x $UnitDescription]</p>"}]
   <p>[expr {$Language eq "vhdl" ? "VHDL entity" : "Verilog module"}] in library\
 <code>[$x $Library]</code>, from [join [lmap file $DesignFiles {
     string cat "<code>" [$x $file] "</code>"}] {, }].</p>
@@ -70,9 +82,13 @@ puts $out "  <h2>Generics</h2>"
 if {$TotalGenerics == 0} {
   puts $out "  <p>None.</p>"
 } else {
-  puts $out [tableHead {Name Type Default Value}]
-  foreach name $GenericName type $GenericType default $GenericDefault value $GenericValue {
-    puts $out [row [list $name $type $default $value] {0 1 2 3}]
+  set described [anyText $GenericDescription]
+  puts $out [tableHead [concat {Name Type Default Value} [expr {$described ? "Description" : ""}]]]
+  foreach name $GenericName type $GenericType default $GenericDefault value $GenericValue \
+          description $GenericDescription {
+    set cells [list $name $type $default $value]
+    if {$described} { lappend cells $description }
+    puts $out [row $cells {0 1 2 3} -1 4]
   }
   puts $out "    </tbody>
   </table>"
@@ -82,18 +98,28 @@ puts $out "  <h2>Ports</h2>"
 if {$TotalPorts == 0} {
   puts $out "  <p>None.</p>"
 } else {
-  puts $out [tableHead {Name Direction Type Width}]
+  set described [anyText $PortDescription]
+  set columns [concat {Name Direction Type Width} [expr {$described ? "Description" : ""}]]
+  puts $out [tableHead $columns]
+  set section ""
   for {set i 0} {$i < $TotalPorts} {incr i} {
-    set width [pinforge::width $i]
-    if {$width eq ""} { set width "unknown" }
+    # A heading row opens each group of ports the sources set apart with a comment.
+    if {[lindex $PortSection $i] ne $section} {
+      set section [lindex $PortSection $i]
+      puts $out "      <tr class=\"section\"><th colspan=\"[llength $columns]\"\
+scope=\"colgroup\">[$x $section]</th></tr>"
+    }
+    set width [pinforge::elementWidth $i]
+    if {$width eq "" && ![pinforge::isInterface $i]} { set width "unknown" }
     set dims [lindex $PortUnpackedDims $i]
     if {$dims ne ""} {
       set elements [lindex $PortUnpackedCount $i]
       append width " &times; [expr {$elements == 0 ? "?" : $elements}]"
     }
-    set cells [row [list [lindex $PortName $i] [pinforge::direction [lindex $PortDir $i]] \
-                         "[lindex $PortType $i]$dims"] {0 2}]
-    puts $out "[string range $cells 0 end-5]<td class=\"number\">$width</td></tr>"
+    set cells [list [lindex $PortName $i] [pinforge::direction [lindex $PortDir $i]] \
+                   "[lindex $PortType $i]$dims" $width]
+    if {$described} { lappend cells [lindex $PortDescription $i] }
+    puts $out [row $cells {0 2} 3 4]
   }
   puts $out "    </tbody>
   </table>"

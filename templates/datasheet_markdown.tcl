@@ -1,6 +1,7 @@
 # Writes a datasheet of the design unit in Markdown, for wikis and READMEs: the title, the
-# library, language and design files, and tables of the generics and ports. The symbol is
-# drawn by symbol_svg; link it beside this page.
+# unit's description, the library, language and design files, and tables of the generics and
+# ports with their descriptions and the ports' section headings. The symbol is drawn by
+# symbol_svg; link it beside this page.
 source [file join [file dirname $TemplateFileName] common pinforge.tcl]
 
 # A table cell in code type; a "|" cannot split the cell, a line break cannot end the row.
@@ -9,10 +10,27 @@ proc cell {text} {
   return "`[string map {| \\| ` ' \n " " \r ""} [pinforge::text $text]]`"
 }
 
+# A table cell in plain type: a "|" cannot split it, a "<" opens no HTML, and its line breaks
+# are kept as <br>.
+proc prose {text} {
+  return [string map {| \\| < &lt; \n <br> \r ""} [pinforge::text $text]]
+}
+
+# True when any item of `texts` is not empty: a table has a description column only then.
+proc anyText {texts} {
+  return [expr {[lsearch -not -exact $texts ""] >= 0}]
+}
+
 set out [open $OutputFileName w]
 fconfigure $out -translation lf
 puts $out "# [pinforge::text $ModuleName]"
 puts $out ""
+if {$UnitDescription ne ""} {
+  # Indented lines would turn into code blocks.
+  puts $out [join [lmap line [split [pinforge::text $UnitDescription] \n] {
+    string trimleft $line}] \n]
+  puts $out ""
+}
 puts $out "[expr {$Language eq "vhdl" ? "VHDL entity" : "Verilog module"}] in library\
 [cell $Library], from [join [lmap file $DesignFiles {cell $file}] {, }]."
 puts $out ""
@@ -21,10 +39,13 @@ puts $out ""
 if {$TotalGenerics == 0} {
   puts $out "None."
 } else {
-  puts $out "| Name | Type | Default | Value |"
-  puts $out "|---|---|---|---|"
-  foreach name $GenericName type $GenericType default $GenericDefault value $GenericValue {
-    puts $out "| [cell $name] | [cell $type] | [cell $default] | [cell $value] |"
+  set described [anyText $GenericDescription]
+  puts $out "| Name | Type | Default | Value |[expr {$described ? " Description |" : ""}]"
+  puts $out "|---|---|---|---|[expr {$described ? "---|" : ""}]"
+  foreach name $GenericName type $GenericType default $GenericDefault value $GenericValue \
+          description $GenericDescription {
+    puts $out "| [cell $name] | [cell $type] | [cell $default] | [cell $value]\
+|[expr {$described ? " [prose $description] |" : ""}]"
   }
 }
 puts $out ""
@@ -33,18 +54,26 @@ puts $out ""
 if {$TotalPorts == 0} {
   puts $out "None."
 } else {
-  puts $out "| Name | Direction | Type | Width |"
-  puts $out "|---|---|---|---:|"
+  set described [anyText $PortDescription]
+  puts $out "| Name | Direction | Type | Width |[expr {$described ? " Description |" : ""}]"
+  puts $out "|---|---|---|---:|[expr {$described ? "---|" : ""}]"
+  set section ""
   for {set i 0} {$i < $TotalPorts} {incr i} {
-    set width [pinforge::width $i]
-    if {$width eq ""} { set width unknown }
+    # A row in bold opens each group of ports the sources set apart with a comment.
+    if {[lindex $PortSection $i] ne $section} {
+      set section [lindex $PortSection $i]
+      puts $out "| **[prose $section]** | | | |[expr {$described ? " |" : ""}]"
+    }
+    set width [pinforge::elementWidth $i]
+    if {$width eq "" && ![pinforge::isInterface $i]} { set width unknown }
     set dims [lindex $PortUnpackedDims $i]
     if {$dims ne ""} {
       set elements [lindex $PortUnpackedCount $i]
       append width " x [expr {$elements == 0 ? "?" : $elements}]"
     }
     puts $out "| [cell [lindex $PortName $i]] | [pinforge::direction [lindex $PortDir $i]]\
-| [cell "[lindex $PortType $i]$dims"] | $width |"
+| [cell "[lindex $PortType $i]$dims"] | $width\
+|[expr {$described ? " [prose [lindex $PortDescription $i]] |" : ""}]"
   }
 }
 close $out

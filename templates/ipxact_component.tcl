@@ -1,6 +1,7 @@
 # Writes the design unit as an IEEE 1685-2022 (IP-XACT) component: its VLNV, a model with one
 # RTL view, the component instantiation with the generics as module parameters, every port as
-# a wire with its direction and vector, and a file set of the design files the run read.
+# a wire with its direction and vector, and a file set of the design files the run read. The
+# doc comments give the component, its ports and its module parameters their descriptions.
 # Vendor, library and version come from PINFORGE_IPXACT_VENDOR, PINFORGE_IPXACT_LIBRARY and
 # PINFORGE_IPXACT_VERSION; without them they are "local", the unit's library and "1.0".
 source [file join [file dirname $TemplateFileName] common pinforge.tcl]
@@ -80,6 +81,13 @@ bounds; give the generics it depends on with -g NAME=VALUE"
 }
 
 set x pinforge::xml
+
+# Writes the description element of `text`, indented by `indent`, when there is text.
+proc description {indent text} {
+  if {$text eq ""} { return }
+  puts $::out "$indent<ipxact:description>[pinforge::xml $text]</ipxact:description>"
+}
+
 set out [open $OutputFileName w]
 fconfigure $out -translation lf
 puts $out {<?xml version="1.0" encoding="UTF-8"?>}
@@ -91,6 +99,7 @@ puts $out "  <ipxact:vendor>[$x $vendor]</ipxact:vendor>"
 puts $out "  <ipxact:library>[$x $library]</ipxact:library>"
 puts $out "  <ipxact:name>[$x $name]</ipxact:name>"
 puts $out "  <ipxact:version>[$x $version]</ipxact:version>"
+description "  " $UnitDescription
 puts $out "  <ipxact:model>"
 puts $out "    <ipxact:views>"
 puts $out "      <ipxact:view>"
@@ -114,6 +123,7 @@ if {$TotalGenerics > 0} {
     set typeAttribute [expr {$type eq "" ? "" : " dataType=\"[$x $type]\""}]
     puts $out "          <ipxact:moduleParameter parameterId=\"[$x $generic]\"$typeAttribute>"
     puts $out "            <ipxact:name>[$x $generic]</ipxact:name>"
+    description "            " [lindex $GenericDescription $i]
     puts $out "            <ipxact:value>[$x [lindex $GenericValue $i]]</ipxact:value>"
     puts $out "          </ipxact:moduleParameter>"
   }
@@ -132,6 +142,7 @@ for {set i 0} {$i < $TotalPorts} {incr i} {
   lassign [pinforge::bounds $i] left right
   puts $out "      <ipxact:port>"
   puts $out "        <ipxact:name>[$x $port]</ipxact:name>"
+  description "        " [lindex $PortDescription $i]
   puts $out "        <ipxact:wire>"
   puts $out "          <ipxact:direction>[pinforge::direction [lindex $PortDir $i]]</ipxact:direction>"
   if {$left != -1 || $right != -1} {

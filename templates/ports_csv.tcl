@@ -1,6 +1,7 @@
-# Writes one CSV row per port after a header row. Fields are quoted as RFC 4180 asks: a field
-# holding a comma, a quote or a line break is enclosed in quotes, its quotes doubled. Lines end
-# in CRLF, as the RFC says, so spreadsheet programs read the file on every system.
+# Writes one CSV row per port after a header row; the width counts all of a port's bits,
+# unpacked elements included. Fields are quoted as RFC 4180 asks: a field holding a comma, a
+# quote or a line break is enclosed in quotes, its quotes doubled. Lines end in CRLF, as the
+# RFC says, so spreadsheet programs read the file on every system.
 source [file join [file dirname $TemplateFileName] common pinforge.tcl]
 
 proc csvField {text} {

@@ -28,7 +28,7 @@ puts $out "| Name | Direction | Type | Width |"
 puts $out "|---|---|---|---:|"
 for {set i 0} {$i < $TotalPorts} {incr i} {
   set width [pinforge::width $i]
-  if {$width eq ""} { set width "?" }
+  if {$width eq "" && ![pinforge::isInterface $i]} { set width "?" }
   puts $out "| [cell [lindex $PortName $i]] | [pinforge::direction [lindex $PortDir $i]]\
 | [cell [lindex $PortType $i]] | $width |"
 }

@@ -103,10 +103,34 @@ proc pinforge::bounds {i} {
   return [list $left $right]
 }
 
-# The number of bits of port i; "" when its bounds could not be evaluated.
+# The bits of port i, its unpacked elements included (PortWidth): 0 for a null range; "" when a
+# range or an unpacked dimension could not be evaluated, and for an interface port. An unranged
+# integer port, which PortWidth counts as one bit, is as wide as its type (see bounds).
 proc pinforge::width {i} {
+  upvar #0 PortWidth widths LeftRange lefts
+  set width [lindex $widths $i]
   lassign [bounds $i] left right
-  if {$left eq "" || $right eq ""} { return "" }
+  if {$width ne "" && [lindex $lefts $i] eq "-1" && $left ne "-1"} {
+    set width [expr {$width * (abs($left - $right) + 1)}]
+  }
+  return $width
+}
+
+# The bits of one unpacked element of port i (all of it when it has no unpacked dimensions).
+# When an unpacked dimension could not be evaluated, the bounds still give an element's bits.
+proc pinforge::elementWidth {i} {
+  upvar #0 PortUnpackedCount counts
+  set width [width $i]
+  set elements [lindex $counts $i]
+  if {$width ne "" && $elements > 0} { return [expr {$width / $elements}] }
+  lassign [bounds $i] left right
+  if {$elements != 0 || $left eq "" || [isInterface $i]} { return "" }
   if {$left == -1 && $right == -1} { return 1 }
   return [expr {abs($left - $right) + 1}]
+}
+
+# True when port i is an interface port, which has no bits of its own.
+proc pinforge::isInterface {i} {
+  upvar #0 PortInterface interfaces
+  return [expr {[lindex $interfaces $i] ne ""}]
 }
