@@ -15,7 +15,9 @@ proc row {cells {code {}} {number -1} {prose -1}} {
   set index 0
   foreach cell $cells {
     set text [expr {$index == $number ? $cell : [pinforge::xml $cell]}]
-    set class [expr {$index == $number ? " class=\"number\"" : $index == $prose ? " class=\"prose\"" : ""}]
+    set class ""
+    if {$index == $number} { set class " class=\"number\"" }
+    if {$index == $prose} { set class " class=\"prose\"" }
     if {$index in $code && $text ne ""} { set text "<code>$text</code>" }
     append html [expr {$index == 0 ? "<th scope=\"row\">$text</th>" : "<td$class>$text</td>"}]
     incr index

@@ -1,5 +1,6 @@
 // The bundled Tcl templates against what their outputs promise: valid UTF-8 (and valid JSON
-// or XML) whatever bytes the design holds, an unranged integer port as wide as its type, a
+// or XML) whatever bytes the design holds, widths (an unranged integer port as wide as its
+// type, a null range as none, an interface port counted apart), a
 // ports_json document the published schema accepts, an IP-XACT component the IEEE 1685-2022
 // schema accepts, and a datasheet Chromium renders. A missing tool skips, except under CI=true.
 #include <gtest/gtest.h>
@@ -139,10 +140,11 @@ TEST(TclTemplateBytes, EveryTemplateWritesValidTextAndEscapesWhatItCannotCarry) 
 // ---- The integer rule --------------------------------------------------------------------
 
 constexpr const char* kIntegers =
-    "entity ints is\n  port (n : in integer; m : out natural;\n"
-    "        r : in integer range 0 to 15);\nend entity ints;\n";
+    "entity ints is\n  generic (N : natural := 0);\n  port (n : in integer; m : out natural;\n"
+    "        r : in integer range 0 to 15; z : out bit_vector(N - 1 downto 0));\n"
+    "end entity ints;\n";
 
-TEST(TclTemplateIntegers, AnUnrangedIntegerPortIsThirtyTwoBits) {
+TEST(TclTemplateWidths, UnrangedIntegersNullRangesAndInterfaces) {
   if (!ready()) GTEST_SKIP() << "PINFORGE_BIN is not set";
   REQUIRE(tclsh, "tclsh");
   Scratch scratch;
@@ -156,16 +158,27 @@ TEST(TclTemplateIntegers, AnUnrangedIntegerPortIsThirtyTwoBits) {
   EXPECT_NE(json.find("\"left\": 30, \"right\": 0, \"width\": 31"), std::string::npos) << json;
   // A range keeps the bits its largest value needs.
   EXPECT_NE(json.find("\"left\": 0, \"right\": 3, \"width\": 4"), std::string::npos) << json;
+  // A null range has no bits, whatever its bounds say.
+  EXPECT_NE(json.find("\"left\": -1, \"right\": 0, \"width\": 0"), std::string::npos) << json;
   const std::string csv = scratch.expectGenerated(args, "ports_csv", "ints.csv");
   EXPECT_NE(csv.find("\r\nn,in,integer,31,0,32\r\nm,out,natural,30,0,31\r\n"), std::string::npos)
       << csv;
+  EXPECT_NE(csv.find(",-1,0,0\r\n"), std::string::npos) << csv;
   const std::string table = scratch.expectGenerated(args, "port_table", "ints.txt");
   EXPECT_NE(table.find("n            in        32  31 downto 0\n"), std::string::npos) << table;
-  EXPECT_NE(table.find("3 ports, 67 pins"), std::string::npos) << table;
+  EXPECT_NE(table.find("z            out        0  null\n4 ports, 67 pins\n"), std::string::npos)
+      << table;
   const std::string xdc = scratch.expectGenerated(args, "xdc_pins", "ints.xdc");
   EXPECT_NE(xdc.find("[get_ports {n[31]}]"), std::string::npos) << xdc;
   EXPECT_NE(xdc.find("[get_ports {n[0]}]"), std::string::npos) << xdc;
   EXPECT_EQ(xdc.find("[get_ports n]"), std::string::npos) << xdc;
+  // An interface port has no bits of its own: the totals count it apart.
+  const std::string fixtures = difftest::sourceDir() + "/tests/fixtures/templates/";
+  const std::string bus = scratch.expectGenerated(
+      {fixtures + "tl_sv_pkg.sv", fixtures + "tl_sv_bus.sv", "-module", "tl_sv_bus"}, "port_table",
+      "bus.txt");
+  EXPECT_NE(bus.find("bus          inout      -  -\n"), std::string::npos) << bus;
+  EXPECT_NE(bus.find("3 ports, 9 pins, 1 of no known width\n"), std::string::npos) << bus;
 }
 
 // ---- The units every schema check runs over ------------------------------------------------
@@ -191,6 +204,8 @@ const std::vector<Unit>& units() {
        {"examples/uart/uart_pkg.vhd", "examples/uart/uart_tx.vhd", "-module", "uart_tx"}},
       {"gpio_bank", {"examples/gpio/gpio_bank.vhd", "-module", "gpio_bank"}},
       {"sync_fifo", {"examples/fifo/sync_fifo.sv", "-module", "sync_fifo"}},
+      {"doc_uart", {"tests/fixtures/doc/doc_uart.vhd", "-module", "doc_uart"}},
+      {"doc_spi", {"tests/fixtures/doc/doc_spi.sv", "-lang", "sv", "-module", "doc_spi"}},
   };
   return all;
 }
@@ -419,7 +434,8 @@ TEST(DatasheetHtml, RendersInHeadlessChromium) {
   REQUIRE(tclsh, "tclsh");
   REQUIRE(chromium, "chromium");
   Scratch scratch;
-  for (const Unit& unit : {units()[4], units()[6]}) {
+  // uart_tx, sync_fifo and doc_uart, whose tables have descriptions and section headings.
+  for (const Unit& unit : {units()[4], units()[6], units()[7]}) {
     SCOPED_TRACE(unit.name);
     const std::string html =
         scratch.expectGenerated(fromSource(unit.args), "datasheet_html", "sheet.html");
