@@ -215,8 +215,15 @@ std::string widthItem(const PortRecord& port) {
   if (port.isRangeUnknown() || port.m_UnpackedCount == 0 || port.m_Kind == PortTypeKind::Interface)
     return " \"\"";
   if (port.isNullRange()) return " 0";
-  const int64_t span = int64_t{port.m_Left} - int64_t{port.m_Right};
-  const uint64_t bits = port.isBus() ? static_cast<uint64_t>((span < 0 ? -span : span) + 1) : 1;
+  // A vector's declared bounds count its bits even where the base bounds cannot (`[-1:0]`
+  // reads as a single bit there); an integer's declared range holds values, not bits.
+  const bool vector = port.m_DeclaredRange && port.m_Kind == PortTypeKind::BitVector;
+  const int64_t left = vector ? port.m_DeclaredRange->left : port.m_Left;
+  const int64_t right = vector ? port.m_DeclaredRange->right : port.m_Right;
+  const uint64_t bits =
+      vector || port.isBus()
+          ? static_cast<uint64_t>((left < right ? right - left : left - right) + 1)
+          : 1;
   return ' ' + std::to_string(bits * port.m_UnpackedCount);
 }
 

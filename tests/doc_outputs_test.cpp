@@ -60,8 +60,9 @@ const Case kCases[] = {
      "| Description |\n"},
     {"doc_uart", "datasheet_markdown",
      "| **Serial line** | | | | |\n| `tx` | out | `std_logic` | 1 | serial data, idle high |"},
-    {"doc_uart", "datasheet_markdown", "| `valid` | in | `std_logic` | 1 | starts a "
-                                       "transfer<br>when ready is high |"},
+    {"doc_uart", "datasheet_markdown",
+     "| `valid` | in | `std_logic` | 1 | starts a "
+     "transfer<br>when ready is high |"},
 };
 
 class DocOutputs : public ::testing::TestWithParam<Case> {};
@@ -72,12 +73,13 @@ TEST_P(DocOutputs, CarryTheDocComments) {
   DIFFTEST_REQUIRE_TOOL(tclsh, "tclsh");
   const Case& c = GetParam();
   const std::string unit = c.unit;
-  const std::string file = difftest::sourceDir() + "/tests/fixtures/doc/" + unit +
-                           (unit == "doc_spi" ? ".sv" : ".vhd");
+  const std::string file =
+      difftest::sourceDir() + "/tests/fixtures/doc/" + unit + (unit == "doc_spi" ? ".sv" : ".vhd");
   difftest::ScratchDir dir;
-  const pinforge_test::RunResult run = pinforge_test::runPinforge(
-      {"-lib", "work", file, "-module", unit, "-prj", "p", "-template", c.templateName, "-o", "out"},
-      dir.path());
+  const pinforge_test::RunResult run =
+      pinforge_test::runPinforge({"-lib", "work", file, "-module", unit, "-prj", "p", "-template",
+                                  c.templateName, "-o", "out"},
+                                 dir.path());
   ASSERT_EQ(run.status, 0) << run.out << run.err;
   const std::string text = dir.read("out");
   EXPECT_NE(text.find(c.text), std::string::npos) << c.text << "\nnot in:\n" << text;
@@ -85,8 +87,8 @@ TEST_P(DocOutputs, CarryTheDocComments) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, DocOutputs, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& row) {
-                           return std::string(row.param.unit) + "_" + row.param.templateName +
-                                  "_" + std::to_string(row.index);
+                           return std::string(row.param.unit) + "_" + row.param.templateName + "_" +
+                                  std::to_string(row.index);
                          });
 
 }  // namespace
