@@ -37,7 +37,8 @@ class SourceBuffer {
   const char* begin() const { return m_Data; }
   const char* end() const { return m_Data + m_Size; }
 
-  /// Line and column of a byte offset (offsets past the end clamp to the end).
+  /// Line and column of a byte offset (offsets past the end clamp to the end). A line ends at
+  /// a line feed, a carriage return, or the two together.
   LineColumn locate(size_t offset) const;
   /// The whole line holding `offset`, without its line end.
   std::string_view lineText(size_t offset) const;
