@@ -105,6 +105,9 @@ std::unique_ptr<SourceBuffer> SourceBuffer::open(const std::string& path, std::s
     error = std::strerror(errno);
     return nullptr;
   }
+  // Large pages where the system has them: a 100 MB file then costs a few hundred page
+  // faults instead of some 25,000.
+  ::madvise(memory, total, MADV_HUGEPAGE);
   buffer->m_Mapping = memory;
   buffer->m_MappingSize = total;
   if (!readData(fd, static_cast<char*>(memory), info.st_size, error)) return nullptr;
