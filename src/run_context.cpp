@@ -12,11 +12,11 @@
 
 namespace {
 
-void dumpLine(std::string_view label, std::string_view value) {
+void dumpLine(std::FILE* stream, std::string_view label, std::string_view value) {
   std::string line(label);
   line += value;
-  writeLine(stdout, line);
-  std::fflush(stdout);
+  writeLine(stream, line);
+  std::fflush(stream);
 }
 
 std::string_view openState(const std::FILE* stream) {
@@ -50,12 +50,20 @@ bool RunContext::openTemplateFile(const char* name, std::string& error) {
   return m_TemplateStream != nullptr;
 }
 
+void RunContext::directMessages(const char* name) {
+  if (name == nullptr)
+    m_OutputStream = 0;
+  else
+    m_OutputStream = std::string_view(name) == "-" ? 1 : Host::File::standardStreamOf(name);
+}
+
 bool RunContext::openOutput(const char* name, std::string& error) {
   m_OutputFileName = std::string_view(name);
   // The extension starts after the first dot anywhere in the name, directory part included.
   const std::string_view whole(name);
   const size_t dot = whole.find('.');
   m_OutputExt = dot == std::string_view::npos ? std::string_view() : whole.substr(dot + 1);
+  if (whole == "-") return m_Output.openStandardOutput(error);
   return m_Output.open(name, Host::OutputFile::Placement::Replace, error);
 }
 
@@ -110,22 +118,22 @@ void RunContext::reportMessage(std::string_view text, Severity severity) {
   else
     ++m_WarningCount;
   m_ErrorText += line;
-  writeText(stdout, line);
+  writeText(messageStream(), line);
 }
 
 void RunContext::dumpContext() const {
-  dumpLine("FpErr         ", openState(errorStream()));
-  dumpLine("FpStb         ", openState(outputStream()));
-  dumpLine("FpTemplate    ", openState(templateStream()));
-  dumpLine("FpInput       ", openState(m_InputStream.get()));
-  dumpLine("FpDebug       ", openState(debugStream()));
-  dumpLine("Module        ", m_ModuleName.view());
-  dumpLine("Project       ", m_ProjectName.view());
-  dumpLine("Output Ext    ", m_OutputExt.view());
-  dumpLine("Output File   ", m_OutputFileName.view());
-  dumpLine("Library       ", m_LibraryName.view());
-  dumpLine("Input File    ", m_InputFileName.view());
-  dumpLine("Template File ", m_TemplateFileName.view());
-  dumpLine("Error File    ", m_ErrorFileName.view());
-  dumpLine("Date          ", m_Date.view());
+  dumpLine(messageStream(), "FpErr         ", openState(errorStream()));
+  dumpLine(messageStream(), "FpStb         ", openState(outputStream()));
+  dumpLine(messageStream(), "FpTemplate    ", openState(templateStream()));
+  dumpLine(messageStream(), "FpInput       ", openState(m_InputStream.get()));
+  dumpLine(messageStream(), "FpDebug       ", openState(debugStream()));
+  dumpLine(messageStream(), "Module        ", m_ModuleName.view());
+  dumpLine(messageStream(), "Project       ", m_ProjectName.view());
+  dumpLine(messageStream(), "Output Ext    ", m_OutputExt.view());
+  dumpLine(messageStream(), "Output File   ", m_OutputFileName.view());
+  dumpLine(messageStream(), "Library       ", m_LibraryName.view());
+  dumpLine(messageStream(), "Input File    ", m_InputFileName.view());
+  dumpLine(messageStream(), "Template File ", m_TemplateFileName.view());
+  dumpLine(messageStream(), "Error File    ", m_ErrorFileName.view());
+  dumpLine(messageStream(), "Date          ", m_Date.view());
 }
