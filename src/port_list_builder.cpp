@@ -143,7 +143,7 @@ std::string_view directionWord(int code, bool verilog) {
   }
 }
 
-void printDebugLine(const ScanPort& port, const Bounds& bounds, bool verilog) {
+void printDebugLine(std::FILE* stream, const ScanPort& port, const Bounds& bounds, bool verilog) {
   std::string line = port.name();
   line += ": ";
   line += directionWord(port.direction(), verilog);
@@ -155,7 +155,7 @@ void printDebugLine(const ScanPort& port, const Bounds& bounds, bool verilog) {
     line += std::to_string(bounds.right) + ")";
   }
   line += ';';
-  writeLine(stdout, line);
+  writeLine(stream, line);
 }
 
 }  // namespace
@@ -172,7 +172,8 @@ bool buildPortList(RunContext& context) {
     record->m_Mode = modeOf(port->direction());
     if (port->rangeUnknown()) record->setRangeUnknown(port->rangeProblem());
     context.m_DesignData->appendOwned(record.release());
-    if (context.m_Debug) printDebugLine(*port, bounds, context.isVerilog());
+    if (context.m_Debug)
+      printDebugLine(context.messageStream(), *port, bounds, context.isVerilog());
   }
   return !context.hasErrors();
 }

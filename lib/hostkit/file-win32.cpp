@@ -224,6 +224,11 @@ std::string File::identity(const char* path, bool& regular) {
   return "new " + std::to_string(key.volume) + ":" + std::to_string(key.index) + "/" + name.str();
 }
 
+int File::standardStreamOf(const char* /*path*/) {
+  // Windows has no file names for a process's own streams; "-" is the way to name one.
+  return 0;
+}
+
 std::FILE* File::openRegular(const char* path, bool& notRegular) {
   notRegular = false;
   if (path == nullptr || !usableName(path)) return nullptr;
@@ -266,10 +271,11 @@ OutputFile::~OutputFile() { discard(); }
 namespace {
 
 /// A new file beside `path`, created exclusively; INVALID_HANDLE_VALUE when none can be made.
+/// Its name is short whatever the target's is, so a target with a name of the longest length
+/// a folder allows still gets one.
 HANDLE createBeside(const std::string& path, std::string& name) {
   for (int attempt = 0; attempt < 16; ++attempt) {
-    name = std::string(directoryPrefix(path)) + "." + std::string(lastComponent(path)) + "." +
-           randomTag();
+    name = std::string(directoryPrefix(path)) + ".pinforge-" + randomTag();
     HANDLE handle = ::CreateFileW(widen(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS) return handle;
@@ -316,8 +322,17 @@ bool OutputFile::open(const char* path, Placement placement, std::string& error)
       error = std::strerror(EACCES);
       return false;
     }
-    // When no file can be made in the folder, the target is still written in place.
-    if (regularTarget) handle = createBeside(m_Path, m_Temporary);
+    // Writing in place would lose the previous file to a failing run, so a regular target
+    // that no file can be made beside (its folder is read-only, say) is not touched at all.
+    if (regularTarget) {
+      handle = createBeside(m_Path, m_Temporary);
+      if (handle == INVALID_HANDLE_VALUE) {
+        error = exists ? "no temporary file can be made in its folder: " : "";
+        error += lastErrorText();
+        m_Temporary.clear();
+        return false;
+      }
+    }
   }
   if (handle == INVALID_HANDLE_VALUE) {
     m_Temporary.clear();
@@ -325,6 +340,11 @@ bool OutputFile::open(const char* path, Placement placement, std::string& error)
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       error = lastErrorText();
+      return false;
+    }
+    if (placement == Placement::InPlaceNoFollow && ::GetFileType(handle) != FILE_TYPE_DISK) {
+      ::CloseHandle(handle);
+      error = "not a regular file";
       return false;
     }
   } else if (!Interrupt::removeOnSignal(m_Temporary)) {
@@ -353,6 +373,29 @@ bool OutputFile::open(const char* path, Placement placement, std::string& error)
     m_Sink.reset();
     m_Removable = false;
     discard();
+    return false;
+  }
+  return true;
+}
+
+bool OutputFile::openStandardOutput(std::string& error) {
+  discard();
+  m_Sink.reset();
+  m_Removable = false;
+  m_Path.clear();
+  // A copy of the handle, so closing the stream leaves the process's standard output open.
+  HANDLE copy = INVALID_HANDLE_VALUE;
+  const HANDLE process = ::GetCurrentProcess();
+  if (!::DuplicateHandle(process, ::GetStdHandle(STD_OUTPUT_HANDLE), process, &copy, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS)) {
+    error = lastErrorText();
+    return false;
+  }
+  m_Sink = std::make_unique<Sink>();
+  m_Stream = streamOver(copy);
+  if (m_Stream == nullptr) {
+    error = std::strerror(errno);
+    m_Sink.reset();
     return false;
   }
   return true;
