@@ -122,18 +122,19 @@ void RunContext::reportMessage(std::string_view text, Severity severity) {
 }
 
 void RunContext::dumpContext() const {
-  dumpLine(messageStream(), "FpErr         ", openState(errorStream()));
-  dumpLine(messageStream(), "FpStb         ", openState(outputStream()));
-  dumpLine(messageStream(), "FpTemplate    ", openState(templateStream()));
-  dumpLine(messageStream(), "FpInput       ", openState(m_InputStream.get()));
-  dumpLine(messageStream(), "FpDebug       ", openState(debugStream()));
-  dumpLine(messageStream(), "Module        ", m_ModuleName.view());
-  dumpLine(messageStream(), "Project       ", m_ProjectName.view());
-  dumpLine(messageStream(), "Output Ext    ", m_OutputExt.view());
-  dumpLine(messageStream(), "Output File   ", m_OutputFileName.view());
-  dumpLine(messageStream(), "Library       ", m_LibraryName.view());
-  dumpLine(messageStream(), "Input File    ", m_InputFileName.view());
-  dumpLine(messageStream(), "Template File ", m_TemplateFileName.view());
-  dumpLine(messageStream(), "Error File    ", m_ErrorFileName.view());
-  dumpLine(messageStream(), "Date          ", m_Date.view());
+  std::FILE* stream = messageStream();
+  dumpLine(stream, "FpErr         ", openState(errorStream()));
+  dumpLine(stream, "FpStb         ", openState(outputStream()));
+  dumpLine(stream, "FpTemplate    ", openState(templateStream()));
+  dumpLine(stream, "FpInput       ", openState(m_InputStream.get()));
+  dumpLine(stream, "FpDebug       ", openState(debugStream()));
+  dumpLine(stream, "Module        ", m_ModuleName.view());
+  dumpLine(stream, "Project       ", m_ProjectName.view());
+  dumpLine(stream, "Output Ext    ", m_OutputExt.view());
+  dumpLine(stream, "Output File   ", m_OutputFileName.view());
+  dumpLine(stream, "Library       ", m_LibraryName.view());
+  dumpLine(stream, "Input File    ", m_InputFileName.view());
+  dumpLine(stream, "Template File ", m_TemplateFileName.view());
+  dumpLine(stream, "Error File    ", m_ErrorFileName.view());
+  dumpLine(stream, "Date          ", m_Date.view());
 }
