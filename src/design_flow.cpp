@@ -143,8 +143,9 @@ bool runStages(RunContext& context) {
   buildUnitData(context);
   if (Host::FileName(context.m_TemplateFileName.view()).GetExtension().Compare(".tcl", 0) != 0)
     return runTemplateEngine(context);
-  // The Tcl script writes the output by name, so the output is put in place first.
-  return context.closeOutput() && context.commitOutput() && context.runTclGenerator();
+  // The Tcl script writes the output by name, so the output is put in place first; the
+  // previous one is kept aside until the run has ended.
+  return context.closeOutput() && context.commitOutput(true) && context.runTclGenerator();
 }
 
 }  // namespace

@@ -78,9 +78,9 @@ bool RunContext::closeOutput() {
   return false;
 }
 
-bool RunContext::commitOutput() {
+bool RunContext::commitOutput(bool keepPrevious) {
   std::string error;
-  if (m_Output.commit(error)) return true;
+  if (m_Output.commit(error, keepPrevious)) return true;
   reportFileFailure("replace", "output file", m_OutputFileName.view(), error);
   return false;
 }

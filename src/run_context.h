@@ -56,8 +56,9 @@ class RunContext {
   /// when any write to it failed. Every later call reports that failure again.
   bool closeOutput();
   /// Puts the closed output in place; false after reporting "Unable to replace output file
-  /// ...".
-  bool commitOutput();
+  /// ...". With `keepPrevious` a previous output stays beside it for the rest of the run, so
+  /// that -deleteonerror can put it back (the Tcl path writes the output after this).
+  bool commitOutput(bool keepPrevious = false);
   /// Closes the "-err" file; false, after reporting it, when a write to it failed.
   bool closeErrorFile();
   /// Closes the trace file and reports a failed write to it as an error.

@@ -60,6 +60,23 @@ bool lockFolder(const ScratchDir& dir, const std::string& folder, bool lock) {
   return lock && !dir.write(folder + "/probe2", "");
 }
 
+TEST_F(OutputSafety, AFailedTclRunPutsThePreviousOutputBack) {
+  // The script shell overwrites the output by name, then fails.
+  const std::string program =
+      placeCopy(dir, {{"bin/runscr", "#!/bin/sh\necho partial > out.txt\nexit 3\n"}});
+  ASSERT_FALSE(program.empty());
+  ASSERT_TRUE(dir.write("t.tcl", ""));
+  ASSERT_TRUE(dir.write("out.txt", "previous\n"));
+  const Args args = {program, "-lib",      "work",  "top.vhd", "-module", "top",           "-prj",
+                     "p",     "-template", "t.tcl", "-o",      "out.txt", "-deleteonerror"};
+  EXPECT_EQ(runProgram(args, dir.path()).status, 1);
+  EXPECT_EQ(dir.read("out.txt"), "previous\n");
+  for (const std::string& name : dir.names()) EXPECT_FALSE(name.starts_with(".")) << name;
+  // Without -deleteonerror the failed run shows what it wrote.
+  EXPECT_EQ(runProgram(Args(args.begin(), args.end() - 1), dir.path()).status, 1);
+  EXPECT_EQ(dir.read("out.txt"), "partial\n");
+}
+
 TEST_F(OutputSafety, AnOutputNoTemporaryFileCanBeMadeBesideIsNotTouched) {
   ASSERT_TRUE(dir.makeDir("locked"));
   ASSERT_TRUE(dir.write("locked/out.txt", "previous\n"));

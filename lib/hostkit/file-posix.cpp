@@ -260,10 +260,14 @@ struct OutputFile::Sink {
 
 OutputFile::OutputFile() = default;
 
-OutputFile::~OutputFile() { discard(); }
+OutputFile::~OutputFile() {
+  discard();
+  dropPrevious();
+}
 
 bool OutputFile::open(const char* path, Placement placement, std::string& error) {
   discard();
+  dropPrevious();
   m_Sink.reset();
   m_Removable = false;
   m_Path = path != nullptr ? path : "";
@@ -370,14 +374,22 @@ bool OutputFile::close(std::string& error) {
   return false;
 }
 
-bool OutputFile::commit(std::string& error) {
+bool OutputFile::commit(std::string& error, bool keepPrevious) {
   std::string ignored;
   close(ignored);
   if (m_Temporary.empty()) return true;
+  struct stat status {};
+  // The temporary name is ours alone, so a name derived from it is free for the kept file.
+  if (keepPrevious && ::lstat(m_Path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+      ::link(m_Path.c_str(), (m_Temporary + "-previous").c_str()) == 0) {
+    m_Previous = m_Temporary + "-previous";
+    if (!Interrupt::removeOnSignal(m_Previous)) dropPrevious();
+  }
   const bool renamed = ::rename(m_Temporary.c_str(), m_Path.c_str()) == 0;
   if (!renamed) {
     error = std::strerror(errno);
     ::unlink(m_Temporary.c_str());
+    dropPrevious();
   }
   Interrupt::forget(m_Temporary);
   m_Temporary.clear();
@@ -398,9 +410,24 @@ bool OutputFile::removeWritten() {
   if (!m_Removable || !m_Temporary.empty()) return false;
   m_Removable = false;
   struct stat status {};
-  return ::lstat(m_Path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-         static_cast<uint64_t>(status.st_dev) == m_Device &&
-         static_cast<uint64_t>(status.st_ino) == m_Inode && ::unlink(m_Path.c_str()) == 0;
+  if (::lstat(m_Path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
+      static_cast<uint64_t>(status.st_dev) != m_Device ||
+      static_cast<uint64_t>(status.st_ino) != m_Inode)
+    return false;
+  if (m_Previous.empty()) return ::unlink(m_Path.c_str()) == 0;
+  const bool restored = ::rename(m_Previous.c_str(), m_Path.c_str()) == 0;
+  if (restored) {
+    Interrupt::forget(m_Previous);
+    m_Previous.clear();
+  }
+  return restored;
+}
+
+void OutputFile::dropPrevious() {
+  if (m_Previous.empty()) return;
+  ::unlink(m_Previous.c_str());
+  Interrupt::forget(m_Previous);
+  m_Previous.clear();
 }
 
 }  // namespace Host

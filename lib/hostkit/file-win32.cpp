@@ -266,7 +266,10 @@ struct OutputFile::Sink {
 
 OutputFile::OutputFile() = default;
 
-OutputFile::~OutputFile() { discard(); }
+OutputFile::~OutputFile() {
+  discard();
+  dropPrevious();
+}
 
 namespace {
 
@@ -293,6 +296,7 @@ bool sameFile(HANDLE handle, DWORD volume, uint64_t index) {
 
 bool OutputFile::open(const char* path, Placement placement, std::string& error) {
   discard();
+  dropPrevious();
   m_Sink.reset();
   m_Removable = false;
   m_Path = path != nullptr ? path : "";
@@ -415,12 +419,18 @@ bool OutputFile::close(std::string& error) {
   return false;
 }
 
-bool OutputFile::commit(std::string& error) {
+bool OutputFile::commit(std::string& error, bool keepPrevious) {
   std::string ignored;
   close(ignored);
   if (m_Temporary.empty()) return true;
   const std::wstring target = widen(m_Path);
   const std::wstring temporary = widen(m_Temporary);
+  // The temporary name is ours alone, so a name derived from it is free for the kept file.
+  if (keepPrevious &&
+      ::CreateHardLinkW(widen(m_Temporary + "-previous").c_str(), target.c_str(), nullptr) != 0) {
+    m_Previous = m_Temporary + "-previous";
+    if (!Interrupt::removeOnSignal(m_Previous)) dropPrevious();
+  }
   // ReplaceFileW keeps the replaced file's attributes and permissions; a new target is
   // simply renamed into place.
   bool renamed = ::GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES &&
@@ -431,6 +441,7 @@ bool OutputFile::commit(std::string& error) {
   if (!renamed) {
     error = lastErrorText();
     ::DeleteFileW(temporary.c_str());
+    dropPrevious();
   }
   Interrupt::forget(m_Temporary);
   m_Temporary.clear();
@@ -461,7 +472,22 @@ bool OutputFile::removeWritten() {
   if (handle == INVALID_HANDLE_VALUE) return false;
   const bool same = sameFile(handle, static_cast<DWORD>(m_Device), m_Inode);
   ::CloseHandle(handle);
-  return same && ::DeleteFileW(wide.c_str()) != 0;
+  if (!same) return false;
+  if (m_Previous.empty()) return ::DeleteFileW(wide.c_str()) != 0;
+  const bool restored =
+      ::MoveFileExW(widen(m_Previous).c_str(), wide.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+  if (restored) {
+    Interrupt::forget(m_Previous);
+    m_Previous.clear();
+  }
+  return restored;
+}
+
+void OutputFile::dropPrevious() {
+  if (m_Previous.empty()) return;
+  ::DeleteFileW(widen(m_Previous).c_str());
+  Interrupt::forget(m_Previous);
+  m_Previous.clear();
 }
 
 }  // namespace Host

@@ -151,13 +151,16 @@ class OutputFile {
   bool close(std::string& error);
   /// Closes the stream if needed, then renames the temporary file over the target. Does
   /// nothing for a file written in place. False with the reason; the target is then
-  /// untouched and the temporary file is removed.
-  bool commit(std::string& error);
+  /// untouched and the temporary file is removed. With `keepPrevious`, a regular file it
+  /// replaces stays beside it under a name of its own (a hard link) until destruction, so
+  /// removeWritten() can put it back.
+  bool commit(std::string& error, bool keepPrevious = false);
   /// Closes the stream and removes the uncommitted temporary file; the target stays as it was.
   void discard();
   /// Removes the target when it is a regular file this object wrote (committed, or written
-  /// in place under its own name) and still the same file. Never removes a device, a file
-  /// reached through a symlink, or one it did not open. True when removed.
+  /// in place under its own name) and still the same file; the previous file a commit kept
+  /// takes its place again. Never removes a device, a file reached through a symlink, or one
+  /// it did not open. True when removed.
   bool removeWritten();
 
  private:
@@ -167,8 +170,12 @@ class OutputFile {
 
   std::unique_ptr<Sink> m_Sink;
   std::FILE* m_Stream = nullptr;
+  /// Forgets the previous file a commit kept, removing it.
+  void dropPrevious();
+
   std::string m_Path;
   std::string m_Temporary;
+  std::string m_Previous;    ///< where commit(…, true) kept the file it replaced
   bool m_Removable = false;  ///< a regular file at m_Path with this device and inode is ours
   uint64_t m_Device = 0;
   uint64_t m_Inode = 0;
