@@ -77,6 +77,29 @@ TEST_F(OutputSafety, AFailedTclRunPutsThePreviousOutputBack) {
   EXPECT_EQ(dir.read("out.txt"), "partial\n");
 }
 
+TEST_F(OutputSafety, ATclTemplateWritesToTheStandardStreamItIsGiven) {
+  if (findOnPath("tclsh").empty()) GTEST_SKIP() << "tclsh is not installed";
+  ASSERT_TRUE(
+      dir.write("t.tcl", "set f [open $OutputFileName w]\nputs $f $ModuleName\nclose $f\n"));
+  const std::string done = "forge(vhdl) completed successfully.\n";
+  const struct {
+    const char* output;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {"/dev/stdout", "top\n", done},
+      {"/proc/self/fd/1", "top\n", done},
+      {"/dev/stderr", done, "top\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    const RunResult run = runPinforge(runOf("top", c.output, "t.tcl"), dir.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
 TEST_F(OutputSafety, AnOutputNoTemporaryFileCanBeMadeBesideIsNotTouched) {
   ASSERT_TRUE(dir.makeDir("locked"));
   ASSERT_TRUE(dir.write("locked/out.txt", "previous\n"));
