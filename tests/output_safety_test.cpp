@@ -20,12 +20,12 @@ using namespace pinforge_test;
 using Args = std::vector<std::string>;
 
 const std::string kTop = "entity top is\n  port (a : in bit);\nend entity top;\n";
-const std::string kFailed = "forge(vhdl) completed with errors.\n";
 
-/// A run of unit `module` from top.vhd with the template tpl.txt into `output`.
-Args runOf(const std::string& module, const std::string& output) {
-  return {"-lib", "work",      "top.vhd", "-module", module, "-prj",
-          "p",    "-template", "tpl.txt", "-o",      output};
+/// A run of unit `module` from top.vhd with `templateFile` into `output`.
+Args runOf(const std::string& module, const std::string& output,
+           const std::string& templateFile = "tpl.txt") {
+  return {"-lib", "work",      "top.vhd",    "-module", module, "-prj",
+          "p",    "-template", templateFile, "-o",      output};
 }
 
 class OutputSafety : public testing::Test {
