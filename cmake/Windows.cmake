@@ -49,10 +49,10 @@ set(GTest_DIR ${CMAKE_BINARY_DIR}/gtest-config CACHE PATH "" FORCE)
 
 # The test binaries below this point get the few POSIX calls the platform-neutral tests make.
 add_compile_options(-include ${CMAKE_SOURCE_DIR}/tests/windows/posix_shim.h)
-# Test files that start programs, shell scripts, FIFOs or symlinks the POSIX way are left out; the
-# tests that run the program are run on the build machine against pinforge.exe under Wine
-# instead (tools/test-windows.sh), and tests/windows covers the Windows twins.
-set(PINFORGE_TEST_SKIP_IF "support/(process|diff_tools)\\.h|::mkfifo|::symlink|/bin/sh")
+# Test files that start programs, shell scripts, FIFOs, symlinks or truncations the POSIX way are
+# left out; the tests that run the program are run on the build machine against pinforge.exe
+# under Wine instead (tools/test-windows.sh), and tests/windows covers the Windows twins.
+set(PINFORGE_TEST_SKIP_IF "support/(process|diff_tools)\\.h|::mkfifo|::symlink|::truncate|/bin/sh")
 
 # The stand-in script shell for the Tcl path under Wine: it checks and keeps the driver script.
 add_executable(runscr_standin ${CMAKE_SOURCE_DIR}/tests/windows/standin/runscr_standin.cpp)

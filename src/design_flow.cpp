@@ -3,6 +3,7 @@
 // to the Tcl path depending on the template's extension.
 #include "design_flow.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -35,13 +36,28 @@ std::string currentDate() {
   return std::string(buffer, length);
 }
 
-/// Reports each design file that could not be read as an error; true when there was none.
+/// True when `source` is the name the readers give the text of a -D, "-D NAME", rather than a
+/// design file.
+bool isMacroDefinition(const RunContext& context, std::string_view source) {
+  const auto& macros = context.m_ScanSettings.macros;
+  return source.starts_with("-D ") &&
+         std::any_of(macros.begin(), macros.end(),
+                     [&](const auto& macro) { return source.substr(3) == macro.first; });
+}
+
+/// Reports each design file that could not be read, and each -D the readers refused, as an
+/// error; true when there was none.
 bool reportUnreadableFiles(RunContext& context) {
   const std::vector<std::string>& unreadable = context.m_Extractor.unreadableFiles();
   for (const std::string& file : unreadable) {
-    std::string text = "Unable to read design file ";
-    text += file;
-    text += "; see the messages above.";
+    std::string text;
+    if (isMacroDefinition(context, file)) {
+      text = file + ": a macro name is a Verilog identifier, for example -D SYNTHESIS.";
+    } else {
+      text = "Unable to read design file ";
+      text += file;
+      text += "; see the messages above.";
+    }
     context.reportMessage(text, RunContext::Severity::Error);
   }
   return unreadable.empty();
@@ -132,8 +148,9 @@ bool runFoundUnit(RunContext& context) {
   buildUnitData(context);
   if (Host::FileName(context.m_TemplateFileName.view()).GetExtension().Compare(".tcl", 0) != 0)
     return runTemplateEngine(context);
-  // The Tcl script writes the output by name, so the output is put in place first.
-  return context.closeOutput() && context.commitOutput() && context.runTclGenerator();
+  // The Tcl script writes the output by name, so the output is put in place first; the
+  // previous one is kept aside until the run has ended.
+  return context.closeOutput() && context.commitOutput(true) && context.runTclGenerator();
 }
 
 bool runDesignFlow(RunContext& context) {

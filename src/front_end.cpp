@@ -235,7 +235,7 @@ bool finishRun(RunContext& context, const UT_CMDARGS& parser, bool flowRan, bool
   std::string line = "forge(";
   line += context.isVerilog() ? "verilog" : "vhdl";
   line += failed ? ") completed with errors." : ") completed successfully.";
-  writeLine(stdout, line);
+  writeLine(context.messageStream(), line);
   return failed;
 }
 
@@ -356,6 +356,7 @@ int runFrontEnd(int argc, char** argv) {
   if (parser.iserror()) return 1;
   if (parser.gaveusage()) return 0;
 
+  context.directMessages(firstArgument(parser, "-o"));
   selectLanguage(context, parser);
   registerLibraries(context, parser);
   detectLanguage(context, parser);

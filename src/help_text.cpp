@@ -24,7 +24,7 @@ constexpr std::string_view kSwitches =
     "                            matching unit, each to the -o name with %module% replaced\n"
     "  -prj <project>            the project name the template writes\n"
     "  -template <template>      a template file, or the name of one in the folders below\n"
-    "  -o <file>                 the output file\n"
+    "  -o <file>                 the output file; - writes it to standard output\n"
     "  -err <file>               write the usage and FATAL ERROR lines to this file\n"
     "  -deleteonerror            leave no output of the run's own when it fails\n"
     "  -g <name>=<value>         set a generic or parameter of the unit; repeatable\n"

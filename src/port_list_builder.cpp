@@ -169,7 +169,7 @@ std::string interfaceInstance(RunContext& context, const ScanPort& port) {
   return name + assignments;
 }
 
-void printDebugLine(const ScanPort& port, const Bounds& bounds, bool verilog) {
+void printDebugLine(std::FILE* stream, const ScanPort& port, const Bounds& bounds, bool verilog) {
   std::string line = port.name();
   line += ": ";
   line += directionWord(port.direction(), verilog);
@@ -181,7 +181,7 @@ void printDebugLine(const ScanPort& port, const Bounds& bounds, bool verilog) {
     line += std::to_string(bounds.right) + ")";
   }
   line += ';';
-  writeLine(stdout, line);
+  writeLine(stream, line);
 }
 
 GenericKind genericKindOf(ScanGeneric::Kind kind) {
@@ -254,7 +254,8 @@ bool buildPortList(RunContext& context) {
     if (record->m_Kind == PortTypeKind::Interface)
       record->m_InterfaceInstance = interfaceInstance(context, *port);
     context.m_DesignData->appendOwned(record.release());
-    if (context.m_Debug) printDebugLine(*port, bounds, context.isVerilog());
+    if (context.m_Debug)
+      printDebugLine(context.messageStream(), *port, bounds, context.isVerilog());
   }
   return !context.hasErrors();
 }

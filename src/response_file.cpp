@@ -29,11 +29,16 @@ class WordSplitter {
  public:
   explicit WordSplitter(ArgumentVector& expanded) : m_Expanded(expanded) {}
 
-  /// False when a word grew longer than the limit; `line` then holds its line number.
-  bool read(std::FILE* file, size_t& line) {
+  /// False when a word grew longer than the limit or holds a NUL byte, which no command-line
+  /// word can carry; `line` then holds its line number and `why` says which.
+  bool read(std::FILE* file, size_t& line, std::string& why) {
     line = 1;
     bool carriageReturn = false;
     for (int c; (c = std::getc(file)) != EOF;) {
+      if (c == '\0') {
+        why = "a word holds a NUL byte.";
+        return false;
+      }
       if (c == '\n') {
         carriageReturn = false;
         endWord();
@@ -46,7 +51,11 @@ class WordSplitter {
         endWord();
       else if (!carriageReturn)
         m_Word.push_back(static_cast<char>(c));
-      if (m_Word.size() > ArgumentVector::kMaxWordBytes) return false;
+      if (m_Word.size() > ArgumentVector::kMaxWordBytes) {
+        why =
+            "a word is longer than " + std::to_string(ArgumentVector::kMaxWordBytes >> 20) + " MB.";
+        return false;
+      }
     }
     if (carriageReturn) m_Word.push_back('\r');
     endWord();
@@ -87,11 +96,10 @@ Expansion expandResponseFile(std::FILE* messageStream, int argc, char** argv,
     if (!file) return Expansion::Refused;
     WordSplitter splitter(expanded);
     size_t line = 0;
-    if (!splitter.read(file.get(), line)) {
+    std::string why;
+    if (!splitter.read(file.get(), line, why)) {
       writeFatalError(messageStream, "Response file " + std::string(name) + ", line " +
-                                         std::to_string(line) + ": a word is longer than " +
-                                         std::to_string(ArgumentVector::kMaxWordBytes >> 20) +
-                                         " MB.");
+                                         std::to_string(line) + ": " + why);
       return Expansion::Refused;
     }
     given = splitter.total();

@@ -12,11 +12,11 @@
 
 namespace {
 
-void dumpLine(std::string_view label, std::string_view value) {
+void dumpLine(std::FILE* stream, std::string_view label, std::string_view value) {
   std::string line(label);
   line += value;
-  writeLine(stdout, line);
-  std::fflush(stdout);
+  writeLine(stream, line);
+  std::fflush(stream);
 }
 
 std::string_view openState(const std::FILE* stream) {
@@ -50,12 +50,20 @@ bool RunContext::openTemplateFile(const char* name, std::string& error) {
   return m_TemplateStream != nullptr;
 }
 
+void RunContext::directMessages(const char* name) {
+  if (name == nullptr)
+    m_OutputStream = 0;
+  else
+    m_OutputStream = std::string_view(name) == "-" ? 1 : Host::File::standardStreamOf(name);
+}
+
 bool RunContext::openOutput(const char* name, std::string& error) {
   m_OutputFileName = std::string_view(name);
   // The extension starts after the first dot anywhere in the name, directory part included.
   const std::string_view whole(name);
   const size_t dot = whole.find('.');
   m_OutputExt = dot == std::string_view::npos ? std::string_view() : whole.substr(dot + 1);
+  if (whole == "-") return m_Output.openStandardOutput(error);
   return m_Output.open(name, Host::OutputFile::Placement::Replace, error);
 }
 
@@ -70,9 +78,9 @@ bool RunContext::closeOutput() {
   return false;
 }
 
-bool RunContext::commitOutput() {
+bool RunContext::commitOutput(bool keepPrevious) {
   std::string error;
-  if (m_Output.commit(error)) return true;
+  if (m_Output.commit(error, keepPrevious)) return true;
   reportFileFailure("replace", "output file", m_OutputFileName.view(), error);
   return false;
 }
@@ -110,22 +118,23 @@ void RunContext::reportMessage(std::string_view text, Severity severity) {
   else
     ++m_WarningCount;
   m_ErrorText += line;
-  writeText(stdout, line);
+  writeText(messageStream(), line);
 }
 
 void RunContext::dumpContext() const {
-  dumpLine("FpErr         ", openState(errorStream()));
-  dumpLine("FpStb         ", openState(outputStream()));
-  dumpLine("FpTemplate    ", openState(templateStream()));
-  dumpLine("FpInput       ", openState(m_InputStream.get()));
-  dumpLine("FpDebug       ", openState(debugStream()));
-  dumpLine("Module        ", m_ModuleName.view());
-  dumpLine("Project       ", m_ProjectName.view());
-  dumpLine("Output Ext    ", m_OutputExt.view());
-  dumpLine("Output File   ", m_OutputFileName.view());
-  dumpLine("Library       ", m_LibraryName.view());
-  dumpLine("Input File    ", m_InputFileName.view());
-  dumpLine("Template File ", m_TemplateFileName.view());
-  dumpLine("Error File    ", m_ErrorFileName.view());
-  dumpLine("Date          ", m_Date.view());
+  std::FILE* stream = messageStream();
+  dumpLine(stream, "FpErr         ", openState(errorStream()));
+  dumpLine(stream, "FpStb         ", openState(outputStream()));
+  dumpLine(stream, "FpTemplate    ", openState(templateStream()));
+  dumpLine(stream, "FpInput       ", openState(m_InputStream.get()));
+  dumpLine(stream, "FpDebug       ", openState(debugStream()));
+  dumpLine(stream, "Module        ", m_ModuleName.view());
+  dumpLine(stream, "Project       ", m_ProjectName.view());
+  dumpLine(stream, "Output Ext    ", m_OutputExt.view());
+  dumpLine(stream, "Output File   ", m_OutputFileName.view());
+  dumpLine(stream, "Library       ", m_LibraryName.view());
+  dumpLine(stream, "Input File    ", m_InputFileName.view());
+  dumpLine(stream, "Template File ", m_TemplateFileName.view());
+  dumpLine(stream, "Error File    ", m_ErrorFileName.view());
+  dumpLine(stream, "Date          ", m_Date.view());
 }

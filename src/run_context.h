@@ -1,7 +1,8 @@
 // The one object of a run: the port extractor, every option and file name, the files the run
 // reads and writes, the design data, the error text and the counts. Its operations open and
 // close the run's files, register design files and report messages in the program's one
-// format ("pinforge:<text>" on standard output).
+// format ("pinforge:<text>" on standard output, or on standard error when the output goes to
+// standard output).
 #pragma once
 
 #include <cstdint>
@@ -37,9 +38,17 @@ class RunContext {
   std::FILE* openErrorFile(const char* name, std::string& error);
   /// Opens the template for reading; true when it opened, else false with the reason.
   bool openTemplateFile(const char* name, std::string& error);
+  /// Decides where the run's messages go for the output `name` (null when there is none):
+  /// standard error when the output is this process's standard output ("-" or another name
+  /// for it), so the two never mix; standard output otherwise. Call it before any message.
+  void directMessages(const char* name);
+  /// Where the run's messages and its completion line go (see directMessages).
+  std::FILE* messageStream() const { return m_OutputStream == 1 ? stderr : stdout; }
+  /// 1 or 2 when the output is this process's standard output or standard error, else 0.
+  int outputStandardStream() const { return m_OutputStream; }
   /// Opens the output for writing and derives its extension; true when it opened, else false
-  /// with the reason. A regular output is written beside the target and only replaces it when
-  /// the run commits it (see Host::OutputFile).
+  /// with the reason. "-" is standard output. A regular output is written beside the target
+  /// and only replaces it when the run commits it (see Host::OutputFile).
   bool openOutput(const char* name, std::string& error);
   /// Opens the trace file "forge.deb" in the current folder without following a symlink.
   bool openTraceFile(std::string& error);
@@ -47,17 +56,19 @@ class RunContext {
   /// when any write to it failed. Every later call reports that failure again.
   bool closeOutput();
   /// Puts the closed output in place; false after reporting "Unable to replace output file
-  /// ...".
-  bool commitOutput();
+  /// ...". With `keepPrevious` a previous output stays beside it for the rest of the run, so
+  /// that -deleteonerror can put it back (the Tcl path writes the output after this).
+  bool commitOutput(bool keepPrevious = false);
   /// Closes the "-err" file; false, after reporting it, when a write to it failed.
   bool closeErrorFile();
   /// Closes the trace file and reports a failed write to it as an error.
   void closeTraceFile();
   /// Registers a design file under the current library; true when the file exists.
   bool registerDesignFile(const char* name);
-  /// Prints "pinforge:<text>" on standard output, appends it to the error text and counts it.
+  /// Prints "pinforge:<text>" on the message stream, appends it to the error text and counts
+  /// it.
   void reportMessage(std::string_view text, Severity severity);
-  /// The fourteen-line diagnostic dump on standard output.
+  /// The fourteen-line diagnostic dump on the message stream.
   void dumpContext() const;
   bool hasErrors() const { return m_ErrorCount != 0; }
 
@@ -101,6 +112,8 @@ class RunContext {
   uint32_t m_ErrorCount = 0;
 
  private:
+  int m_OutputStream = 0;  ///< see outputStandardStream()
+
   /// "Unable to <action> <what> <name>: <why>" as an error.
   void reportFileFailure(std::string_view action, std::string_view what, std::string_view name,
                          std::string_view why);

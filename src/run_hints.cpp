@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <numeric>
+#include <unordered_set>
+#include <utility>
 
 #include "owned_stream.h"
 
@@ -25,19 +28,33 @@ bool endsWithAny(std::string_view file, std::initializer_list<std::string_view> 
                      [&](std::string_view suffix) { return name.ends_with(suffix); });
 }
 
-/// Levenshtein distance of two texts, compared without letter case.
-size_t editDistance(std::string_view a, std::string_view b) {
+/// Names are compared by this many leading bytes at most: no one mistypes a name longer than
+/// that, and a megabyte-long -module must not cost a megabyte squared per unit.
+constexpr size_t kComparedBytes = 256;
+/// Matrix cells all comparisons of one search may fill; the names left then are not ranked.
+constexpr size_t kMaxCells = size_t{64} << 20;
+
+/// Levenshtein distance of two texts, compared without letter case, when it is at most
+/// `limit`; some value above `limit` otherwise. Adds the cells it filled to `cells`.
+size_t editDistance(std::string_view a, std::string_view b, size_t limit, size_t& cells) {
+  // The length difference alone needs that many insertions or deletions.
+  if ((a.size() > b.size() ? a.size() - b.size() : b.size() - a.size()) > limit) return limit + 1;
   std::vector<size_t> row(b.size() + 1);
   std::iota(row.begin(), row.end(), size_t{0});
   for (size_t i = 1; i <= a.size(); ++i) {
     size_t diagonal = row[0];
     row[0] = i;
+    size_t best = row[0];
     for (size_t j = 1; j <= b.size(); ++j) {
       const size_t above = row[j];
       const size_t change = diagonal + (lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1);
       row[j] = std::min({above + 1, row[j - 1] + 1, change});
+      best = std::min(best, row[j]);
       diagonal = above;
     }
+    cells += b.size();
+    // Distances never shrink from one row to the next, so this one decides.
+    if (best > limit) return limit + 1;
   }
   return row[b.size()];
 }
@@ -86,18 +103,26 @@ bool hasVerilogExtension(std::string_view file) {
 
 std::vector<std::string> closestNames(std::string_view wanted,
                                       const std::vector<std::string>& names, size_t most) {
-  std::vector<std::string> distinct;
-  for (const std::string& name : names)
-    if (std::find(distinct.begin(), distinct.end(), name) == distinct.end())
-      distinct.push_back(name);
-  std::vector<size_t> distances;
-  for (const std::string& name : distinct) distances.push_back(editDistance(wanted, name));
-  std::vector<size_t> order(distinct.size());
-  std::iota(order.begin(), order.end(), size_t{0});
-  std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return distances[a] < distances[b]; });
+  if (most == 0) return {};
+  wanted = wanted.substr(0, kComparedBytes);
+  std::unordered_set<std::string_view> seen;
+  // The closest so far as (distance, position in `names`), best first; a name only needs a
+  // full comparison when it can still beat the last of them.
+  std::vector<std::pair<size_t, size_t>> kept;
+  size_t cells = 0;
+  for (size_t index = 0; index < names.size() && cells < kMaxCells; ++index) {
+    if (!seen.insert(names[index]).second) continue;
+    if (kept.size() == most && kept.back().first == 0) break;
+    const size_t limit = kept.size() < most ? SIZE_MAX - 1 : kept.back().first - 1;
+    const size_t distance = editDistance(
+        wanted, std::string_view(names[index]).substr(0, kComparedBytes), limit, cells);
+    if (distance > limit) continue;
+    const std::pair<size_t, size_t> entry{distance, index};
+    kept.insert(std::upper_bound(kept.begin(), kept.end(), entry), entry);
+    if (kept.size() > most) kept.pop_back();
+  }
   std::vector<std::string> closest;
-  for (size_t i = 0; i < order.size() && i < most; ++i) closest.push_back(distinct[order[i]]);
+  for (const auto& [distance, index] : kept) closest.push_back(names[index]);
   return closest;
 }
 

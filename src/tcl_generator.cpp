@@ -326,6 +326,26 @@ std::string unambiguousPath(const std::string& name) {
   return "./" + name;
 }
 
+/// The output's name as the script opens it: "-" means standard output, which the script
+/// shell shares with this program (see runTclGenerator).
+std::string_view scriptOutputName(const RunContext& context) {
+  return context.m_OutputFileName.view() == "-" ? "/dev/stdout" : context.m_OutputFileName.view();
+}
+
+/// Says why the script shell could not be started.
+void reportMissingShell(RunContext& context) {
+  const std::string unrunnable = Host::Process::unrunnableProgram(kScriptShell);
+  if (!unrunnable.empty())
+    context.reportMessage(
+        "ERROR: ProjectMgmt(pinforge) - The script shell " + unrunnable + " is not executable",
+        RunContext::Severity::Error);
+  else
+    context.reportMessage(
+        "ERROR: ProjectMgmt(pinforge) - The script shell runscr is neither beside "
+        "pinforge nor in a folder on PATH",
+        RunContext::Severity::Error);
+}
+
 /// Removes the script and stops watching it.
 void discardScript(const std::string& name) {
   Host::File::remove(name.c_str());
@@ -342,7 +362,7 @@ std::string tclDriverScriptHead(RunContext& context) {
   appendSetLine(script, "ProjectName", context.m_ProjectName.view());
   appendSetLine(script, "ProjectFile", context.m_ProjectFileName.view());
   appendSetLine(script, "ProjectName", context.m_ProjectName.view());
-  appendSetLine(script, "OutputFileName", context.m_OutputFileName.view());
+  appendSetLine(script, "OutputFileName", scriptOutputName(context));
   appendSetLine(script, "InputFileName", context.m_InputFileName.view());
   appendSetLine(script, "TemplateFileName", context.m_TemplateFileName.view());
   appendSetLine(script, "ErrorFileName", context.m_ErrorFileName.view());
@@ -409,15 +429,17 @@ bool RunContext::runTclGenerator() {
   Host_MsgManData::debugStub(("Command line is: " + shell + ' ' + scriptName + '\n').c_str());
   std::string tail;
   OutputTail receiver(tail);
-  const int status = shell.empty() ? -1 : Host::Process::run({shell, scriptName}, &receiver);
+  // An output that is one of this program's standard streams is only reached when the script
+  // shell writes to the same streams; its messages then go to standard error directly.
+  const Host::Process::Streams streams = outputStandardStream() != 0
+                                             ? Host::Process::Streams::Inherited
+                                             : Host::Process::Streams::Captured;
+  const int status =
+      shell.empty() ? -1 : Host::Process::run({shell, scriptName}, &receiver, streams);
   if (status != 0) {
     // The script stays for inspection.
     Host::Interrupt::forget(scriptName);
-    if (shell.empty())
-      reportMessage(
-          "ERROR: ProjectMgmt(pinforge) - The script shell runscr is neither beside "
-          "pinforge nor in a folder on PATH",
-          Severity::Error);
+    if (shell.empty()) reportMissingShell(*this);
     if (receiver.dropped() != 0)
       writeLine(stderr, "[... " + std::to_string(receiver.dropped()) +
                             " earlier bytes of the script's output not shown ...]");

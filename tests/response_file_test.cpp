@@ -73,6 +73,13 @@ TEST(ExpandResponseFile, WordsAndFailures) {
        {},
        "FATAL ERROR: Response file " + dir.file("args.rsp") +
            ", line 3: a word is longer than 16 MB.\n"},
+      // The rest of the word would otherwise be lost, as a word ends at its first NUL.
+      {"a NUL byte inside a word",
+       {rsp},
+       std::string("-lib work\n-module to\0p\n", 23),
+       {},
+       "FATAL ERROR: Response file " + dir.file("args.rsp") +
+           ", line 2: a word holds a NUL byte.\n"},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.what);

@@ -50,7 +50,8 @@ std::string_view switchKey(std::string_view word) {
   return word;
 }
 
-bool beginsWithDash(const char* word) { return word[0] == '-'; }
+// A lone "-" is an argument (standard output as -o), never a switch.
+bool beginsWithDash(const char* word) { return word[0] == '-' && word[1] != '\0'; }
 
 bool isHelpKey(std::string_view key) { return key == "h" || key == "help" || key == "?"; }
 

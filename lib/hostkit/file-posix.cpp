@@ -35,6 +35,23 @@ std::string_view lastComponent(std::string_view path) {
   return path.substr(directoryPrefix(path).size());
 }
 
+/// The path `path` ends at when every symlink on the way is followed: `path` itself when it is
+/// no symlink, empty when the chain does not end (a loop) or cannot be read.
+std::string danglingTarget(std::string path) {
+  // As many links as the system follows before it reports a loop.
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) return errno == ENOENT ? path : std::string();
+    if (!S_ISLNK(status.st_mode)) return path;
+    std::string link(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
+    if (length <= 0 || static_cast<size_t>(length) >= link.size()) return std::string();
+    link.resize(static_cast<size_t>(length));
+    path = link.starts_with('/') ? link : std::string(directoryPrefix(path)) + link;
+  }
+  return std::string();
+}
+
 mode_t currentUmask() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -49,9 +66,10 @@ void ignoreOversizeSignal() {
 }
 
 /// A new file beside `path`, created exclusively, with the permissions the target has or, for
-/// a new target, would get. -1 when it cannot be made.
+/// a new target, would get. -1 when it cannot be made. Its name is short whatever the target's
+/// is, so a target with a name of the longest length a folder allows still gets one.
 int createBeside(const std::string& path, const struct stat* existing, std::string& name) {
-  name = std::string(directoryPrefix(path)) + "." + std::string(lastComponent(path)) + ".XXXXXX";
+  name = std::string(directoryPrefix(path)) + ".pinforge-XXXXXX";
   const int descriptor = ::mkostemp(name.data(), O_CLOEXEC);
   if (descriptor < 0) return -1;
   if (existing != nullptr) {
@@ -61,6 +79,33 @@ int createBeside(const std::string& path, const struct stat* existing, std::stri
   } else {
     ::fchmod(descriptor, 0666 & ~currentUmask());
   }
+  return descriptor;
+}
+
+int openInPlace(const std::string& path, std::string& error) {
+  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (descriptor < 0) error = std::strerror(errno);
+  return descriptor;
+}
+
+/// Opens, creating or truncating, only a regular file: a symlink is not followed, and the open
+/// does not block, so a FIFO without a reader cannot stall it; ENXIO is what such a FIFO gives.
+int openRegularOnly(const std::string& path, std::string& error) {
+  int descriptor = ::open(path.c_str(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+  struct stat status {};
+  if (descriptor < 0) {
+    error = errno == ELOOP   ? "it is a symbolic link, which is not followed"
+            : errno == ENXIO ? "not a regular file"
+                             : std::strerror(errno);
+    return -1;
+  }
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    error = "not a regular file";
+    ::close(descriptor);
+    return -1;
+  }
+  ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
   return descriptor;
 }
 
@@ -130,11 +175,33 @@ std::string File::identity(const char* path, bool& regular) {
     return "file " + std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino);
   }
   if (errno != ENOENT) return std::string();
-  const std::string_view prefix = directoryPrefix(path);
+  // Writing through a dangling link creates the file it names, so that file is the identity.
+  const std::string target = danglingTarget(path);
+  if (target.empty()) return std::string();
+  const std::string_view prefix = directoryPrefix(target);
   const std::string folder = prefix.empty() ? std::string(".") : std::string(prefix);
   if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return std::string();
   return "new " + std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino) + "/" +
-         std::string(lastComponent(path));
+         std::string(lastComponent(target));
+}
+
+int File::standardStreamOf(const char* path) {
+  struct stat named {};
+  struct stat link {};
+  if (path == nullptr || ::stat(path, &named) != 0 || ::lstat(path, &link) != 0) return 0;
+  // A link such as /dev/stdout reaches the stream whatever it is. Named directly, a regular
+  // file stays a file of its own (a replaced output gets a new inode) and /dev/null is
+  // everybody's, so only a pipe, socket or terminal is taken for the stream.
+  const bool stream = S_ISLNK(link.st_mode) || S_ISFIFO(named.st_mode) || S_ISSOCK(named.st_mode) ||
+                      S_ISCHR(named.st_mode);
+  for (const int number : {STDOUT_FILENO, STDERR_FILENO}) {
+    struct stat open {};
+    if (stream && ::fstat(number, &open) == 0 && open.st_dev == named.st_dev &&
+        open.st_ino == named.st_ino &&
+        (S_ISLNK(link.st_mode) || !S_ISCHR(named.st_mode) || ::isatty(number) != 0))
+      return number;
+  }
+  return 0;
 }
 
 std::FILE* File::openRegular(const char* path, bool& notRegular) {
@@ -193,10 +260,14 @@ struct OutputFile::Sink {
 
 OutputFile::OutputFile() = default;
 
-OutputFile::~OutputFile() { discard(); }
+OutputFile::~OutputFile() {
+  discard();
+  dropPrevious();
+}
 
 bool OutputFile::open(const char* path, Placement placement, std::string& error) {
   discard();
+  dropPrevious();
   m_Sink.reset();
   m_Removable = false;
   m_Path = path != nullptr ? path : "";
@@ -219,22 +290,23 @@ bool OutputFile::open(const char* path, Placement placement, std::string& error)
       error = std::strerror(errno);
       return false;
     }
-    // When no file can be made in the folder (it is not writable, say) the target is still
-    // written in place, as a plain open would.
-    if (!exists || S_ISREG(status.st_mode))
+    // Writing in place would lose the previous file to a failing run, so a regular target
+    // that no file can be made beside (its folder is read-only, say) is not touched at all.
+    if (!exists || S_ISREG(status.st_mode)) {
       descriptor = createBeside(m_Path, exists ? &status : nullptr, m_Temporary);
+      if (descriptor < 0) {
+        error = exists ? "no temporary file can be made in its folder: " : "";
+        error += std::strerror(errno);
+        m_Temporary.clear();
+        return false;
+      }
+    }
   }
   if (descriptor < 0) {
     m_Temporary.clear();
-    int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
-    if (placement == Placement::InPlaceNoFollow) flags |= O_NOFOLLOW;
-    descriptor = ::open(m_Path.c_str(), flags, 0666);
-    if (descriptor < 0) {
-      error = errno == ELOOP && placement == Placement::InPlaceNoFollow
-                  ? "it is a symbolic link, which is not followed"
-                  : std::strerror(errno);
-      return false;
-    }
+    descriptor = placement == Placement::InPlaceNoFollow ? openRegularOnly(m_Path, error)
+                                                         : openInPlace(m_Path, error);
+    if (descriptor < 0) return false;
   } else if (!Interrupt::removeOnSignal(m_Temporary)) {
     // Without the signal guard an interrupted run could leave the temporary file behind.
     ::close(descriptor);
@@ -244,6 +316,26 @@ bool OutputFile::open(const char* path, Placement placement, std::string& error)
     return false;
   }
 
+  return attach(descriptor, error);
+}
+
+bool OutputFile::openStandardOutput(std::string& error) {
+  discard();
+  m_Sink.reset();
+  m_Removable = false;
+  m_Path.clear();
+  ignoreOversizeSignal();
+  // A copy of the descriptor, so closing the stream leaves the process's standard output open.
+  const int descriptor = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (descriptor < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  return attach(descriptor, error);
+}
+
+bool OutputFile::attach(int descriptor, std::string& error) {
+  struct stat status {};
   struct stat opened {};
   ::fstat(descriptor, &opened);
   m_Device = static_cast<uint64_t>(opened.st_dev);
@@ -282,14 +374,22 @@ bool OutputFile::close(std::string& error) {
   return false;
 }
 
-bool OutputFile::commit(std::string& error) {
+bool OutputFile::commit(std::string& error, bool keepPrevious) {
   std::string ignored;
   close(ignored);
   if (m_Temporary.empty()) return true;
+  struct stat status {};
+  // The temporary name is ours alone, so a name derived from it is free for the kept file.
+  if (keepPrevious && ::lstat(m_Path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+      ::link(m_Path.c_str(), (m_Temporary + "-previous").c_str()) == 0) {
+    m_Previous = m_Temporary + "-previous";
+    if (!Interrupt::removeOnSignal(m_Previous)) dropPrevious();
+  }
   const bool renamed = ::rename(m_Temporary.c_str(), m_Path.c_str()) == 0;
   if (!renamed) {
     error = std::strerror(errno);
     ::unlink(m_Temporary.c_str());
+    dropPrevious();
   }
   Interrupt::forget(m_Temporary);
   m_Temporary.clear();
@@ -310,9 +410,24 @@ bool OutputFile::removeWritten() {
   if (!m_Removable || !m_Temporary.empty()) return false;
   m_Removable = false;
   struct stat status {};
-  return ::lstat(m_Path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-         static_cast<uint64_t>(status.st_dev) == m_Device &&
-         static_cast<uint64_t>(status.st_ino) == m_Inode && ::unlink(m_Path.c_str()) == 0;
+  if (::lstat(m_Path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
+      static_cast<uint64_t>(status.st_dev) != m_Device ||
+      static_cast<uint64_t>(status.st_ino) != m_Inode)
+    return false;
+  if (m_Previous.empty()) return ::unlink(m_Path.c_str()) == 0;
+  const bool restored = ::rename(m_Previous.c_str(), m_Path.c_str()) == 0;
+  if (restored) {
+    Interrupt::forget(m_Previous);
+    m_Previous.clear();
+  }
+  return restored;
+}
+
+void OutputFile::dropPrevious() {
+  if (m_Previous.empty()) return;
+  ::unlink(m_Previous.c_str());
+  Interrupt::forget(m_Previous);
+  m_Previous.clear();
 }
 
 }  // namespace Host

@@ -224,6 +224,11 @@ std::string File::identity(const char* path, bool& regular) {
   return "new " + std::to_string(key.volume) + ":" + std::to_string(key.index) + "/" + name.str();
 }
 
+int File::standardStreamOf(const char* /*path*/) {
+  // Windows has no file names for a process's own streams; "-" is the way to name one.
+  return 0;
+}
+
 std::FILE* File::openRegular(const char* path, bool& notRegular) {
   notRegular = false;
   if (path == nullptr || !usableName(path)) return nullptr;
@@ -261,15 +266,19 @@ struct OutputFile::Sink {
 
 OutputFile::OutputFile() = default;
 
-OutputFile::~OutputFile() { discard(); }
+OutputFile::~OutputFile() {
+  discard();
+  dropPrevious();
+}
 
 namespace {
 
 /// A new file beside `path`, created exclusively; INVALID_HANDLE_VALUE when none can be made.
+/// Its name is short whatever the target's is, so a target with a name of the longest length
+/// a folder allows still gets one.
 HANDLE createBeside(const std::string& path, std::string& name) {
   for (int attempt = 0; attempt < 16; ++attempt) {
-    name = std::string(directoryPrefix(path)) + "." + std::string(lastComponent(path)) + "." +
-           randomTag();
+    name = std::string(directoryPrefix(path)) + ".pinforge-" + randomTag();
     HANDLE handle = ::CreateFileW(widen(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS) return handle;
@@ -287,6 +296,7 @@ bool sameFile(HANDLE handle, DWORD volume, uint64_t index) {
 
 bool OutputFile::open(const char* path, Placement placement, std::string& error) {
   discard();
+  dropPrevious();
   m_Sink.reset();
   m_Removable = false;
   m_Path = path != nullptr ? path : "";
@@ -316,8 +326,17 @@ bool OutputFile::open(const char* path, Placement placement, std::string& error)
       error = std::strerror(EACCES);
       return false;
     }
-    // When no file can be made in the folder, the target is still written in place.
-    if (regularTarget) handle = createBeside(m_Path, m_Temporary);
+    // Writing in place would lose the previous file to a failing run, so a regular target
+    // that no file can be made beside (its folder is read-only, say) is not touched at all.
+    if (regularTarget) {
+      handle = createBeside(m_Path, m_Temporary);
+      if (handle == INVALID_HANDLE_VALUE) {
+        error = exists ? "no temporary file can be made in its folder: " : "";
+        error += lastErrorText();
+        m_Temporary.clear();
+        return false;
+      }
+    }
   }
   if (handle == INVALID_HANDLE_VALUE) {
     m_Temporary.clear();
@@ -325,6 +344,11 @@ bool OutputFile::open(const char* path, Placement placement, std::string& error)
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       error = lastErrorText();
+      return false;
+    }
+    if (placement == Placement::InPlaceNoFollow && ::GetFileType(handle) != FILE_TYPE_DISK) {
+      ::CloseHandle(handle);
+      error = "not a regular file";
       return false;
     }
   } else if (!Interrupt::removeOnSignal(m_Temporary)) {
@@ -358,6 +382,29 @@ bool OutputFile::open(const char* path, Placement placement, std::string& error)
   return true;
 }
 
+bool OutputFile::openStandardOutput(std::string& error) {
+  discard();
+  m_Sink.reset();
+  m_Removable = false;
+  m_Path.clear();
+  // A copy of the handle, so closing the stream leaves the process's standard output open.
+  HANDLE copy = INVALID_HANDLE_VALUE;
+  const HANDLE process = ::GetCurrentProcess();
+  if (!::DuplicateHandle(process, ::GetStdHandle(STD_OUTPUT_HANDLE), process, &copy, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS)) {
+    error = lastErrorText();
+    return false;
+  }
+  m_Sink = std::make_unique<Sink>();
+  m_Stream = streamOver(copy);
+  if (m_Stream == nullptr) {
+    error = std::strerror(errno);
+    m_Sink.reset();
+    return false;
+  }
+  return true;
+}
+
 bool OutputFile::close(std::string& error) {
   if (m_Stream != nullptr) {
     errno = 0;
@@ -372,12 +419,18 @@ bool OutputFile::close(std::string& error) {
   return false;
 }
 
-bool OutputFile::commit(std::string& error) {
+bool OutputFile::commit(std::string& error, bool keepPrevious) {
   std::string ignored;
   close(ignored);
   if (m_Temporary.empty()) return true;
   const std::wstring target = widen(m_Path);
   const std::wstring temporary = widen(m_Temporary);
+  // The temporary name is ours alone, so a name derived from it is free for the kept file.
+  if (keepPrevious &&
+      ::CreateHardLinkW(widen(m_Temporary + "-previous").c_str(), target.c_str(), nullptr) != 0) {
+    m_Previous = m_Temporary + "-previous";
+    if (!Interrupt::removeOnSignal(m_Previous)) dropPrevious();
+  }
   // ReplaceFileW keeps the replaced file's attributes and permissions; a new target is
   // simply renamed into place.
   bool renamed = ::GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES &&
@@ -388,6 +441,7 @@ bool OutputFile::commit(std::string& error) {
   if (!renamed) {
     error = lastErrorText();
     ::DeleteFileW(temporary.c_str());
+    dropPrevious();
   }
   Interrupt::forget(m_Temporary);
   m_Temporary.clear();
@@ -418,7 +472,22 @@ bool OutputFile::removeWritten() {
   if (handle == INVALID_HANDLE_VALUE) return false;
   const bool same = sameFile(handle, static_cast<DWORD>(m_Device), m_Inode);
   ::CloseHandle(handle);
-  return same && ::DeleteFileW(wide.c_str()) != 0;
+  if (!same) return false;
+  if (m_Previous.empty()) return ::DeleteFileW(wide.c_str()) != 0;
+  const bool restored =
+      ::MoveFileExW(widen(m_Previous).c_str(), wide.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+  if (restored) {
+    Interrupt::forget(m_Previous);
+    m_Previous.clear();
+  }
+  return restored;
+}
+
+void OutputFile::dropPrevious() {
+  if (m_Previous.empty()) return;
+  ::DeleteFileW(widen(m_Previous).c_str());
+  Interrupt::forget(m_Previous);
+  m_Previous.clear();
 }
 
 }  // namespace Host

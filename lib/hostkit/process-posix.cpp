@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -26,10 +27,29 @@ namespace {
 constexpr int kNotStarted = -1;
 constexpr int kSignalBase = 128;
 
-bool isExecutableFile(const std::string& path) {
+bool isRegularFile(const std::string& path) {
   struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-         ::access(path.c_str(), X_OK) == 0;
+  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool isExecutableFile(const std::string& path) {
+  return isRegularFile(path) && ::access(path.c_str(), X_OK) == 0;
+}
+
+/// The first `name` beside this executable or in an absolute PATH folder for which `accept`
+/// holds; empty when there is none.
+template <typename Accept>
+std::string searchProgram(std::string_view name, Accept accept) {
+  if (name.empty() || name.find('/') != std::string_view::npos) return std::string();
+  const std::string exeDir = Host::File::executableDirectory();
+  if (!exeDir.empty() && accept(exeDir + '/' + std::string(name)))
+    return exeDir + '/' + std::string(name);
+  for (const std::string& dir : Host::Process::environmentList("PATH")) {
+    // A relative entry means the current folder; a program is never taken from there.
+    if (dir.starts_with('/') && accept(dir + '/' + std::string(name)))
+      return dir + '/' + std::string(name);
+  }
+  return std::string();
 }
 
 // A file descriptor that closes itself.
@@ -71,12 +91,16 @@ class SpawnActions {
   ~SpawnActions() {
     if (m_Valid) ::posix_spawn_file_actions_destroy(&m_Actions);
   }
+  /// Standard output and error to `outWrite` and `errWrite`; a descriptor that already is the
+  /// stream it goes to is simply inherited.
   bool wire(int outWrite, int errWrite) {
     return m_Valid &&
            ::posix_spawn_file_actions_addopen(&m_Actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0) ==
                0 &&
-           ::posix_spawn_file_actions_adddup2(&m_Actions, outWrite, STDOUT_FILENO) == 0 &&
-           ::posix_spawn_file_actions_adddup2(&m_Actions, errWrite, STDERR_FILENO) == 0 &&
+           (outWrite == STDOUT_FILENO ||
+            ::posix_spawn_file_actions_adddup2(&m_Actions, outWrite, STDOUT_FILENO) == 0) &&
+           (errWrite == STDERR_FILENO ||
+            ::posix_spawn_file_actions_adddup2(&m_Actions, errWrite, STDERR_FILENO) == 0) &&
            ::posix_spawn_file_actions_addclosefrom_np(&m_Actions, STDERR_FILENO + 1) == 0;
   }
   const posix_spawn_file_actions_t* get() const { return &m_Actions; }
@@ -168,17 +192,22 @@ int waitFor(pid_t child) {
   return kNotStarted;
 }
 
-int spawnAndCollect(const std::vector<std::string>& words, Host::ChildOutput* receiver) {
+int spawnAndCollect(const std::vector<std::string>& words, Host::ChildOutput* receiver,
+                    Host::Process::Streams streams) {
   if (words.empty() || words[0].empty()) return kNotStarted;
+  const bool inherited = streams == Host::Process::Streams::Inherited;
   Pipe out;
   Pipe err;
   SpawnActions actions;
-  if (!out.open() || !err.open() || !actions.wire(out.write.get(), err.write.get()))
+  if (inherited ? !actions.wire(STDOUT_FILENO, STDERR_FILENO)
+                : !out.open() || !err.open() || !actions.wire(out.write.get(), err.write.get()))
     return kNotStarted;
   std::vector<char*> argv;
   for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
   Host::Interrupt::install();
+  // What we wrote before the child starts must come out before what it writes.
+  if (inherited) std::fflush(stdout);
   pid_t child = 0;
   {
     HeldSignals held;
@@ -191,7 +220,7 @@ int spawnAndCollect(const std::vector<std::string>& words, Host::ChildOutput* re
   // Only the child may hold the writing ends, or the pipes would never report their end.
   out.write.reset();
   err.write.reset();
-  drain(out.read, err.read, receiver);
+  if (!inherited) drain(out.read, err.read, receiver);
   const int status = waitFor(child);
   Host::Interrupt::setChildGroup(0);
   return status;
@@ -207,20 +236,17 @@ std::vector<std::string> Process::environmentList(const char* name) {
 }
 
 std::string Process::findProgram(std::string_view name) {
-  if (name.empty() || name.find('/') != std::string_view::npos) return std::string();
-  const std::string exeDir = File::executableDirectory();
-  if (!exeDir.empty() && isExecutableFile(exeDir + '/' + std::string(name)))
-    return exeDir + '/' + std::string(name);
-  for (const std::string& dir : environmentList("PATH")) {
-    // A relative entry means the current folder; a program is never taken from there.
-    if (dir.starts_with('/') && isExecutableFile(dir + '/' + std::string(name)))
-      return dir + '/' + std::string(name);
-  }
-  return std::string();
+  return searchProgram(name, isExecutableFile);
 }
 
-int Process::run(const std::vector<std::string>& argv, ChildOutput* receiver) {
-  const int status = spawnAndCollect(argv, receiver);
+std::string Process::unrunnableProgram(std::string_view name) {
+  return searchProgram(name, [](const std::string& path) {
+    return isRegularFile(path) && ::access(path.c_str(), X_OK) != 0;
+  });
+}
+
+int Process::run(const std::vector<std::string>& argv, ChildOutput* receiver, Streams streams) {
+  const int status = spawnAndCollect(argv, receiver, streams);
   if (receiver != nullptr) receiver->OnEnd();
   return status;
 }

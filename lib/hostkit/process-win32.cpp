@@ -5,6 +5,7 @@
 // Each child runs in a job object, so that an interrupt also ends whatever the child started.
 #include <windows.h>
 
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -190,17 +191,37 @@ HANDLE makeJob() {
   return job;
 }
 
-int spawnAndCollect(const std::vector<std::string>& argv, Host::ChildOutput* receiver) {
+/// An inheritable copy of this process's standard handle `which`.
+HANDLE inheritableCopy(DWORD which) {
+  HANDLE copy = nullptr;
+  const HANDLE process = ::GetCurrentProcess();
+  if (!::DuplicateHandle(process, ::GetStdHandle(which), process, &copy, 0, TRUE,
+                         DUPLICATE_SAME_ACCESS))
+    return nullptr;
+  return copy;
+}
+
+int spawnAndCollect(const std::vector<std::string>& argv, Host::ChildOutput* receiver,
+                    Host::Process::Streams streams) {
   if (argv.empty() || !Host::win32::usableName(argv[0])) return kNotStarted;
   std::wstring image;
   std::wstring commandLine;
   buildLaunch(argv, image, commandLine);
+  const bool shared = streams == Host::Process::Streams::Inherited;
   Pipe out;
   Pipe err;
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   Handle input(::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                              OPEN_EXISTING, 0, nullptr));
-  if (!out.open() || !err.open() || !input.valid()) return kNotStarted;
+  if (shared) {
+    // What we wrote before the child starts must come out before what it writes.
+    std::fflush(stdout);
+    *out.write.out() = inheritableCopy(STD_OUTPUT_HANDLE);
+    *err.write.out() = inheritableCopy(STD_ERROR_HANDLE);
+  }
+  if ((shared ? !out.write.valid() || !err.write.valid() : !out.open() || !err.open()) ||
+      !input.valid())
+    return kNotStarted;
 
   // The child inherits these three handles and nothing else, so it cannot hold our output
   // or error file open.
@@ -233,10 +254,12 @@ int spawnAndCollect(const std::vector<std::string>& argv, Host::ChildOutput* rec
   err.write.reset();
   input.reset();
 
-  Forwarder forwarder(receiver);
-  std::thread errors(drain, err.read.get(), std::ref(forwarder));
-  drain(out.read.get(), forwarder);
-  errors.join();
+  if (!shared) {
+    Forwarder forwarder(receiver);
+    std::thread errors(drain, err.read.get(), std::ref(forwarder));
+    drain(out.read.get(), forwarder);
+    errors.join();
+  }
   ::WaitForSingleObject(process.hProcess, INFINITE);
   Host::Interrupt::setChildGroup(0);
   DWORD code = 0;
@@ -271,8 +294,26 @@ std::string Process::findProgram(std::string_view name) {
   return std::string();
 }
 
-int Process::run(const std::vector<std::string>& argv, ChildOutput* receiver) {
-  return spawnAndCollect(argv, receiver);
+std::string Process::unrunnableProgram(std::string_view name) {
+  // Windows runs a file by its extension: a `name` without one, where findProgram looks, is
+  // what cannot run.
+  if (name.empty() || name.find_first_of(std::string_view("/\\:\0", 4)) != std::string_view::npos ||
+      !FileName(name).GetExtension().IsEmpty())
+    return std::string();
+  std::vector<std::string> folders;
+  if (const std::string exeDir = File::executableDirectory(); !exeDir.empty())
+    folders.push_back(exeDir);
+  for (const std::string& folder : environmentList("PATH"))
+    if (isAbsoluteFolder(folder)) folders.push_back(folder);
+  for (std::string& folder : folders) {
+    if (folder.back() != '\\' && folder.back() != '/') folder += '\\';
+    if (File::isfile((folder + std::string(name)).c_str())) return folder + std::string(name);
+  }
+  return std::string();
+}
+
+int Process::run(const std::vector<std::string>& argv, ChildOutput* receiver, Streams streams) {
+  return spawnAndCollect(argv, receiver, streams);
 }
 
 }  // namespace Host

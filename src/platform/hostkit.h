@@ -100,9 +100,15 @@ class File {
   static std::string temporaryDirectory();
   /// Identifies `path` by what it is, not how it is spelled: an existing file by its device
   /// and inode (symlinks followed, so "./x", a symlink and a hard link all match), a file yet
-  /// to be created by its folder's identity and its last component. Empty when neither can
-  /// be found. `regular` is set when the path names an existing regular file.
+  /// to be created by its folder's identity and its last component (a dangling symlink by
+  /// those of the file it would create). Empty when neither can be found. `regular` is set
+  /// when the path names an existing regular file.
   static std::string identity(const char* path, bool& regular);
+  /// 1 when `path` is a link to what this process's standard output goes to (such as
+  /// /dev/stdout) or names its pipe, socket or terminal, 2 likewise for standard error
+  /// (checked second), else 0. A regular file or another device named directly is never
+  /// taken for a stream.
+  static int standardStreamOf(const char* path);
   /// Opens `path` for reading only when it is a regular file, never blocking on a FIFO and
   /// never reading a device. Null otherwise; `notRegular` is then set when the path could be
   /// opened but names neither a regular file nor a folder (a FIFO, a device).
@@ -113,15 +119,17 @@ class File {
 /// kept with its reason. With Placement::Replace a regular file, or one that does not exist
 /// yet, is written to a new temporary file in the same folder and only put in place by
 /// commit(); until then the previous file is untouched, and the temporary file is removed on
-/// destruction, by discard() and on SIGINT, SIGTERM or SIGHUP (see Interrupt). Anything else
-/// (a device such as /dev/null, a FIFO, a symlink such as /dev/stdout) is written directly,
-/// as are the other placements.
+/// destruction, by discard() and on SIGINT, SIGTERM or SIGHUP (see Interrupt). When no
+/// temporary file can be made there, open() fails and leaves the target as it was. Anything
+/// else (a device such as /dev/null, a FIFO, a symlink such as /dev/stdout) is written
+/// directly, as are the other placements.
 class OutputFile {
  public:
   enum class Placement {
     Replace,         ///< atomic replacement as described above
     InPlace,         ///< opened like fopen "w": created or truncated where it is
-    InPlaceNoFollow  ///< as InPlace, but a symlink at `path` is refused, never followed
+    InPlaceNoFollow  ///< as InPlace, but only for a regular file: a symlink at `path` is
+                     ///< refused, never followed, and a FIFO or device is refused unblocked
   };
 
   OutputFile();
@@ -133,6 +141,9 @@ class OutputFile {
   /// A new file gets the permissions fopen would give it (0666 less the umask); a replaced
   /// regular file keeps its permission bits and, where allowed, its owner and group.
   bool open(const char* path, Placement placement, std::string& error);
+  /// Writes to this process's standard output, which close() flushes but leaves open. False
+  /// with the reason when it cannot be written to.
+  bool openStandardOutput(std::string& error);
   /// The stream to write to; null when not open or already closed.
   std::FILE* stream() const { return m_Stream; }
   /// Flushes and closes the stream. False with the reason when this or any earlier write
@@ -140,21 +151,31 @@ class OutputFile {
   bool close(std::string& error);
   /// Closes the stream if needed, then renames the temporary file over the target. Does
   /// nothing for a file written in place. False with the reason; the target is then
-  /// untouched and the temporary file is removed.
-  bool commit(std::string& error);
+  /// untouched and the temporary file is removed. With `keepPrevious`, a regular file it
+  /// replaces stays beside it under a name of its own (a hard link) until destruction, so
+  /// removeWritten() can put it back.
+  bool commit(std::string& error, bool keepPrevious = false);
   /// Closes the stream and removes the uncommitted temporary file; the target stays as it was.
   void discard();
   /// Removes the target when it is a regular file this object wrote (committed, or written
-  /// in place under its own name) and still the same file. Never removes a device, a file
-  /// reached through a symlink, or one it did not open. True when removed.
+  /// in place under its own name) and still the same file; the previous file a commit kept
+  /// takes its place again. Never removes a device, a file reached through a symlink, or one
+  /// it did not open. True when removed.
   bool removeWritten();
 
  private:
   struct Sink;
+  /// Writes through `descriptor`, which the stream then owns.
+  bool attach(int descriptor, std::string& error);
+
   std::unique_ptr<Sink> m_Sink;
   std::FILE* m_Stream = nullptr;
+  /// Forgets the previous file a commit kept, removing it.
+  void dropPrevious();
+
   std::string m_Path;
   std::string m_Temporary;
+  std::string m_Previous;    ///< where commit(…, true) kept the file it replaced
   bool m_Removable = false;  ///< a regular file at m_Path with this device and inode is ours
   uint64_t m_Device = 0;
   uint64_t m_Inode = 0;
@@ -188,6 +209,9 @@ class Process {
   /// entries are skipped, so nothing is ever taken from the current folder. Empty when none
   /// is found.
   static std::string findProgram(std::string_view name);
+  /// The path of a file `name` that findProgram passed over, in its search order, because it
+  /// cannot be run (it is not executable); empty when there is none.
+  static std::string unrunnableProgram(std::string_view name);
 
   /// Runs the program at the path `argv[0]` (not looked up) with the arguments `argv[1..]`,
   /// passed as they are, without a shell. The child starts in a process group of its own,
@@ -196,8 +220,12 @@ class Process {
   /// streams: standard input is /dev/null, standard output and standard error go to
   /// `receiver` (which may be null). Returns after the child has ended: 0 only for a normal
   /// exit with code 0; otherwise the child's exit code, 128 plus the number of the signal that
-  /// killed it, or -1 when it could not be started.
-  static int run(const std::vector<std::string>& argv, ChildOutput* receiver);
+  /// killed it, or -1 when it could not be started. With Streams::Inherited the child writes
+  /// to this process's own standard output and standard error instead, and `receiver` is
+  /// only told of the end.
+  enum class Streams { Captured, Inherited };
+  static int run(const std::vector<std::string>& argv, ChildOutput* receiver,
+                 Streams streams = Streams::Captured);
 };
 
 /// What an interrupted run leaves behind. Once installed, SIGINT, SIGTERM and SIGHUP stop
@@ -261,11 +289,11 @@ class UT_CMDSWINFO {
 /// first word is the program's name; "{...}" a group that may repeat, "[...]" optional, "<word>"
 /// one argument, "[<word>]" an optional one, "{<word>}" any number of arguments, "a|b" one
 /// argument (values are not enforced). A switch outside every group must be given. An argument
-/// list ends at the next word that begins with "-". "-x" and "--x" name the same switch. Every
-/// command-line word must be a declared switch or an argument of the switch before it; a switch
-/// given more often than declared is accepted, and each occurrence is kept. A switch word with
-/// its argument joined to it ("-I<incdir>") lets that switch take its one argument either way:
-/// "-Irtl" is an occurrence of -I with the argument "rtl".
+/// list ends at the next word that begins with "-", except "-" alone. "-x" and "--x" name the same
+/// switch. Every command-line word must be a declared switch or an argument of the switch before
+/// it; a switch given more often than declared is accepted, and each occurrence is kept. A switch
+/// word with its argument joined to it ("-I<incdir>") lets that switch take its one argument
+/// either way: "-Irtl" is an occurrence of -I with the argument "rtl".
 class UT_CMDARGS {
  public:
   /// Parses `argv[1..argc-1]` against `usage`. On a malformed command line writes

@@ -1,11 +1,13 @@
-// Maps files so that a 100 MB netlist costs one mapping rather than one copy, and so that the
-// NUL sentinel after the last byte exists even when the file size is a multiple of the page.
+// Reads design files into private memory, so that a file another program shrinks or rewrites
+// while the run holds it (an editor saving in place, a build regenerating it) can never fault
+// the readers: a mapping of such a file would raise SIGBUS at the first access past its new
+// end. The copy is one page longer than the file, which gives the NUL sentinel, and holes of
+// sparse files are never read, so they stay untouched zero pages that cost no memory.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -15,11 +17,53 @@ namespace scan {
 
 namespace {
 
-// Only a regular file has a size to map and an end to reach: a FIFO would block the open and
+constexpr const char* kChangedWhileRead = "file changed while it was read";
+
+// Only a regular file has a size to read and an end to reach: a FIFO would block the open and
 // a device such as /dev/zero never ends.
 bool refuseIrregular(const struct stat& info, std::string& error) {
   if (S_ISREG(info.st_mode)) return false;
   error = S_ISDIR(info.st_mode) ? "is a directory" : "not a regular file";
+  return true;
+}
+
+bool sameVersion(const struct stat& before, const struct stat& after) {
+  return before.st_size == after.st_size && before.st_mtim.tv_sec == after.st_mtim.tv_sec &&
+         before.st_mtim.tv_nsec == after.st_mtim.tv_nsec;
+}
+
+/// Reads bytes [from, to) of the file to the same offsets of `into`. False with `error` set
+/// when reading fails or the file ends early.
+bool readRange(int fd, char* into, off_t from, off_t to, std::string& error) {
+  while (from < to) {
+    const ssize_t got = ::pread(fd, into + from, static_cast<size_t>(to - from), from);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      error = got < 0 ? std::strerror(errno) : kChangedWhileRead;
+      return false;
+    }
+    from += got;
+  }
+  return true;
+}
+
+/// Reads the data of the first `size` bytes of the file into `into`, whose bytes are zero,
+/// skipping the holes the file system reports.
+bool readData(int fd, char* into, off_t size, std::string& error) {
+  off_t at = 0;
+  while (at < size) {
+    off_t data = ::lseek(fd, at, SEEK_DATA);
+    if (data < 0) {
+      // ENXIO: only a hole is left, or the file is shorter now (the caller's check sees that).
+      if (errno == ENXIO) return true;
+      data = at;  // a file system without hole reporting: everything is data
+    }
+    if (data >= size) return true;
+    off_t hole = ::lseek(fd, data, SEEK_HOLE);
+    if (hole < 0 || hole > size) hole = size;
+    if (!readRange(fd, into, data, hole, error)) return false;
+    at = hole;
+  }
   return true;
 }
 
@@ -34,55 +78,54 @@ std::unique_ptr<SourceBuffer> SourceBuffer::open(const std::string& path, std::s
   if (refuseIrregular(info, error)) return nullptr;
   // Non-blocking, so that a file swapped for a FIFO after the stat cannot hang the open; the
   // fstat below then sees what was really opened.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     error = std::strerror(errno);
     return nullptr;
   }
-  if (fstat(fd, &info) != 0) {
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  if (::fstat(fd, &info) != 0) {
     error = std::strerror(errno);
-    ::close(fd);
     return nullptr;
   }
-  if (refuseIrregular(info, error)) {
-    ::close(fd);
-    return nullptr;
-  }
+  if (refuseIrregular(info, error)) return nullptr;
   std::unique_ptr<SourceBuffer> buffer(new SourceBuffer);
   buffer->m_Path = path;
-  size_t size = static_cast<size_t>(info.st_size);
-  if (size == 0) {
-    ::close(fd);
-    return buffer;
-  }
-  // Reserve one page more than the file, then map the file over the front of it: the bytes
-  // after the end are anonymous zeroes, so the sentinel never faults.
-  size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  size_t total = (size / page + 1) * page;
-  void* reserved = mmap(nullptr, total, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (reserved == MAP_FAILED) {
+  const size_t size = static_cast<size_t>(info.st_size);
+  if (size == 0) return buffer;
+
+  const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  const size_t total = (size / page + 1) * page;
+  void* memory = ::mmap(nullptr, total, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (memory == MAP_FAILED) {
     error = std::strerror(errno);
-    ::close(fd);
     return nullptr;
   }
-  void* mapped = mmap(reserved, size, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd, 0);
-  int mapErrno = errno;
-  ::close(fd);
-  if (mapped == MAP_FAILED) {
-    munmap(reserved, total);
-    error = std::strerror(mapErrno);
-    return nullptr;
-  }
-  madvise(mapped, size, MADV_SEQUENTIAL);
-  buffer->m_Mapping = reserved;
+  // Large pages where the system has them: a 100 MB file then costs a few hundred page
+  // faults instead of some 25,000.
+  ::madvise(memory, total, MADV_HUGEPAGE);
+  buffer->m_Mapping = memory;
   buffer->m_MappingSize = total;
-  buffer->m_Data = static_cast<const char*>(mapped);
+  if (!readData(fd, static_cast<char*>(memory), info.st_size, error)) return nullptr;
+  // A writer that truncated, extended or rewrote the file meanwhile leaves a mix of its old and
+  // new bytes in the copy; that text must not be read as the design.
+  struct stat after {};
+  if (::fstat(fd, &after) != 0 || !sameVersion(info, after)) {
+    error = kChangedWhileRead;
+    return nullptr;
+  }
+  ::mprotect(memory, total, PROT_READ);
+  buffer->m_Data = static_cast<const char*>(memory);
   buffer->m_Size = size;
   return buffer;
 }
 
 SourceBuffer::~SourceBuffer() {
-  if (m_Mapping) munmap(m_Mapping, m_MappingSize);
+  if (m_Mapping) ::munmap(m_Mapping, m_MappingSize);
 }
 
 }  // namespace scan

@@ -15,10 +15,20 @@ std::unique_ptr<SourceBuffer> SourceBuffer::fromText(std::string path, std::stri
   return buffer;
 }
 
+namespace {
+
+/// True when the byte at `at` ends a line: a line feed, or a carriage return that no line feed
+/// follows (old Mac line ends), as both readers take them.
+bool endsLine(const char* data, size_t at) {
+  return data[at] == '\n' || (data[at] == '\r' && data[at + 1] != '\n');
+}
+
+}  // namespace
+
 void SourceBuffer::buildLineIndex() const {
   m_LineStarts.push_back(0);
   for (size_t i = 0; i < m_Size; ++i)
-    if (m_Data[i] == '\n') m_LineStarts.push_back(i + 1);
+    if (endsLine(m_Data, i)) m_LineStarts.push_back(i + 1);
 }
 
 LineColumn SourceBuffer::locate(size_t offset) const {
@@ -33,8 +43,7 @@ std::string_view SourceBuffer::lineText(size_t offset) const {
   LineColumn where = locate(offset);
   size_t start = m_LineStarts[where.line - 1];
   size_t stop = start;
-  while (stop < m_Size && m_Data[stop] != '\n') ++stop;
-  if (stop > start && m_Data[stop - 1] == '\r') --stop;
+  while (stop < m_Size && m_Data[stop] != '\n' && m_Data[stop] != '\r') ++stop;
   return {m_Data + start, stop - start};
 }
 
@@ -45,13 +54,19 @@ size_t LineCounter::lineOf(const SourceBuffer& source, size_t offset) {
     m_Offset = 0;
     m_Line = 1;
   }
-  const char* p = source.begin() + m_Offset;
+  const char* begin = source.begin() + m_Offset;
   const char* end = source.begin() + offset;
-  while (p < end) {
-    const void* nl = std::memchr(p, '\n', static_cast<size_t>(end - p));
-    if (!nl) break;
+  // Two scans with memchr beat one that looks at every byte; a carriage return before a line
+  // feed is part of that line end.
+  for (const char* p = begin; p < end; ++p) {
+    p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    if (p == nullptr) break;
     ++m_Line;
-    p = static_cast<const char*>(nl) + 1;
+  }
+  for (const char* p = begin; p < end; ++p) {
+    p = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)));
+    if (p == nullptr) break;
+    if (p[1] != '\n') ++m_Line;
   }
   m_Offset = offset;
   return m_Line;

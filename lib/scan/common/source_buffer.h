@@ -1,4 +1,4 @@
-// A design file's bytes, mapped once and kept for the whole run. The text is always followed
+// A design file's bytes, read once and kept for the whole run. The text is always followed
 // by a NUL byte so lexers can look one byte ahead without bounds checks; locations are byte
 // offsets, turned into line and column only when a message is printed.
 #pragma once
@@ -18,9 +18,11 @@ struct LineColumn {
 
 class SourceBuffer {
  public:
-  /// Maps `path` read-only. Returns null and sets `error` on failure: the system's reason, or
-  /// "is a directory" / "not a regular file" for anything but a regular file (a FIFO, a
-  /// device), which is refused without being opened for reading.
+  /// Reads `path` into memory of its own, so that later changes to the file do not reach the
+  /// buffer. Returns null and sets `error` on failure: the system's reason, "is a directory" /
+  /// "not a regular file" for anything but a regular file (a FIFO, a device), which is refused
+  /// without being opened for reading, or "file changed while it was read" when another
+  /// program wrote the file meanwhile.
   static std::unique_ptr<SourceBuffer> open(const std::string& path, std::string& error);
   /// A buffer over text held in memory (preprocessed text, tests, fuzzing).
   static std::unique_ptr<SourceBuffer> fromText(std::string path, std::string text);
@@ -35,7 +37,8 @@ class SourceBuffer {
   const char* begin() const { return m_Data; }
   const char* end() const { return m_Data + m_Size; }
 
-  /// Line and column of a byte offset (offsets past the end clamp to the end).
+  /// Line and column of a byte offset (offsets past the end clamp to the end). A line ends at
+  /// a line feed, a carriage return, or the two together.
   LineColumn locate(size_t offset) const;
   /// The whole line holding `offset`, without its line end.
   std::string_view lineText(size_t offset) const;

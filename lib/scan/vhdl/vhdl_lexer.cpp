@@ -35,6 +35,14 @@ inline bool isWordChar(char c) {
   return k == Letter || k == Digit || c == '_';
 }
 
+/// The end of a `--` comment starting at `p`: the first line feed, carriage return, vertical
+/// tab or form feed, since each of them ends a line in VHDL (a lone carriage return too, as in
+/// files saved with old Mac line ends); `end` when none follows.
+const char* commentEnd(const char* p, const char* end) {
+  while (p < end && *p != '\n' && *p != '\r' && *p != '\v' && *p != '\f') ++p;
+  return p;
+}
+
 constexpr std::string_view kReserved[] = {"abs",
                                           "access",
                                           "after",
@@ -253,8 +261,7 @@ Token Lexer::nextAtStatementStart() {
       continue;
     }
     if (c == '-' && p[1] == '-') {
-      const void* eol = std::memchr(p, '\n', static_cast<size_t>(m_End - p));
-      m_Cursor = eol ? static_cast<const char*>(eol) + 1 : m_End;
+      m_Cursor = commentEnd(p, m_End);
       continue;
     }
     if (c == '/' && p[1] == '*') {
@@ -309,8 +316,7 @@ Token Lexer::next() {
   for (;;) {
     while (classOf(*m_Cursor) == Blank) ++m_Cursor;
     if (m_Cursor[0] == '-' && m_Cursor[1] == '-') {
-      const void* eol = std::memchr(m_Cursor, '\n', static_cast<size_t>(m_End - m_Cursor));
-      m_Cursor = eol ? static_cast<const char*>(eol) + 1 : m_End;
+      m_Cursor = commentEnd(m_Cursor, m_End);
       continue;
     }
     if (m_Cursor[0] == '/' && m_Cursor[1] == '*') {

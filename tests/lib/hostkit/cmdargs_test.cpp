@@ -78,7 +78,9 @@ TEST(CmdArgs, Grammar) {
         {"--a", {{}}},
         {"-a", {{}}},
         {"-module", {{"m"}, {"n"}}}}},
-      {kUsage, {"-prj", "p", "-", "q"}, "unknown switch -", {}},
+      // A lone "-" is an argument (standard output as -o), never a switch.
+      {kUsage, {"-prj", "p", "-", "q"}, "argument - does not belong to any switch", {}},
+      {kUsage, {"-o", "-", "-prj", "p"}, nullptr, {{"-o", {{"-"}}}, {"-prj", {{"p"}}}}},
       {kUsage, {"-module", "m", "-bogus", "-h"}, "unknown switch -bogus", {}},
       {kUsage, {"-lib"}, "switch -lib needs an argument <libname>", {}},
       {kUsage, {"-lib", "-module", "m"}, "switch -lib needs an argument <libname>", {}},

@@ -2,6 +2,9 @@
 // argument naming a readable driver script, copies that script to driver.tcl in the working
 // folder so the test can compare it with the one made on Linux, and says what it did. It ends
 // with 0, or 3 when the check fails.
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
 #include <string>
 
@@ -26,6 +29,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "runscr stand-in: cannot write driver.tcl\n");
     return 3;
   }
+  // Its line reaches pinforge's own standard output when -o names that, so it ends as the
+  // Linux stand-in's does.
+  _setmode(_fileno(stdout), _O_BINARY);
   std::printf("runscr stand-in: %zu bytes\n", script.size());
   return 0;
 }
