@@ -24,6 +24,9 @@ class TokenStream {
   bool acceptSymbol(std::string_view symbol);
   bool acceptWord(Word word);
   Word peekWord(size_t n = 0);
+  /// The text written from `first` up to `after` (see writtenBetween), conditional
+  /// directives and untaken branches left out.
+  std::string written(const Token& first, const Token& after) const;
 
  private:
   Preprocessor& m_Pre;

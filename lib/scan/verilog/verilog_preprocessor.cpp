@@ -73,6 +73,7 @@ void Preprocessor::start(const SourceBuffer& file, size_t offset, size_t openCon
   m_Frames.clear();
   m_Conditionals.assign(openConditionals, Conditional{});
   m_Skipping = false;
+  m_Hidden.clear();
   const char* begin = file.begin();
   Frame frame{Lexer(begin, file.end(), &file, Lexer::npos, m_Diagnostics), &file, openConditionals,
               nullptr, nullptr};
@@ -207,6 +208,21 @@ void Preprocessor::directive(const Token& token) {
 }
 
 void Preprocessor::conditional(const Token& token) {
+  bool wasSkipping = m_Skipping;
+  conditionalBranch(token);
+  // Declared types and defaults are written as the text of the branches taken.
+  const Frame& frame = m_Frames.back();
+  if (!frame.file || token.source != frame.file) return;
+  size_t end = static_cast<size_t>(frame.lexer.position() - frame.file->begin());
+  if (!wasSkipping && m_Skipping) {
+    m_HiddenFrom = token.offset;
+  } else if (!m_Skipping) {
+    size_t begin = wasSkipping ? m_HiddenFrom : token.offset;
+    if (begin <= end) m_Hidden.push_back({frame.file, begin, end});
+  }
+}
+
+void Preprocessor::conditionalBranch(const Token& token) {
   std::string_view name = token.text;
   size_t base = 0;
   for (const Frame& frame : m_Frames)

@@ -10,6 +10,7 @@
 #include "scan/common/diagnostics.h"
 #include "scan/verilog/verilog_lexer.h"
 #include "scan/verilog/verilog_macros.h"
+#include "scan/verilog/verilog_text.h"
 
 namespace scan::verilog {
 
@@ -37,6 +38,9 @@ class Preprocessor {
 
   /// Lexical and directive errors met so far by a quiet preprocessor (0 for one that prints).
   size_t quietErrors() const { return m_Quiet.errorCount(); }
+
+  /// The conditional directives and untaken branches met in files since start, in order.
+  const std::vector<HiddenText>& hiddenText() const { return m_Hidden; }
 
   /// Conditional branches open at the current position.
   size_t openConditionals() const { return m_Conditionals.size(); }
@@ -70,6 +74,7 @@ class Preprocessor {
   void updateSkipping();
   void directive(const Token& token);
   void conditional(const Token& token);
+  void conditionalBranch(const Token& token);
   void defineMacro(const Token& token);
   void include(const Token& token);
   void expand(const Token& token);
@@ -91,6 +96,8 @@ class Preprocessor {
   SourceStore& m_Sources;
   std::vector<Frame> m_Frames;
   std::vector<Conditional> m_Conditionals;
+  std::vector<HiddenText> m_Hidden;
+  size_t m_HiddenFrom = 0;  ///< where the untaken branch being skipped began
   bool m_Skipping = false;
   bool m_Coarse = false;
   size_t m_Expansions = 0;

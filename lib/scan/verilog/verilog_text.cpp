@@ -2,6 +2,8 @@
 // (the exact spelling of numbers, strings and escaped names) and drop only comments.
 #include "scan/verilog/verilog_text.h"
 
+#include <algorithm>
+
 #include "scan/common/source_buffer.h"
 
 namespace scan::verilog {
@@ -56,11 +58,21 @@ std::string normaliseWritten(std::string_view text) {
   return out;
 }
 
-std::string writtenBetween(const Token& first, const Token& after) {
+std::string writtenBetween(const Token& first, const Token& after,
+                           const std::vector<HiddenText>& hidden) {
   if (!first.source || first.source != after.source || after.offset <= first.offset) return {};
   std::string_view text = first.source->text();
   if (after.offset > text.size()) return {};
-  return normaliseWritten(text.substr(first.offset, after.offset - first.offset));
+  std::string shown;
+  size_t at = first.offset;
+  for (const HiddenText& cut : hidden) {
+    if (cut.source != first.source || cut.end <= at || cut.begin >= after.offset) continue;
+    if (cut.begin > at) shown.append(text.substr(at, cut.begin - at));
+    shown += '\n';  // also ends a comment before the cut
+    at = std::max(at, cut.end);
+  }
+  if (at < after.offset) shown.append(text.substr(at, after.offset - at));
+  return normaliseWritten(shown);
 }
 
 }  // namespace scan::verilog
