@@ -51,6 +51,9 @@ std::string description(const verilog_test::Read& result) {
   for (const ScanGeneric& local : result.unit.headerLocalparams)
     out += "\nlocalparam " + genericLine(local);
   for (const ScanPort& port : result.unit.ports) out += "\nport " + portLine(port);
+  for (const auto& [name, parameters] : result.interfaces)
+    for (const ScanGeneric& parameter : parameters)
+      out += "\ninterface " + name + " parameter " + genericLine(parameter);
   return out + (result.unit.context.empty() ? "" : "\n" + result.unit.context);
 }
 
