@@ -231,13 +231,19 @@ void IndexWalk::unit(UnitKind kind, Word end, const Token& keyword) {
   } else {
     record.name.assign(name.text);
   }
+  // Packages and interfaces may be needed by the unit the run reads; other units are not.
+  bool unneeded = !m_Index.m_Wanted.empty() && !record.name.empty() &&
+                  record.name != m_Index.m_Wanted &&
+                  (kind == UnitKind::Module || kind == UnitKind::Program);
   size_t index = m_Index.m_Units.size();
   m_Index.m_Units.push_back(std::move(record));
   if (!m_Index.m_Units[index].name.empty())
     registerName(kind == UnitKind::Package ? m_Index.m_Packages : m_Index.m_Designs, index, name);
+  m_Index.m_Diagnostics.setErrorsAreWarnings(unneeded);
   if (!body(index, end))
     error(keyword, std::string("missing ") + wordName(end) + " for " + unitKindName(kind) + " '" +
                        m_Index.m_Units[index].name + "'");
+  m_Index.m_Diagnostics.setErrorsAreWarnings(false);
 }
 
 bool IndexWalk::body(size_t unit, Word end) {

@@ -78,10 +78,11 @@ const TypeSpec* resolve(const TypeSpec& type, Scope& scope, Evaluator& evaluator
   return nullptr;
 }
 
-std::optional<std::string> integerText(const Parameter& parameter, const Value& value,
-                                       Scope& scope, Evaluator& evaluator) {
+std::optional<std::string> integerText(const Parameter& parameter, const Value& value, Scope& scope,
+                                       Evaluator& evaluator) {
   int64_t v = value.asInteger();
-  bool fitsInt = v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
+  bool fitsInt =
+      v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
   if (!parameter.type) {
     if (!value.unsignedWidth()) return std::to_string(v);
     if (!UntypedWidthCheck(scope).exact(parameter.value)) return std::nullopt;

@@ -157,7 +157,7 @@ std::string_view Preprocessor::restOfLine() {
   const char* p = lexer().position();
   const char* end = lexer().end();
   const char* start = p;
-  while (p < end && *p != '\n') ++p;
+  while (p < end && *p != '\n' && *p != '\r') ++p;
   lexer().setPosition(p < end ? p + 1 : end);
   return {start, static_cast<size_t>(p - start)};
 }
@@ -268,13 +268,13 @@ std::string Preprocessor::readBody() {
   const char* p = lexer().position();
   const char* end = lexer().end();
   std::string body;
-  while (p < end && *p != '\n') {
+  while (p < end && *p != '\n' && *p != '\r') {
     char c = *p;
-    if (c == '\\' && (p[1] == '\n' || (p[1] == '\r' && p[2] == '\n'))) {
-      p += p[1] == '\n' ? 2 : 3;
+    if (c == '\\' && (p[1] == '\n' || p[1] == '\r')) {
+      p += p[1] == '\r' && p[2] == '\n' ? 3 : 2;
       body += '\n';
     } else if (c == '/' && p[1] == '/') {
-      while (p < end && *p != '\n') ++p;
+      while (p < end && *p != '\n' && *p != '\r') ++p;
     } else if (c == '/' && p[1] == '*') {
       std::string_view rest(p, static_cast<size_t>(end - p));
       size_t close = rest.find("*/", 2);
@@ -377,9 +377,16 @@ void Preprocessor::include(const Token& token) {
   restOfLine();
   std::string reason;
   const SourceBuffer* file = m_Sources.findInclude(name, lexer().file(), reason);
+  if (!file && reason.empty()) {
+    std::string folders;
+    for (const std::string& folder : m_Sources.includeFolders(lexer().file()))
+      folders += (folders.empty() ? "" : ", ") + folder;
+    error(token, "cannot find include file \"" + name + "\" in " + folders +
+                     "; add the folder that holds it with -I DIR");
+    return;
+  }
   if (!file) {
-    error(token, reason.empty() ? "cannot find include file \"" + name + "\""
-                                : "cannot read include file \"" + name + "\": " + reason);
+    error(token, "cannot read include file \"" + name + "\": " + reason);
     return;
   }
   size_t depth = 0;

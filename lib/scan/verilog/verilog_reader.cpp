@@ -52,6 +52,7 @@ void VerilogReader::prepare(std::vector<std::string> designDirectories) {
   for (std::string& dir : designDirectories) directories.push_back(std::move(dir));
   m_Sources = std::make_unique<SourceStore>("", std::move(directories));
   m_Index = std::make_unique<DesignIndex>(m_Diagnostics, m_Macros, *m_Sources);
+  m_Index->setWantedUnit(m_Settings.unit);
   defineMacros();
 }
 

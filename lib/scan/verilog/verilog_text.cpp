@@ -30,7 +30,7 @@ std::string normaliseWritten(std::string_view text) {
       blank = true;
       ++i;
     } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
-      size_t end = text.find('\n', i);
+      size_t end = text.find_first_of("\n\r", i);
       i = end == std::string_view::npos ? text.size() : end;
       blank = true;
     } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
@@ -39,7 +39,7 @@ std::string normaliseWritten(std::string_view text) {
       blank = true;
     } else if (c == '"') {
       size_t end = i + 1;
-      while (end < text.size() && text[end] != '"' && text[end] != '\n')
+      while (end < text.size() && text[end] != '"' && text[end] != '\n' && text[end] != '\r')
         end += text[end] == '\\' && end + 1 < text.size() ? 2 : 1;
       if (end < text.size() && text[end] == '"') ++end;
       emit(text.substr(i, end - i));
