@@ -107,7 +107,10 @@ std::string TokenStream::written(const Token& first, const Token& after) const {
 
 Token TokenStream::take() {
   Token token = peek();
-  if (token.kind != TokenKind::End) m_Ahead.pop_front();
+  if (token.kind != TokenKind::End) {
+    m_Ahead.pop_front();
+    ++m_Taken;
+  }
   return token;
 }
 

@@ -78,14 +78,12 @@ void Preprocessor::start(const SourceBuffer& file, size_t offset, size_t openCon
   Frame frame{Lexer(begin, file.end(), &file, Lexer::npos, m_Diagnostics), &file, openConditionals,
               nullptr, nullptr};
   frame.lexer.setPosition(begin + std::min(offset, file.text().size()));
-  frame.lexer.setCoarse(m_Coarse);
   m_Frames.push_back(std::move(frame));
 }
 
-void Preprocessor::setCoarse(bool coarse) {
-  m_Coarse = coarse;
-  for (Frame& frame : m_Frames) frame.lexer.setCoarse(coarse);
-}
+// The index switches modes around every block; only the lexer that reads next needs to know
+// (see next), so a switch costs nothing however deep the expansions are.
+void Preprocessor::setCoarse(bool coarse) { m_Coarse = coarse; }
 
 void Preprocessor::error(const Token& at, std::string_view text) {
   if (at.source) m_Diagnostics->error(*at.source, at.offset, text);
@@ -93,7 +91,9 @@ void Preprocessor::error(const Token& at, std::string_view text) {
 
 bool Preprocessor::next(Token& token) {
   while (!m_Frames.empty()) {
-    m_Frames.back().lexer.next(token);
+    Lexer& innermost = m_Frames.back().lexer;
+    innermost.setCoarse(m_Coarse);
+    innermost.next(token);
     if (token.kind == TokenKind::Directive) {
       directive(token);
     } else if (token.kind == TokenKind::End) {
@@ -403,7 +403,6 @@ void Preprocessor::include(const Token& token) {
   }
   m_Frames.push_back(Frame{Lexer(file->begin(), file->end(), file, Lexer::npos, m_Diagnostics),
                            file, m_Conditionals.size(), nullptr, nullptr});
-  m_Frames.back().lexer.setCoarse(m_Coarse);
 }
 
 void Preprocessor::skipProtected(const Token& token, std::string_view endMarker) {
@@ -425,7 +424,6 @@ void Preprocessor::pushText(const Token& at, std::string text, std::shared_ptr<c
   const char* end = begin + owned->size();
   m_Frames.push_back(Frame{Lexer(begin, end, at.source, at.offset, m_Diagnostics), nullptr, 0,
                            std::move(macro), std::move(owned)});
-  m_Frames.back().lexer.setCoarse(m_Coarse);
 }
 
 }  // namespace scan::verilog

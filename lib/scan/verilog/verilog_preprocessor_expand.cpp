@@ -136,6 +136,17 @@ void Preprocessor::expand(const Token& token) {
     m_BudgetReported = true;
     return;
   }
+  // A macro without arguments met again inside its own expansion came from its own body,
+  // directly or through others, and would come back forever: stop at once rather than at
+  // the size limit.
+  if (!macro->functionLike)
+    for (const Frame& frame : m_Frames)
+      if (frame.macro == macro) {
+        if (!m_BudgetReported)
+          error(token, "macro `" + macro->name + " uses itself (recursive definition)");
+        m_BudgetReported = true;
+        return;
+      }
   std::vector<std::string> args;
   if (macro->functionLike && !collectArguments(token, *macro, args)) return;
   if (++m_Expansions > kMaxExpansions || m_ExpansionBytes > kMaxExpansionBytes) {
@@ -148,7 +159,6 @@ void Preprocessor::expand(const Token& token) {
     m_ExpansionBytes += macro->body.size();
     const char* begin = macro->body.data();
     Lexer lexer(begin, begin + macro->body.size(), token.source, token.offset, m_Diagnostics);
-    lexer.setCoarse(m_Coarse);
     m_Frames.push_back(Frame{lexer, nullptr, 0, std::move(macro), nullptr});
     return;
   }

@@ -25,7 +25,10 @@ class UnitReader::Session {
     TokenStream tokens(m_Pre);
     Parser parser(tokens, arena);
     for (int guard = 0; guard < 100000; ++guard) {
+      size_t before = tokens.taken();
       read(parser);
+      // Tokens of one macro use share its place: go on while they are read, not beyond.
+      if (tokens.taken() == before) break;
       const Token& next = tokens.peek();
       if (next.kind == TokenKind::End || next.source != place.source || next.offset != place.offset)
         break;
