@@ -159,16 +159,17 @@ void IndexWalk::skipStatement() {
 }
 
 void IndexWalk::skipLabel() {
-  Token token;
-  if (!read(token)) return;
-  if (!token.isSymbol(":")) {
-    unread(token);
-    return;
-  }
-  // The label itself is no keyword, so coarse lexing would pass over it.
+  // Labels are no keywords, so coarse lexing would pass over them: `end B: assert` would
+  // look like `end : assert`.
   bool coarse = m_Pre.coarse();
   m_Pre.setCoarse(false);
-  if (read(token) && token.kind != TokenKind::Identifier) unread(token);
+  Token token;
+  if (read(token)) {
+    if (!token.isSymbol(":"))
+      unread(token);
+    else if (read(token) && token.kind != TokenKind::Identifier)
+      unread(token);
+  }
   m_Pre.setCoarse(coarse);
 }
 

@@ -53,8 +53,8 @@ std::string checksOf(const Unit& unit, const verilog_test::Read& read) {
   for (const ScanPort& port : read.unit.ports) {
     const std::string a = base + "." + port.name();
     const std::string b = written + "." + port.name();
-    text += "    if ($bits(" + a + ") != $bits(" + b + ")) $display(\"MISMATCH " + unit.name +
-            "." + port.name() + "\");\n";
+    text += "    if ($bits(" + a + ") != $bits(" + b + ")) $display(\"MISMATCH " + unit.name + "." +
+            port.name() + "\");\n";
   }
   return text + "  end\n";
 }
@@ -76,8 +76,9 @@ TEST(VerilatorValues, AnInstanceGivenTheValuesElaboratesLikeTheDefaults) {
   top += "  initial begin\n    $display(\"CHECKED\");\n    $finish;\n  end\nendmodule\n";
   difftest::ScratchDir dir;
   difftest::writeFile(dir.path() + "/values_top.sv", top);
-  std::vector<std::string> argv = {verilator, "--binary", "-Wno-fatal", "-Wno-lint", "-Wno-style",
-                                   "--top-module", "values_top", "-Mdir", dir.path() + "/obj"};
+  std::vector<std::string> argv = {verilator,    "--binary",   "-Wno-fatal",
+                                   "-Wno-lint",  "-Wno-style", "--top-module",
+                                   "values_top", "-Mdir",      dir.path() + "/obj"};
   argv.insert(argv.end(), files.begin(), files.end());
   argv.push_back(dir.path() + "/values_top.sv");
   const difftest::ToolRun build = difftest::runTool(argv, dir.path(), 600);
