@@ -4,8 +4,6 @@
 #include "scan/verilog/verilog_reader.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <cstdlib>
 
 #include "scan/common/diagnostics.h"
