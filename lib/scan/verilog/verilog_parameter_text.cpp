@@ -183,6 +183,18 @@ std::optional<std::string> parameterValueText(const Parameter& parameter, const 
   return std::nullopt;
 }
 
+std::optional<std::string> enumValueText(const Parameter& parameter, Scope& scope,
+                                         Evaluator& evaluator) {
+  if (!parameter.type || parameter.value == kNoExpr) return std::nullopt;
+  Scope* owner = nullptr;
+  const TypeSpec* base = resolve(*parameter.type, scope, evaluator, owner);
+  if (!base || base->base != TypeSpec::Base::Enum || owner == &scope || owner->isCompilationUnit)
+    return std::nullopt;
+  const Expr& value = scope.expr(parameter.value);
+  if (value.kind != Expr::Kind::Name || !value.scope.empty()) return std::nullopt;
+  return owner->name + "::" + value.name;
+}
+
 std::optional<std::string> typeValueText(const TypeSpec& type, Scope& scope, Scope& unit,
                                          Evaluator& evaluator) {
   TypeWords words;
