@@ -183,15 +183,21 @@ std::optional<std::string> parameterValueText(const Parameter& parameter, const 
   return std::nullopt;
 }
 
-std::optional<std::string> enumValueText(const Parameter& parameter, Scope& scope,
-                                         Evaluator& evaluator) {
-  if (!parameter.type || parameter.value == kNoExpr) return std::nullopt;
-  Scope* owner = nullptr;
-  const TypeSpec* base = resolve(*parameter.type, scope, evaluator, owner);
-  if (!base || base->base != TypeSpec::Base::Enum || owner == &scope || owner->isCompilationUnit)
-    return std::nullopt;
+std::optional<std::string> packageNameText(const Parameter& parameter, Scope& scope,
+                                           Evaluator& evaluator) {
+  if (parameter.value == kNoExpr) return std::nullopt;
   const Expr& value = scope.expr(parameter.value);
   if (value.kind != Expr::Kind::Name || !value.scope.empty()) return std::nullopt;
+  auto declaredInPackage = [&scope](const Scope* owner) {
+    return owner && owner != &scope && !owner->isCompilationUnit;
+  };
+  Scope* owner = nullptr;
+  if (evaluator.findParameter(value.name, scope, owner))
+    return declaredInPackage(owner) ? std::optional(owner->name + "::" + value.name) : std::nullopt;
+  // Enumerators are not recorded; the enum's own package declares them.
+  const TypeSpec* base =
+      parameter.type ? resolve(*parameter.type, scope, evaluator, owner) : nullptr;
+  if (!base || base->base != TypeSpec::Base::Enum || !declaredInPackage(owner)) return std::nullopt;
   return owner->name + "::" + value.name;
 }
 

@@ -29,11 +29,12 @@ class Evaluator;
 std::optional<std::string> parameterValueText(const Parameter& parameter, const Value& value,
                                               Scope& scope, Evaluator& evaluator);
 
-/// The value of an enum-typed parameter whose default is a bare enumerator of an enum that a
-/// package declares, qualified so that an instance can write it without the unit's imports
-/// ("prim_mubi_pkg::MuBi4False"); nothing otherwise (the default's text then stands).
-std::optional<std::string> enumValueText(const Parameter& parameter, Scope& scope,
-                                         Evaluator& evaluator);
+/// The value of a parameter whose default is a bare name that a package declares (an
+/// enumerator of the parameter's enum type, or a package parameter), qualified so that an
+/// instance can write it without the unit's imports ("prim_mubi_pkg::MuBi4False"); nothing
+/// otherwise (the default's text then stands).
+std::optional<std::string> packageNameText(const Parameter& parameter, Scope& scope,
+                                           Evaluator& evaluator);
 
 /// `type` as a data type an instance can write: packed dimensions evaluated and the typedefs
 /// and type parameters of `unit` replaced by what they stand for ("logic [7:0]",

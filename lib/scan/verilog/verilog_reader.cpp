@@ -207,7 +207,7 @@ std::vector<ScanGeneric> VerilogReader::describeParameters(
         Value value;
         if (evaluator.evaluate(id, model.scope, value))
           generic.value = parameterValueText(parameter, value, model.scope, evaluator);
-        if (!generic.value) generic.value = enumValueText(parameter, model.scope, evaluator);
+        if (!generic.value) generic.value = packageNameText(parameter, model.scope, evaluator);
       }
     }
     generics.push_back(std::move(generic));
