@@ -66,6 +66,11 @@ class Preprocessor {
     size_t conditionalBase = 0;
     std::shared_ptr<const Macro> macro;
     std::unique_ptr<std::string> text;
+    /// Where the arguments went in a macro's expanded text, as [begin, end) offsets; the
+    /// rest came from the macro's body.
+    std::vector<std::pair<size_t, size_t>> arguments = {};
+    /// The macro use that opened this frame lies in body text of the frame below.
+    bool openedInBody = false;
   };
 
   void error(const Token& at, std::string_view text);
@@ -80,7 +85,9 @@ class Preprocessor {
   void expand(const Token& token);
   void pushText(const Token& at, std::string text, std::shared_ptr<const Macro> macro);
   bool collectArguments(const Token& at, const Macro& macro, std::vector<std::string>& args);
-  std::string rewrite(const Macro& macro, const std::vector<std::string>& args);
+  std::string rewrite(const Macro& macro, const std::vector<std::string>& args,
+                      std::vector<std::pair<size_t, size_t>>& placed);
+  bool usesItself(const Token& token, const Macro& macro, bool& inBody) const;
   void skipProtected(const Token& token, std::string_view endMarker);
 
   // Raw text helpers on the innermost lexer.
