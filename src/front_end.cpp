@@ -276,7 +276,8 @@ std::optional<int> answerInformationRequest(const ArgumentVector& arguments) {
 }
 
 /// The --list run: the units of the design files on standard output, one line each; 1 when
-/// a design file is missing or unreadable or a -g, -D or -I is malformed.
+/// the readers printed an error (a design file missing or unreadable, a syntax error) or a -g,
+/// -D or -I is malformed.
 int listDesignUnits(RunContext& context, const UT_CMDARGS& parser) {
   if (context.m_InputFileName.Compare(kUndefinedName, 0) == 0) {
     std::string text = "pinforge: missing ";
@@ -295,7 +296,7 @@ int listDesignUnits(RunContext& context, const UT_CMDARGS& parser) {
     listing += '\n';
   }
   writeText(stdout, listing);
-  return context.m_Extractor.unreadableFiles().empty() ? 0 : 1;
+  return context.m_Extractor.errorCount() == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -375,6 +376,8 @@ int runFrontEnd(int argc, char** argv) {
     return runProject(context, parser, messageStream);
   bool fatal = !readRunOptions(context, parser, messageStream);
   fatal = !readScanSettings(context, parser) || fatal;
+  if (context.m_ModuleName.Compare(kUndefinedName, 0) != 0)
+    context.m_ScanSettings.unit = std::string(context.m_ModuleName.view());
   bool flowRan = false;
   if (!checkRequiredInputs(context)) {
     if (context.m_Debug) context.dumpContext();
@@ -385,5 +388,7 @@ int runFrontEnd(int argc, char** argv) {
     runDesignFlow(context);
     flowRan = true;
   }
-  return finishRun(context, parser, flowRan, fatal || context.hasErrors()) ? 1 : 0;
+  // An error the readers printed fails the run even when the unit could be read.
+  const bool readerErrors = flowRan && context.m_Extractor.errorCount() > 0;
+  return finishRun(context, parser, flowRan, fatal || context.hasErrors() || readerErrors) ? 1 : 0;
 }

@@ -24,9 +24,13 @@ for target in "$build"/fuzz/*_fuzz; do
   log="$build/$name.log"
   echo "== $name: $seconds s (log: $log)"
   # Diagnostics printed by the code under test are noise here; libFuzzer's own report
-  # still goes to the log.
+  # still goes to the log. The parsers touch thousands of edges per input: the entropic
+  # schedule's per-feature bookkeeping and ASan's stack trace at every allocation would cost
+  # several times the run itself (replay an artifact with the default options for the full
+  # allocation stacks).
+  ASAN_OPTIONS="${ASAN_OPTIONS:-malloc_context_size=0}" \
   "$target" "$build/corpus/$name" "$source_dir/fuzz/corpus/$name" \
-    -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
+    -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 -entropic=0 \
     -artifact_prefix="$build/artifacts/$name-" >"$log" 2>&1
   result=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)

@@ -2,7 +2,7 @@
 sync_fifo #(
   .WIDTH(8),
   .ADDR_BITS(4),
-  .FALL_THROUGH(0)
+  .FALL_THROUGH(1'b0)
 ) u_sync_fifo (
   .clk(clk),
   .rst_n(rst_n),

@@ -10,7 +10,7 @@ module tb_sync_fifo;
   localparam time TB_PERIOD = 10ns;
   localparam int WIDTH = 8;
   localparam int ADDR_BITS = 4;
-  localparam bit FALL_THROUGH = 0;
+  localparam bit FALL_THROUGH = 1'b0;
   logic clk;
   logic rst_n;
   logic [7:0] wr_data;

@@ -111,6 +111,8 @@ std::vector<ScanGeneric> ScanExtractor::interfaceParameters(const std::string& n
   return {};
 }
 
+size_t ScanExtractor::errorCount() const { return m_Diagnostics->errorCount(); }
+
 std::vector<ScanUnitInfo> ScanExtractor::listUnits() const {
   return m_Reader ? m_Reader->listUnits() : std::vector<ScanUnitInfo>{};
 }

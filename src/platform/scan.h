@@ -151,6 +151,9 @@ struct ScanSettings {
   /// `-I DIR`: Verilog include folders, searched after the including file's folder and before
   /// PINFORGE_INCLUDE.
   std::vector<std::string> includeDirectories;
+  /// The unit the run reads (`-module`), when known before reading: errors in the bodies of
+  /// other Verilog modules and programs are then warnings, as the run does not need them.
+  std::string unit = {};
 };
 
 /// The ports of the found unit in declaration order, walked port by port.
@@ -237,6 +240,10 @@ class ScanExtractor {
   /// The doc comments of the unit found last, read from its source on the first call (reading
   /// a design does not look at comments). Valid after getPorts.
   const ScanDocs& getDocComments();
+
+  /// The errors reported so far (reading files, the found unit's header); a run that has any
+  /// has failed. Warnings do not count.
+  size_t errorCount() const;
 
   /// `-g` names that match no generic of the found unit (see sameName). Valid after getPorts.
   std::vector<std::string> unknownOverrides() const;

@@ -1,3 +1,3 @@
-`include "nowhere.vh"
+`include "missing.vh"
 module top(input a);
 endmodule

@@ -71,7 +71,7 @@ void Diagnostics::report(const Diagnostic& diagnostic) {
 }
 
 void Diagnostics::error(const SourceBuffer& source, size_t offset, std::string_view text) {
-  report({Severity::Error, &source, {}, offset, std::string(text)});
+  report({m_Demote ? Severity::Warning : Severity::Error, &source, {}, offset, std::string(text)});
 }
 
 void Diagnostics::warning(const SourceBuffer& source, size_t offset, std::string_view text) {

@@ -34,6 +34,10 @@ class Diagnostics {
   /// kept for unreadableFiles().
   void fileError(std::string_view path, std::string_view text);
 
+  /// While set, errors are reported as warnings: they are met in text the run does not need
+  /// (the body of a unit other than the one it reads). Unreadable files stay errors.
+  void setErrorsAreWarnings(bool demote) { m_Demote = demote; }
+
   size_t errorCount() const { return m_Errors; }
   size_t warningCount() const { return m_Warnings; }
   /// The paths given to fileError, in order; a run with any of them has failed.
@@ -48,6 +52,7 @@ class Diagnostics {
   size_t m_Printed = 0;
   size_t m_Errors = 0;
   size_t m_Warnings = 0;
+  bool m_Demote = false;
   std::vector<std::string> m_UnreadableFiles;
 };
 

@@ -193,6 +193,8 @@ bool Evaluator::evalParameter(const std::string& name, Parameter& parameter, Sco
   bool ok = eval(parameter.value, owner, nullptr, out);
   parameter.busy = false;
   if (!ok) return false;
+  // '1 fills the declared type: logic [7:0] M = '1 is 8'hff.
+  if (parameter.type && owner.expr(parameter.value).fill == '1') out = Value::integer(-1);
   if (parameter.type && !convert(*parameter.type, owner, out)) return false;
   parameter.cached = out;
   return true;

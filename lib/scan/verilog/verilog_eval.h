@@ -24,6 +24,10 @@ class Evaluator {
   const TypeSpec* findType(const std::string& package, const std::string& name, Scope& scope,
                            Scope*& owner);
 
+  /// The parameter `name` seen from `scope` (the scope itself, its imports, the compilation
+  /// unit), with the scope that declares it.
+  Parameter* findParameter(const std::string& name, Scope& scope, Scope*& owner);
+
   const std::string& error() const { return m_Error; }
 
   /// What the last failed evaluate or integer call stopped at, when it was a name: a
@@ -60,7 +64,6 @@ class Evaluator {
   bool fail(std::string text);
   bool failAt(Unresolved::Kind kind, const std::string& name, std::string text);
 
-  Parameter* findParameter(const std::string& name, Scope& scope, Scope*& owner);
   Function* findFunction(const std::string& name, Scope& scope, Scope*& owner);
   template <typename Map>
   typename Map::mapped_type* findInScopes(const std::string& name, Scope& scope,

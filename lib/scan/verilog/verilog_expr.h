@@ -96,6 +96,11 @@ struct Expr {
   bool isSigned = false;  ///< a sized literal written with 's
   bool unknown = false;
   bool tooWide = false;  ///< an integer literal whose value does not fit in 64 bits
+  /// A literal's size as written when it is over 64 bits (`width` then says 64); 0 otherwise.
+  int64_t wideWidth = 0;
+  /// An unsized fill literal: '0, '1, 'x or 'z (its letter); every bit of the context's width
+  /// is that bit.
+  char fill = 0;
   std::vector<ExprId> args;
   std::shared_ptr<const struct TypeSpec> type;  ///< for TypeName
 };

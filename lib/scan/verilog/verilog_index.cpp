@@ -159,16 +159,17 @@ void IndexWalk::skipStatement() {
 }
 
 void IndexWalk::skipLabel() {
-  Token token;
-  if (!read(token)) return;
-  if (!token.isSymbol(":")) {
-    unread(token);
-    return;
-  }
-  // The label itself is no keyword, so coarse lexing would pass over it.
+  // Labels are no keywords, so coarse lexing would pass over them: `end B: assert` would
+  // look like `end : assert`.
   bool coarse = m_Pre.coarse();
   m_Pre.setCoarse(false);
-  if (read(token) && token.kind != TokenKind::Identifier) unread(token);
+  Token token;
+  if (read(token)) {
+    if (!token.isSymbol(":"))
+      unread(token);
+    else if (read(token) && token.kind != TokenKind::Identifier)
+      unread(token);
+  }
   m_Pre.setCoarse(coarse);
 }
 
@@ -231,13 +232,19 @@ void IndexWalk::unit(UnitKind kind, Word end, const Token& keyword) {
   } else {
     record.name.assign(name.text);
   }
+  // Packages and interfaces may be needed by the unit the run reads; other units are not.
+  bool unneeded = !m_Index.m_Wanted.empty() && !record.name.empty() &&
+                  record.name != m_Index.m_Wanted &&
+                  (kind == UnitKind::Module || kind == UnitKind::Program);
   size_t index = m_Index.m_Units.size();
   m_Index.m_Units.push_back(std::move(record));
   if (!m_Index.m_Units[index].name.empty())
     registerName(kind == UnitKind::Package ? m_Index.m_Packages : m_Index.m_Designs, index, name);
+  m_Index.m_Diagnostics.setErrorsAreWarnings(unneeded);
   if (!body(index, end))
     error(keyword, std::string("missing ") + wordName(end) + " for " + unitKindName(kind) + " '" +
                        m_Index.m_Units[index].name + "'");
+  m_Index.m_Diagnostics.setErrorsAreWarnings(false);
 }
 
 bool IndexWalk::body(size_t unit, Word end) {

@@ -49,6 +49,10 @@ class DesignIndex {
  public:
   DesignIndex(Diagnostics& diagnostics, MacroTable& macros, SourceStore& sources);
 
+  /// The unit the run reads. Errors met in the body of another module or program are
+  /// reported as warnings: nothing the run needs comes from there. Empty: every error counts.
+  void setWantedUnit(std::string name) { m_Wanted = std::move(name); }
+
   /// Indexes one file; macros defined so far stay defined.
   void indexFile(const SourceBuffer& file, const std::string& library);
 
@@ -74,6 +78,7 @@ class DesignIndex {
   NameMap m_Designs;
   NameMap m_Packages;
   std::vector<Place> m_UnitScope;
+  std::string m_Wanted;
 
   friend class IndexWalk;
 };

@@ -82,6 +82,7 @@ enum class Word : uint8_t {
   Packed,
   Genvar,
   Modport,
+  Assertion,  ///< assert, assume, cover, restrict, expect: a `property` after it is no block
 };
 
 Word classify(std::string_view word);

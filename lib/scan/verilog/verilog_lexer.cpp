@@ -119,9 +119,9 @@ const char* Lexer::skipBlanks(const char* p) {
   for (;;) {
     while (cls(*p) & kSpace) ++p;
     if (*p == '/') {
-      if (p[1] == '/') {
-        const void* nl = std::memchr(p, '\n', static_cast<size_t>(m_End - p));
-        p = nl ? static_cast<const char*>(nl) + 1 : m_End;
+      if (p[1] == '/') {  // a lone CR ends the line too, as in old Mac files
+        p += 2;
+        while (p < m_End && *p != '\n' && *p != '\r') ++p;
         continue;
       }
       if (p[1] == '*') {
@@ -291,7 +291,8 @@ void Lexer::next(Token& token) {
         break;
       case '"':
         ++p;
-        while (p < m_End && *p != '"' && *p != '\n') p += *p == '\\' && p + 1 < m_End ? 2 : 1;
+        while (p < m_End && *p != '"' && *p != '\n' && *p != '\r')
+          p += *p == '\\' && p + 1 < m_End ? 2 : 1;
         if (p < m_End && *p == '"') {
           ++p;
         } else {

@@ -28,7 +28,8 @@ class Lexer {
   /// the index pass, which only looks for keywords, `;`, `:`, `@`, strings and directives.
   void setCoarse(bool coarse) { m_Coarse = coarse; }
 
-  /// Raw access for directives: the current position and the end of the text.
+  /// Raw access for directives: the start of the text, the current position and the end.
+  const char* begin() const { return m_Begin; }
   const char* position() const { return m_Pos; }
   const char* end() const { return m_End; }
   void setPosition(const char* p) { m_Pos = p; }

@@ -52,6 +52,9 @@ bool parseNumber(std::string_view text, Expr& out) {
   }
   if (at >= digits.size()) return out.unknown = true, false;
   char base = static_cast<char>(digits[at] | 0x20);
+  if (size.empty() && at + 1 == digits.size() &&
+      (base == '0' || base == '1' || base == 'x' || base == 'z'))
+    out.fill = base;
   if (base == '0' || base == '1') {  // '0 '1: every bit the same
     out.integer = base == '1' ? 1 : 0;
     out.width = 1;
@@ -76,6 +79,7 @@ bool parseNumber(std::string_view text, Expr& out) {
     // Bits above 64 only matter when they are set: 80'h5 is 5, 80'h1_0000_0000_0000_0000 is
     // not a number this reader can hold.
     if (overflow && width > 64) return out.tooWide = true, false;
+    if (width > 64) out.wideWidth = width;
     out.width = width > 64 ? 64 : static_cast<int>(width);
     if (out.width < 64) {
       value &= (uint64_t{1} << out.width) - 1;
@@ -97,9 +101,16 @@ const Token& TokenStream::peek(size_t n) {
   return n < m_Ahead.size() ? m_Ahead[n] : m_Ahead.back();
 }
 
+std::string TokenStream::written(const Token& first, const Token& after) const {
+  return writtenBetween(first, after, m_Pre.hiddenText());
+}
+
 Token TokenStream::take() {
   Token token = peek();
-  if (token.kind != TokenKind::End) m_Ahead.pop_front();
+  if (token.kind != TokenKind::End) {
+    m_Ahead.pop_front();
+    ++m_Taken;
+  }
   return token;
 }
 

@@ -24,10 +24,16 @@ class TokenStream {
   bool acceptSymbol(std::string_view symbol);
   bool acceptWord(Word word);
   Word peekWord(size_t n = 0);
+  /// The text written from `first` up to `after` (see writtenBetween), conditional
+  /// directives and untaken branches left out.
+  std::string written(const Token& first, const Token& after) const;
+  /// How many tokens were taken so far.
+  size_t taken() const { return m_Taken; }
 
  private:
   Preprocessor& m_Pre;
   std::deque<Token> m_Ahead;
+  size_t m_Taken = 0;
 };
 
 /// Reads from `tokens`; every expression node goes to `arena`, which must outlive the ids

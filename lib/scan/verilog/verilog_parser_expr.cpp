@@ -53,6 +53,21 @@ int precedence(const Token& token) {
   }
 }
 
+// 'h5, 'sb1: a based literal whose size is not part of the token.
+bool isBasedWithoutSize(std::string_view text) {
+  if (text.size() < 3 || text[0] != '\'') return false;
+  char base = text[1] == 's' || text[1] == 'S' ? text[2] : text[1];
+  switch (base | 0x20) {
+    case 'b':
+    case 'o':
+    case 'd':
+    case 'h':
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool isUnaryOperator(const Token& token) {
   if (token.kind != TokenKind::Symbol) return false;
   std::string_view op = token.text;
@@ -177,6 +192,13 @@ ExprId Parser::primary() {
     case TokenKind::Number: {
       m_Tokens.take();
       Expr expr;
+      // A size from a macro (`W'h5) reaches the parser as a token of its own.
+      if (const Token& based = m_Tokens.peek();
+          based.kind == TokenKind::Number && isBasedWithoutSize(based.text) &&
+          token.text.find_first_not_of("0123456789_") == std::string_view::npos) {
+        parseNumber(std::string(token.text) + std::string(m_Tokens.take().text), expr);
+        return add(std::move(expr));
+      }
       parseNumber(token.text, expr);
       return add(std::move(expr));
     }

@@ -20,7 +20,9 @@ struct Range {
 struct Written {
   std::string type;  ///< declared type, normalised
   ScanPort::Kind kind = ScanPort::Kind::Other;
-  std::string expression;  ///< the text a range problem names
+  std::string expression;    ///< the text a range problem names
+  std::string unpackedText;  ///< unpacked dimensions as written
+  const std::vector<Dimension>* unpacked = nullptr;
 };
 
 std::string rangeText(const Range& range) {
@@ -203,6 +205,10 @@ class PortBuilder {
     ScanPort port(name, typeName, direction, static_cast<int>(line));
     port.setDeclaredType(written.type);
     port.setKind(written.kind);
+    if (written.unpacked && !written.unpacked->empty()) {
+      port.setUnpackedDims(written.unpackedText);
+      port.setUnpackedCount(elementCount(*written.unpacked));
+    }
     if (!problem.empty()) port.setRangeUnknown(problem);
     if (range.present) {
       if (!fitsBound(range.left) || !fitsBound(range.right)) {
@@ -216,6 +222,19 @@ class PortBuilder {
       }
     }
     m_Ports.push_back(std::move(port));
+  }
+
+  // The number of elements of an unpacked array; 0 when a dimension cannot be evaluated.
+  uint64_t elementCount(const std::vector<Dimension>& dims) {
+    int64_t count = 1;
+    for (const Dimension& dim : dims) {
+      Bounds bounds;
+      if (!dimension(dim, bounds) || !checkedMul(count, bounds.size(), count)) {
+        m_Error.clear();
+        return 0;
+      }
+    }
+    return static_cast<uint64_t>(count);
   }
 
   void warn(const SourceBuffer* source, size_t offset, const std::string& text) {
@@ -282,7 +301,8 @@ class PortBuilder {
         }
       }
     }
-    Written written{port.typeText, kindOf(port.type, port.unpacked), port.typeText};
+    Written written{port.typeText, kindOf(port.type, port.unpacked), port.typeText,
+                    port.unpackedText, &port.unpackedDims};
     Range range;
     std::string problem;
     if (!port.type.isInterface && !typeRange(port.type, range)) {
@@ -306,6 +326,8 @@ class PortBuilder {
     type = found->second.type;
     std::string text = found->second.typeText;
     bool unpacked = found->second.unpacked;
+    const std::string* unpackedText = &found->second.unpackedText;
+    const std::vector<Dimension>* unpackedDims = &found->second.unpackedDims;
     auto net = m_Model.netTypes.find(signal);
     if (net != m_Model.netTypes.end()) {
       // `output [7:0] q; reg [7:0] q;` is declared `reg [7:0]`, and `output [7:0] q; reg q;`
@@ -317,6 +339,10 @@ class PortBuilder {
           text = netText;
         else if (!netText.empty())
           text = netText + " " + text;
+      }
+      if (!unpacked && net->second.unpacked) {
+        unpackedText = &net->second.unpackedText;
+        unpackedDims = &net->second.unpackedDims;
       }
       unpacked = unpacked || net->second.unpacked;
       const TypeSpec& other = net->second.type;
@@ -331,7 +357,7 @@ class PortBuilder {
       }
       if (type.packed.empty()) type.packed = other.packed;
     }
-    if (written) *written = {text, kindOf(type, unpacked), text};
+    if (written) *written = {text, kindOf(type, unpacked), text, *unpackedText, unpackedDims};
     return &found->second;
   }
 
@@ -390,6 +416,7 @@ class PortBuilder {
       if (selected) {
         written.type = rangeText(range);
         written.kind = range.present ? ScanPort::Kind::BitVector : ScanPort::Kind::Bit;
+        written.unpacked = nullptr;
       }
       emit(ref.name, type.written, first->direction, first->source, first->offset, range, written,
            problem);
@@ -416,7 +443,7 @@ class PortBuilder {
     std::string problem;
     if (!ok) problem = rangeFailed(ref.name, ref.text, false, first->source, first->offset);
     Written whole{rangeText(range), range.present ? ScanPort::Kind::BitVector : ScanPort::Kind::Bit,
-                  ref.text};
+                  ref.text, "", nullptr};
     emit(ref.name, "", first->direction, first->source, first->offset, range, whole, problem);
   }
 

@@ -7,7 +7,8 @@
 // - Several packed dimensions, packed structs, enums and typedefs of them are flattened to
 //   [total-1:0]; atom types (int, byte, ...) report [width-1:0], except `integer`, which
 //   reports no range (its callers read an integer range as a value range).
-// - Unpacked dimensions are ignored: `logic [7:0] m [4]` reports [7:0].
+// - Unpacked dimensions do not change the range: `logic [7:0] m [4]` reports [7:0]; the port
+//   carries them as written, with its number of elements.
 // - Each port keeps its declared type as written; a non-ANSI port takes it from its direction
 //   declaration, or from its net or variable declaration when the direction declaration
 //   names no data type. Selects and concatenations have no written type: theirs is the

@@ -73,18 +73,17 @@ void Preprocessor::start(const SourceBuffer& file, size_t offset, size_t openCon
   m_Frames.clear();
   m_Conditionals.assign(openConditionals, Conditional{});
   m_Skipping = false;
+  m_Hidden.clear();
   const char* begin = file.begin();
   Frame frame{Lexer(begin, file.end(), &file, Lexer::npos, m_Diagnostics), &file, openConditionals,
               nullptr, nullptr};
   frame.lexer.setPosition(begin + std::min(offset, file.text().size()));
-  frame.lexer.setCoarse(m_Coarse);
   m_Frames.push_back(std::move(frame));
 }
 
-void Preprocessor::setCoarse(bool coarse) {
-  m_Coarse = coarse;
-  for (Frame& frame : m_Frames) frame.lexer.setCoarse(coarse);
-}
+// The index switches modes around every block; only the lexer that reads next needs to know
+// (see next), so a switch costs nothing however deep the expansions are.
+void Preprocessor::setCoarse(bool coarse) { m_Coarse = coarse; }
 
 void Preprocessor::error(const Token& at, std::string_view text) {
   if (at.source) m_Diagnostics->error(*at.source, at.offset, text);
@@ -92,7 +91,9 @@ void Preprocessor::error(const Token& at, std::string_view text) {
 
 bool Preprocessor::next(Token& token) {
   while (!m_Frames.empty()) {
-    m_Frames.back().lexer.next(token);
+    Lexer& innermost = m_Frames.back().lexer;
+    innermost.setCoarse(m_Coarse);
+    innermost.next(token);
     if (token.kind == TokenKind::Directive) {
       directive(token);
     } else if (token.kind == TokenKind::End) {
@@ -156,7 +157,7 @@ std::string_view Preprocessor::restOfLine() {
   const char* p = lexer().position();
   const char* end = lexer().end();
   const char* start = p;
-  while (p < end && *p != '\n') ++p;
+  while (p < end && *p != '\n' && *p != '\r') ++p;
   lexer().setPosition(p < end ? p + 1 : end);
   return {start, static_cast<size_t>(p - start)};
 }
@@ -207,6 +208,21 @@ void Preprocessor::directive(const Token& token) {
 }
 
 void Preprocessor::conditional(const Token& token) {
+  bool wasSkipping = m_Skipping;
+  conditionalBranch(token);
+  // Declared types and defaults are written as the text of the branches taken.
+  const Frame& frame = m_Frames.back();
+  if (!frame.file || token.source != frame.file) return;
+  size_t end = static_cast<size_t>(frame.lexer.position() - frame.file->begin());
+  if (!wasSkipping && m_Skipping) {
+    m_HiddenFrom = token.offset;
+  } else if (!m_Skipping) {
+    size_t begin = wasSkipping ? m_HiddenFrom : token.offset;
+    if (begin <= end) m_Hidden.push_back({frame.file, begin, end});
+  }
+}
+
+void Preprocessor::conditionalBranch(const Token& token) {
   std::string_view name = token.text;
   size_t base = 0;
   for (const Frame& frame : m_Frames)
@@ -252,13 +268,13 @@ std::string Preprocessor::readBody() {
   const char* p = lexer().position();
   const char* end = lexer().end();
   std::string body;
-  while (p < end && *p != '\n') {
+  while (p < end && *p != '\n' && *p != '\r') {
     char c = *p;
-    if (c == '\\' && (p[1] == '\n' || (p[1] == '\r' && p[2] == '\n'))) {
-      p += p[1] == '\n' ? 2 : 3;
+    if (c == '\\' && (p[1] == '\n' || p[1] == '\r')) {
+      p += p[1] == '\r' && p[2] == '\n' ? 3 : 2;
       body += '\n';
     } else if (c == '/' && p[1] == '/') {
-      while (p < end && *p != '\n') ++p;
+      while (p < end && *p != '\n' && *p != '\r') ++p;
     } else if (c == '/' && p[1] == '*') {
       std::string_view rest(p, static_cast<size_t>(end - p));
       size_t close = rest.find("*/", 2);
@@ -361,9 +377,16 @@ void Preprocessor::include(const Token& token) {
   restOfLine();
   std::string reason;
   const SourceBuffer* file = m_Sources.findInclude(name, lexer().file(), reason);
+  if (!file && reason.empty()) {
+    std::string folders;
+    for (const std::string& folder : m_Sources.includeFolders(lexer().file()))
+      folders += (folders.empty() ? "" : ", ") + folder;
+    error(token, "cannot find include file \"" + name + "\" in " + folders +
+                     "; add the folder that holds it with -I DIR");
+    return;
+  }
   if (!file) {
-    error(token, reason.empty() ? "cannot find include file \"" + name + "\""
-                                : "cannot read include file \"" + name + "\": " + reason);
+    error(token, "cannot read include file \"" + name + "\": " + reason);
     return;
   }
   size_t depth = 0;
@@ -380,7 +403,6 @@ void Preprocessor::include(const Token& token) {
   }
   m_Frames.push_back(Frame{Lexer(file->begin(), file->end(), file, Lexer::npos, m_Diagnostics),
                            file, m_Conditionals.size(), nullptr, nullptr});
-  m_Frames.back().lexer.setCoarse(m_Coarse);
 }
 
 void Preprocessor::skipProtected(const Token& token, std::string_view endMarker) {
@@ -402,7 +424,6 @@ void Preprocessor::pushText(const Token& at, std::string text, std::shared_ptr<c
   const char* end = begin + owned->size();
   m_Frames.push_back(Frame{Lexer(begin, end, at.source, at.offset, m_Diagnostics), nullptr, 0,
                            std::move(macro), std::move(owned)});
-  m_Frames.back().lexer.setCoarse(m_Coarse);
 }
 
 }  // namespace scan::verilog

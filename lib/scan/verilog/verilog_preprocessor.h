@@ -10,6 +10,7 @@
 #include "scan/common/diagnostics.h"
 #include "scan/verilog/verilog_lexer.h"
 #include "scan/verilog/verilog_macros.h"
+#include "scan/verilog/verilog_text.h"
 
 namespace scan::verilog {
 
@@ -38,6 +39,9 @@ class Preprocessor {
   /// Lexical and directive errors met so far by a quiet preprocessor (0 for one that prints).
   size_t quietErrors() const { return m_Quiet.errorCount(); }
 
+  /// The conditional directives and untaken branches met in files since start, in order.
+  const std::vector<HiddenText>& hiddenText() const { return m_Hidden; }
+
   /// Conditional branches open at the current position.
   size_t openConditionals() const { return m_Conditionals.size(); }
 
@@ -62,6 +66,11 @@ class Preprocessor {
     size_t conditionalBase = 0;
     std::shared_ptr<const Macro> macro;
     std::unique_ptr<std::string> text;
+    /// Where the arguments went in a macro's expanded text, as [begin, end) offsets; the
+    /// rest came from the macro's body.
+    std::vector<std::pair<size_t, size_t>> arguments = {};
+    /// The macro use that opened this frame lies in body text of the frame below.
+    bool openedInBody = false;
   };
 
   void error(const Token& at, std::string_view text);
@@ -70,12 +79,15 @@ class Preprocessor {
   void updateSkipping();
   void directive(const Token& token);
   void conditional(const Token& token);
+  void conditionalBranch(const Token& token);
   void defineMacro(const Token& token);
   void include(const Token& token);
   void expand(const Token& token);
   void pushText(const Token& at, std::string text, std::shared_ptr<const Macro> macro);
   bool collectArguments(const Token& at, const Macro& macro, std::vector<std::string>& args);
-  std::string rewrite(const Macro& macro, const std::vector<std::string>& args);
+  std::string rewrite(const Macro& macro, const std::vector<std::string>& args,
+                      std::vector<std::pair<size_t, size_t>>& placed);
+  bool usesItself(const Token& token, const Macro& macro, bool& inBody) const;
   void skipProtected(const Token& token, std::string_view endMarker);
 
   // Raw text helpers on the innermost lexer.
@@ -91,6 +103,8 @@ class Preprocessor {
   SourceStore& m_Sources;
   std::vector<Frame> m_Frames;
   std::vector<Conditional> m_Conditionals;
+  std::vector<HiddenText> m_Hidden;
+  size_t m_HiddenFrom = 0;  ///< where the untaken branch being skipped began
   bool m_Skipping = false;
   bool m_Coarse = false;
   size_t m_Expansions = 0;

@@ -66,7 +66,8 @@ bool Preprocessor::collectArguments(const Token& at, const Macro& macro,
   return true;
 }
 
-std::string Preprocessor::rewrite(const Macro& macro, const std::vector<std::string>& args) {
+std::string Preprocessor::rewrite(const Macro& macro, const std::vector<std::string>& args,
+                                  std::vector<std::pair<size_t, size_t>>& placed) {
   const std::string& body = macro.body;
   std::string out;
   out.reserve(body.size());
@@ -105,10 +106,13 @@ std::string Preprocessor::rewrite(const Macro& macro, const std::vector<std::str
       std::string_view word(body.data() + i, stop - i);
       auto formal = std::find(macro.formals.begin(), macro.formals.end(), word);
       bool directiveName = i > 0 && body[i - 1] == '`' && !(i > 1 && body[i - 2] == '`');
-      if (formal != macro.formals.end() && !directiveName)
+      if (formal != macro.formals.end() && !directiveName) {
+        size_t from = out.size();
         out += args[static_cast<size_t>(formal - macro.formals.begin())];
-      else
+        placed.emplace_back(from, out.size());
+      } else {
         out += word;
+      }
       i = stop;
     } else {
       out += c;
@@ -136,6 +140,13 @@ void Preprocessor::expand(const Token& token) {
     m_BudgetReported = true;
     return;
   }
+  bool inBody = false;
+  if (usesItself(token, *macro, inBody)) {
+    if (!m_BudgetReported)
+      error(token, "macro `" + macro->name + " uses itself (recursive definition)");
+    m_BudgetReported = true;
+    return;
+  }
   std::vector<std::string> args;
   if (macro->functionLike && !collectArguments(token, *macro, args)) return;
   if (++m_Expansions > kMaxExpansions || m_ExpansionBytes > kMaxExpansionBytes) {
@@ -148,13 +159,36 @@ void Preprocessor::expand(const Token& token) {
     m_ExpansionBytes += macro->body.size();
     const char* begin = macro->body.data();
     Lexer lexer(begin, begin + macro->body.size(), token.source, token.offset, m_Diagnostics);
-    lexer.setCoarse(m_Coarse);
     m_Frames.push_back(Frame{lexer, nullptr, 0, std::move(macro), nullptr});
+    m_Frames.back().openedInBody = inBody;
     return;
   }
-  std::string text = rewrite(*macro, args);
+  std::vector<std::pair<size_t, size_t>> placed;
+  std::string text = rewrite(*macro, args, placed);
   m_ExpansionBytes += text.size();
   pushText(token, std::move(text), std::move(macro));
+  m_Frames.back().arguments = std::move(placed);
+  m_Frames.back().openedInBody = inBody;
+}
+
+// A macro reached again through body text alone (its own, or that of the macros its body
+// uses), never through an argument, would expand forever: it is caught at its second use
+// instead of at the size limit. `inBody` says whether `token` lies in body text of the
+// innermost macro.
+bool Preprocessor::usesItself(const Token& token, const Macro& macro, bool& inBody) const {
+  const Frame& innermost = m_Frames.back();
+  if (!innermost.macro) return false;
+  size_t at = static_cast<size_t>(token.text.data() - innermost.lexer.begin());
+  inBody = std::none_of(innermost.arguments.begin(), innermost.arguments.end(),
+                        [at](const std::pair<size_t, size_t>& range) {
+                          return at >= range.first && at < range.second;
+                        });
+  bool chain = inBody;
+  for (auto frame = m_Frames.rbegin(); frame != m_Frames.rend() && chain && frame->macro; ++frame) {
+    if (frame->macro.get() == &macro) return true;
+    chain = frame->openedInBody;
+  }
+  return false;
 }
 
 }  // namespace scan::verilog

@@ -4,34 +4,18 @@
 #include "scan/verilog/verilog_reader.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <cstdlib>
 
 #include "scan/common/diagnostics.h"
 #include "scan/common/source_buffer.h"
 #include "scan/verilog/verilog_eval.h"
+#include "scan/verilog/verilog_parameter_text.h"
 #include "scan/verilog/verilog_ports.h"
 #include "scan/verilog/verilog_preprocessor.h"
 #include "scan/verilog/verilog_unit.h"
 
 namespace scan::verilog {
 namespace {
-
-// A value as the design would write it: "8", "1.5", "\"abc\"" (the string as it was
-// written, escapes included). Nothing for values no literal writes.
-std::optional<std::string> literalText(const Value& value) {
-  if (value.isInteger()) return std::to_string(value.asInteger());
-  if (value.isBoolean()) return std::string(value.asBoolean() ? "1" : "0");
-  if (value.isString()) return "\"" + value.asString() + "\"";
-  if (!value.isReal() || !std::isfinite(value.asReal())) return std::nullopt;
-  char buffer[64];
-  std::to_chars_result written = std::to_chars(buffer, buffer + sizeof buffer, value.asReal());
-  std::string text(buffer, written.ptr);
-  // "3" would read back as an integer.
-  if (text.find_first_of(".e") == std::string::npos) text += ".0";
-  return text;
-}
 
 // `-D NAME` names a macro, optionally with its formal arguments: F or F(a, b).
 bool isMacroName(std::string_view name) {
@@ -66,6 +50,7 @@ void VerilogReader::prepare(std::vector<std::string> designDirectories) {
   for (std::string& dir : designDirectories) directories.push_back(std::move(dir));
   m_Sources = std::make_unique<SourceStore>("", std::move(directories));
   m_Index = std::make_unique<DesignIndex>(m_Diagnostics, m_Macros, *m_Sources);
+  m_Index->setWantedUnit(m_Settings.unit);
   defineMacros();
 }
 
@@ -151,7 +136,8 @@ bool VerilogReader::readUnit(UnitDescription& unit) {
   reader.readUnit(*m_Selected, model);
   bool overridden = applyOverrides(model, reader);
   Evaluator evaluator(*this);
-  unit.generics = describeParameters(model, evaluator);
+  unit.generics = describeParameters(model.parameters, model, evaluator);
+  unit.headerLocalparams = describeParameters(model.headerLocalparams, model, evaluator);
   RangeHints hints;
   for (const ParameterDeclaration& parameter : model.parameters)
     hints.generics.push_back(parameter.name);
@@ -195,29 +181,56 @@ bool VerilogReader::applyOverrides(UnitModel& model, UnitReader& reader) {
   return ok;
 }
 
-std::vector<ScanGeneric> VerilogReader::describeParameters(UnitModel& model, Evaluator& evaluator) {
+std::vector<ScanGeneric> VerilogReader::describeParameters(
+    const std::vector<ParameterDeclaration>& declarations, UnitModel& model, Evaluator& evaluator) {
   std::vector<ScanGeneric> generics;
   LineCounter lines;
-  for (const ParameterDeclaration& declared : model.parameters) {
+  for (const ParameterDeclaration& declared : declarations) {
     ScanGeneric generic;
     generic.name = declared.name;
     generic.kind = declared.isType ? ScanGeneric::Kind::Type : ScanGeneric::Kind::Constant;
     generic.typeText = declared.typeText;
     generic.defaultText = declared.defaultText;
+    generic.unpackedDims = declared.unpackedText;
     if (declared.source)
       generic.sourceLine = static_cast<int>(lines.lineOf(*declared.source, declared.offset));
-    if (!declared.isType) {
-      Expr reference;
-      reference.kind = Expr::Kind::Name;
-      reference.name = declared.name;
-      model.scope.arena.push_back(std::move(reference));
-      ExprId id = static_cast<ExprId>(model.scope.arena.size() - 1);
-      Value value;
-      if (evaluator.evaluate(id, model.scope, value)) generic.value = literalText(value);
+    auto found = model.scope.parameters.find(declared.name);
+    if (found != model.scope.parameters.end()) {
+      Parameter& parameter = found->second;
+      if (declared.isType) {
+        if (parameter.typeValue)
+          generic.value = typeValueText(*parameter.typeValue, model.scope, model.scope, evaluator);
+      } else {
+        Expr reference;
+        reference.kind = Expr::Kind::Name;
+        reference.name = declared.name;
+        model.scope.arena.push_back(std::move(reference));
+        ExprId id = static_cast<ExprId>(model.scope.arena.size() - 1);
+        Value value;
+        if (evaluator.evaluate(id, model.scope, value))
+          generic.value = parameterValueText(parameter, value, model.scope, evaluator);
+        if (!generic.value) generic.value = packageNameText(parameter, model.scope, evaluator);
+      }
     }
     generics.push_back(std::move(generic));
   }
   return generics;
+}
+
+std::vector<ScanGeneric> VerilogReader::interfaceParameters(std::string_view library,
+                                                            std::string_view name) {
+  if (!m_Index) return {};
+  const UnitRecord* record = m_Index->find(name);
+  if (!record || record->kind != UnitKind::Interface) return {};
+  bool known = std::find(m_Libraries.begin(), m_Libraries.end(), library) != m_Libraries.end();
+  if (known && record->library != library) return {};
+  // The interface's header was checked when it was indexed; its errors are not this unit's.
+  Diagnostics quiet(nullptr);
+  UnitModel model;
+  UnitReader reader(quiet, m_Macros, *m_Sources);
+  reader.readUnit(*record, model);
+  Evaluator evaluator(*this);
+  return describeParameters(model.parameters, model, evaluator);
 }
 
 // Packages the unit imports, directly or through the compilation unit, that no design file

@@ -19,6 +19,7 @@ namespace scan::verilog {
 class Evaluator;
 class UnitReader;
 struct UnitModel;
+struct ParameterDeclaration;
 
 class VerilogReader final : public LanguageReader, private ScopeProvider {
  public:
@@ -31,6 +32,8 @@ class VerilogReader final : public LanguageReader, private ScopeProvider {
   bool selectUnit(std::string_view library, std::string_view unit) override;
   bool readUnit(UnitDescription& unit) override;
   std::vector<ScanUnitInfo> listUnits() const override;
+  std::vector<ScanGeneric> interfaceParameters(std::string_view library,
+                                               std::string_view name) override;
 
  private:
   Scope* package(const std::string& name) override;
@@ -38,7 +41,8 @@ class VerilogReader final : public LanguageReader, private ScopeProvider {
   void prepare(std::vector<std::string> designDirectories);
   void defineMacros();
   bool applyOverrides(UnitModel& model, UnitReader& reader);
-  std::vector<ScanGeneric> describeParameters(UnitModel& model, Evaluator& evaluator);
+  std::vector<ScanGeneric> describeParameters(const std::vector<ParameterDeclaration>& declarations,
+                                              UnitModel& model, Evaluator& evaluator);
   std::vector<std::string> missingPackages(const UnitModel& model);
   std::string context(const UnitModel& model, UnitReader& reader);
 

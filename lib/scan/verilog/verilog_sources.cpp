@@ -2,6 +2,7 @@
 // that includes them first, then in the run's directories.
 #include "scan/verilog/verilog_sources.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace scan::verilog {
@@ -43,6 +44,14 @@ const SourceBuffer* SourceStore::adopt(std::unique_ptr<SourceBuffer> buffer) {
   return m_Buffers.back().get();
 }
 
+std::vector<std::string> SourceStore::includeFolders(const SourceBuffer* includer) const {
+  std::vector<std::string> dirs;
+  if (includer) dirs.push_back(directoryOf(includer->path()));
+  for (const std::string& dir : m_SearchPath)
+    if (std::find(dirs.begin(), dirs.end(), dir) == dirs.end()) dirs.push_back(dir);
+  return dirs;
+}
+
 const SourceBuffer* SourceStore::findInclude(std::string_view name, const SourceBuffer* includer,
                                              std::string& error) {
   error.clear();
@@ -51,10 +60,7 @@ const SourceBuffer* SourceStore::findInclude(std::string_view name, const Source
   if (name.front() == '/') {
     candidates.emplace_back(name);
   } else {
-    std::vector<std::string> dirs;
-    if (includer) dirs.push_back(directoryOf(includer->path()));
-    dirs.insert(dirs.end(), m_SearchPath.begin(), m_SearchPath.end());
-    for (const std::string& dir : dirs)
+    for (const std::string& dir : includeFolders(includer))
       candidates.push_back(dir == "." ? std::string(name) : dir + "/" + std::string(name));
   }
   for (const std::string& path : candidates) {

@@ -31,6 +31,9 @@ class SourceStore {
   const SourceBuffer* findInclude(std::string_view name, const SourceBuffer* includer,
                                   std::string& error);
 
+  /// The folders an `include in `includer` is looked for in, in search order, each once.
+  std::vector<std::string> includeFolders(const SourceBuffer* includer) const;
+
   /// The directory part of a path ("." when it has none).
   static std::string directoryOf(const std::string& path);
 

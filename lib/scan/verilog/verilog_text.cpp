@@ -2,6 +2,8 @@
 // (the exact spelling of numbers, strings and escaped names) and drop only comments.
 #include "scan/verilog/verilog_text.h"
 
+#include <algorithm>
+
 #include "scan/common/source_buffer.h"
 
 namespace scan::verilog {
@@ -28,7 +30,7 @@ std::string normaliseWritten(std::string_view text) {
       blank = true;
       ++i;
     } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
-      size_t end = text.find('\n', i);
+      size_t end = text.find_first_of("\n\r", i);
       i = end == std::string_view::npos ? text.size() : end;
       blank = true;
     } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
@@ -37,7 +39,7 @@ std::string normaliseWritten(std::string_view text) {
       blank = true;
     } else if (c == '"') {
       size_t end = i + 1;
-      while (end < text.size() && text[end] != '"' && text[end] != '\n')
+      while (end < text.size() && text[end] != '"' && text[end] != '\n' && text[end] != '\r')
         end += text[end] == '\\' && end + 1 < text.size() ? 2 : 1;
       if (end < text.size() && text[end] == '"') ++end;
       emit(text.substr(i, end - i));
@@ -56,11 +58,21 @@ std::string normaliseWritten(std::string_view text) {
   return out;
 }
 
-std::string writtenBetween(const Token& first, const Token& after) {
+std::string writtenBetween(const Token& first, const Token& after,
+                           const std::vector<HiddenText>& hidden) {
   if (!first.source || first.source != after.source || after.offset <= first.offset) return {};
   std::string_view text = first.source->text();
   if (after.offset > text.size()) return {};
-  return normaliseWritten(text.substr(first.offset, after.offset - first.offset));
+  std::string shown;
+  size_t at = first.offset;
+  for (const HiddenText& cut : hidden) {
+    if (cut.source != first.source || cut.end <= at || cut.begin >= after.offset) continue;
+    if (cut.begin > at) shown.append(text.substr(at, cut.begin - at));
+    shown += '\n';  // also ends a comment before the cut
+    at = std::max(at, cut.end);
+  }
+  if (at < after.offset) shown.append(text.substr(at, after.offset - at));
+  return normaliseWritten(shown);
 }
 
 }  // namespace scan::verilog

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "scan/verilog/verilog_token.h"
 
@@ -14,8 +15,18 @@ namespace scan::verilog {
 /// escaped identifier inside the text.
 std::string normaliseWritten(std::string_view text);
 
-/// The source text from `first` up to (not including) `after`, normalised. Empty when the two
-/// do not lie in order in one file, as when one macro use produced both.
-std::string writtenBetween(const Token& first, const Token& after);
+/// A stretch of a file the preprocessor consumed without handing on its text: a conditional
+/// directive, or a branch not taken.
+struct HiddenText {
+  const SourceBuffer* source = nullptr;
+  size_t begin = 0;
+  size_t end = 0;
+};
+
+/// The source text from `first` up to (not including) `after`, normalised, with every
+/// `hidden` stretch inside it dropped. Empty when the two do not lie in order in one file, as
+/// when one macro use produced both.
+std::string writtenBetween(const Token& first, const Token& after,
+                           const std::vector<HiddenText>& hidden = {});
 
 }  // namespace scan::verilog

@@ -25,7 +25,10 @@ class UnitReader::Session {
     TokenStream tokens(m_Pre);
     Parser parser(tokens, arena);
     for (int guard = 0; guard < 100000; ++guard) {
+      size_t before = tokens.taken();
       read(parser);
+      // Tokens of one macro use share its place: go on while they are read, not beyond.
+      if (tokens.taken() == before) break;
       const Token& next = tokens.peek();
       if (next.kind == TokenKind::End || next.source != place.source || next.offset != place.offset)
         break;
@@ -119,16 +122,17 @@ void readAnsiPorts(Parser& parser, UnitModel& model) {
       return;
     }
     if (hasType) {
-      port.typeText = writtenBetween(typeStart, name);
+      port.typeText = tokens.written(typeStart, name);
       if (port.typeText.empty()) port.typeText = port.type.written;
     }
     port.name.assign(name.text);
     port.source = name.source;
     port.offset = name.offset;
     tokens.take();
-    std::vector<Dimension> unpacked;
-    parser.dimensions(unpacked);
-    port.unpacked = !unpacked.empty();
+    Token dimsStart = tokens.peek();
+    parser.dimensions(port.unpackedDims);
+    port.unpacked = !port.unpackedDims.empty();
+    if (port.unpacked) port.unpackedText = tokens.written(dimsStart, tokens.peek());
     if (tokens.acceptSymbol("=") && parser.expression() == kNoExpr) return;
     // A header cut short keeps no half-read name such as `outpu`.
     if (!tokens.peek().isSymbol(",") && !tokens.peek().isSymbol(")")) {
@@ -216,7 +220,7 @@ void readNonAnsiList(Parser& parser, UnitModel& model) {
       if (!readPortExpression(parser, ref)) return;
       if (!concatenation) ref.name = ref.members[0].signal;
     }
-    ref.text = writtenBetween(at, tokens.peek());
+    ref.text = tokens.written(at, tokens.peek());
     if (!tokens.peek().isSymbol(",") && !tokens.peek().isSymbol(")")) {
       parser.expectSymbol(")");
       return;
@@ -239,7 +243,7 @@ void readHeader(Parser& parser, UnitModel& model) {
     model.parameterList = true;
     if (!parser.expectSymbol("(")) return;
     if (!tokens.acceptSymbol(")")) {
-      readParameters(parser, model.scope, false, &model.parameters);
+      readParameters(parser, model.scope, false, &model.parameters, &model.headerLocalparams);
       if (parser.failed() || !parser.expectSymbol(")")) return;
     }
   }
@@ -284,7 +288,7 @@ bool readBodyItem(Parser& parser, UnitModel& model, const std::unordered_set<std
   TypeSpec type;
   Token typeStart = tokens.peek();
   bool hasType = parser.dataType(type);
-  std::string typeText = hasType ? writtenBetween(typeStart, tokens.peek()) : std::string();
+  std::string typeText = hasType ? tokens.written(typeStart, tokens.peek()) : std::string();
   if (hasType && typeText.empty()) typeText = type.written;
   if (!direction && !hasType) {
     parser.skipStatement();
@@ -301,20 +305,27 @@ bool readBodyItem(Parser& parser, UnitModel& model, const std::unordered_set<std
     const SourceBuffer* source = name.source;
     size_t offset = name.offset;
     tokens.take();
+    Token dimsStart = tokens.peek();
     std::vector<Dimension> unpacked;
     parser.dimensions(unpacked);
+    std::string unpackedText =
+        unpacked.empty() ? std::string() : tokens.written(dimsStart, tokens.peek());
     if (direction) {
       PortDeclaration port;
       port.name = text;
       port.type = type;
       port.typeText = typeText;
       port.unpacked = !unpacked.empty();
+      port.unpackedDims = std::move(unpacked);
+      port.unpackedText = std::move(unpackedText);
       port.direction = direction;
       port.source = source;
       port.offset = offset;
       model.declared.emplace(text, std::move(port));
     } else if (listed.count(text)) {
-      model.netTypes.emplace(text, NetDeclaration{type, typeText, !unpacked.empty()});
+      bool isArray = !unpacked.empty();
+      model.netTypes.emplace(text, NetDeclaration{type, typeText, isArray, std::move(unpacked),
+                                                  std::move(unpackedText)});
     }
     if (tokens.peek().isSymbol("=")) break;
   } while (!parser.failed() && tokens.acceptSymbol(","));

@@ -24,6 +24,8 @@ struct PortDeclaration {
   TypeSpec type;
   std::string typeText;   ///< the data type as written, normalised; empty when none is
   bool unpacked = false;  ///< unpacked dimensions follow the name
+  std::vector<Dimension> unpackedDims;
+  std::string unpackedText;  ///< the unpacked dimensions as written, normalised
   int direction = 0;
   /// No direction was written and the type may name an interface; decided once types are
   /// known.
@@ -52,15 +54,18 @@ struct NetDeclaration {
   TypeSpec type;
   std::string typeText;
   bool unpacked = false;
+  std::vector<Dimension> unpackedDims;
+  std::string unpackedText;
 };
 
 /// A parameter a user may override: one of the `#(...)` list, or of the body of a unit
-/// without that list. `localparam`s are not recorded.
+/// without that list; or a `localparam` of the `#(...)` list.
 struct ParameterDeclaration {
   std::string name;
   bool isType = false;
-  std::string typeText;     ///< "type" for a type parameter; empty when untyped
-  std::string defaultText;  ///< empty when there is no default
+  std::string typeText;      ///< "type" for a type parameter; empty when untyped
+  std::string defaultText;   ///< empty when there is no default
+  std::string unpackedText;  ///< a parameter array's unpacked dimensions as written
   const SourceBuffer* source = nullptr;
   size_t offset = 0;
 };
@@ -68,8 +73,9 @@ struct ParameterDeclaration {
 struct UnitModel {
   Scope scope;
   bool ansi = true;
-  bool parameterList = false;                    ///< the header has a `#(...)` list
-  std::vector<ParameterDeclaration> parameters;  ///< in declaration order
+  bool parameterList = false;                           ///< the header has a `#(...)` list
+  std::vector<ParameterDeclaration> parameters;         ///< in declaration order
+  std::vector<ParameterDeclaration> headerLocalparams;  ///< the `#(...)` list's localparams
   /// Package imports of the header and, for non-ANSI units, of the body: "import p::*;".
   std::vector<std::string> imports;
   std::vector<PortDeclaration> ports;                         ///< ANSI ports, in order

@@ -67,7 +67,8 @@ bool typeValue(Parser& parser, TypeSpec& type) {
 }
 
 void readParameters(Parser& parser, Scope& scope, bool local,
-                    std::vector<ParameterDeclaration>* declared) {
+                    std::vector<ParameterDeclaration>* declared,
+                    std::vector<ParameterDeclaration>* locals) {
   TokenStream& tokens = parser.tokens();
   std::shared_ptr<TypeSpec> type;
   std::string typeText;
@@ -89,7 +90,7 @@ void readParameters(Parser& parser, Scope& scope, bool local,
     } else {
       TypeSpec written;
       if (parser.dataType(written)) {
-        typeText = writtenBetween(typeStart, tokens.peek());
+        typeText = tokens.written(typeStart, tokens.peek());
         if (typeText.empty()) typeText = written.written;
         type = std::make_shared<TypeSpec>(std::move(written));
         isType = false;
@@ -104,7 +105,10 @@ void readParameters(Parser& parser, Scope& scope, bool local,
     std::string name(nameToken.text);
     Parameter parameter;
     size_t firstNode = parser.arena().size();
+    Token dimsStart = tokens.peek();
     parser.dimensions(parameter.unpacked);
+    std::string unpackedText =
+        parameter.unpacked.empty() ? std::string() : tokens.written(dimsStart, tokens.peek());
     parameter.type = type;
     parameter.isType = isType;
     std::string defaultText;
@@ -117,17 +121,17 @@ void readParameters(Parser& parser, Scope& scope, bool local,
           return;
         }
         parameter.typeValue = value;
-        defaultText = writtenBetween(valueStart, tokens.peek());
+        defaultText = tokens.written(valueStart, tokens.peek());
         if (defaultText.empty()) defaultText = value->written;
       } else {
         parameter.value = parser.expression();
         if (parameter.value == kNoExpr) return;
-        defaultText = writtenBetween(valueStart, tokens.peek());
+        defaultText = tokens.written(valueStart, tokens.peek());
       }
     }
-    if (declared && !local)
-      declared->push_back(
-          {name, isType, typeText, std::move(defaultText), nameToken.source, nameToken.offset});
+    if (std::vector<ParameterDeclaration>* list = local ? locals : declared)
+      list->push_back({name, isType, typeText, std::move(defaultText), std::move(unpackedText),
+                       nameToken.source, nameToken.offset});
     // The first declaration of a name wins; the nodes of a later one are nobody's.
     if (!scope.parameters.emplace(std::move(name), std::move(parameter)).second)
       parser.arena().resize(firstNode);

@@ -19,9 +19,10 @@ void readImports(Parser& parser, Scope& scope, std::vector<std::string>* written
 bool typeValue(Parser& parser, TypeSpec& type);
 /// A parameter list, up to (not including) the closing ')' or ';'. `local` says whether
 /// entries before any keyword are localparams; the overridable ones go to `declared` when it
-/// is given.
+/// is given, the localparams to `locals`.
 void readParameters(Parser& parser, Scope& scope, bool local = false,
-                    std::vector<ParameterDeclaration>* declared = nullptr);
+                    std::vector<ParameterDeclaration>* declared = nullptr,
+                    std::vector<ParameterDeclaration>* locals = nullptr);
 /// The declarations any scope may hold; false when the statement is something else.
 bool readScopeItem(Parser& parser, Scope& scope);
 

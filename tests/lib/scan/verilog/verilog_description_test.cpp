@@ -26,15 +26,20 @@ std::string portLine(const ScanPort& port) {
   const std::string range = port.rangeUnknown() ? "?"
                             : port.hasRange()   ? verilog_test::bounds(port)
                                                 : "-";
-  return std::string(port.name()) + " " + verilog_test::directionName(port.direction()) + " '" +
-         port.declaredType() + "' " + kindName(port.kind()) + " " + range;
+  std::string line = std::string(port.name()) + " " +
+                     verilog_test::directionName(port.direction()) + " '" + port.declaredType() +
+                     "' " + kindName(port.kind()) + " " + range;
+  if (!port.unpackedDims().empty())
+    line += " unpacked '" + port.unpackedDims() + "' x" + std::to_string(port.unpackedCount());
+  return line;
 }
 
 // "W 'int' = '8' -> 8 @27"; a type parameter is marked "type", a missing value "none".
 std::string genericLine(const ScanGeneric& generic) {
   return generic.name + (generic.kind == ScanGeneric::Kind::Type ? " type" : "") + " '" +
          generic.typeText + "' = '" + generic.defaultText + "' -> " +
-         generic.value.value_or("none") + " @" + std::to_string(generic.sourceLine);
+         generic.value.value_or("none") + " @" + std::to_string(generic.sourceLine) +
+         (generic.unpackedDims.empty() ? "" : " unpacked '" + generic.unpackedDims + "'");
 }
 
 // The verdict, then "parameter ..." for each parameter, "port ..." for each port and the
@@ -43,7 +48,12 @@ std::string description(const verilog_test::Read& result) {
   std::string out = result.ok ? "ok" : "bad";
   for (const ScanGeneric& generic : result.unit.generics)
     out += "\nparameter " + genericLine(generic);
+  for (const ScanGeneric& local : result.unit.headerLocalparams)
+    out += "\nlocalparam " + genericLine(local);
   for (const ScanPort& port : result.unit.ports) out += "\nport " + portLine(port);
+  for (const auto& [name, parameters] : result.interfaces)
+    for (const ScanGeneric& parameter : parameters)
+      out += "\ninterface " + name + " parameter " + genericLine(parameter);
   return out + (result.unit.context.empty() ? "" : "\n" + result.unit.context);
 }
 

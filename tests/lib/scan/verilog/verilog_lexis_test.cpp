@@ -160,8 +160,9 @@ INSTANTIATE_TEST_SUITE_P(
         PreprocessCase{"FileAndLine", "\n`__LINE__ `__FILE__", "2 \"t.v\""}),
     verilog_test::Label());
 
-// The value of parameter X = `expression`, read with P = 5, Q = P * 2, [3:0] N = 20 and
-// R = 2.5 declared before it; "error: ..." with the reason when X has no value.
+// The value of untyped parameter X = `expression` as written back (as wide as the value),
+// read with P = 5, Q = P * 2, [3:0] N = 20 and R = 2.5 declared before it; "error: ..." with
+// the reason when X has no value, "none" when it has one no literal writes exactly.
 std::string evaluate(const std::string& expression) {
   const verilog_test::Read result = verilog_test::read(
       {{"module m #(parameter P = 5, parameter Q = P * 2, parameter [3:0] N = 20,\n"
@@ -172,6 +173,7 @@ std::string evaluate(const std::string& expression) {
     if (generic.name == "X" && generic.value) return *generic.value;
   if (result.unit.ports.size() != 1) return "no port";
   const std::string problem = result.unit.ports[0].rangeProblem();
+  if (problem.empty()) return "none";
   return "error: " + problem.substr(problem.find("]: ") + 3);
 }
 
@@ -191,31 +193,33 @@ TEST_P(VerilogEvaluatorTest, Evaluates) {
 INSTANTIATE_TEST_SUITE_P(
     Expressions, VerilogEvaluatorTest,
     testing::Values(
-        EvalCase{"42", "42"}, EvalCase{"1_000", "1000"}, EvalCase{"8'hFF", "255"},
-        EvalCase{"4'hFF", "15"}, EvalCase{"4'sb1111", "-1"}, EvalCase{"'d12", "12"},
-        EvalCase{"12 'o17", "15"}, EvalCase{"'1", "1"}, EvalCase{"64'hFFFF_FFFF_FFFF_FFFF", "-1"},
+        EvalCase{"42", "42"}, EvalCase{"1_000", "1000"}, EvalCase{"8'hFF", "8'hff"},
+        EvalCase{"4'hFF", "4'hf"}, EvalCase{"4'sb1111", "-1"}, EvalCase{"'d12", "12"},
+        EvalCase{"12 'o17", "12'h00f"}, EvalCase{"'1", "none"},
+        EvalCase{"64'hFFFF_FFFF_FFFF_FFFF", "64'hffffffffffffffff"},
         EvalCase{"$bits(8'hFF) + $bits(12 'o17) * 100 + $bits('1) * 10000", "11208"},
         EvalCase{"8'b1x", kXz}, EvalCase{"'z", kXz}, EvalCase{"10ns", kXz}, EvalCase{"4'b102", kXz},
         EvalCase{"1 + 2 * 3 - 4 / 2", "5"}, EvalCase{"2 ** 3 ** 2", "64"},
         EvalCase{"(1 + 2) * 3", "9"}, EvalCase{"-7 % 3", "-1"}, EvalCase{"1 << 4 | 1", "17"},
-        EvalCase{"-16 >>> 2", "-4"}, EvalCase{"8'hF0 >> 4", "15"}, EvalCase{"5 & 3 ^ 1 | 8", "8"},
-        EvalCase{"~0", "-1"}, EvalCase{"!3 || 0", "0"},
+        EvalCase{"-16 >>> 2", "-4"}, EvalCase{"8'hF0 >> 4", "8'h0f"},
+        EvalCase{"5 & 3 ^ 1 | 8", "8"}, EvalCase{"~0", "-1"}, EvalCase{"!3 || 0", "0"},
         EvalCase{"3 > 2 && 2 >= 2 && 1 < 2 && 1 <= 1 && 1 == 1 && 1 != 2", "1"},
-        EvalCase{"P > 3 ? Q : 0", "10"}, EvalCase{"N", "4"}, EvalCase{"Q[3:1]", "5"},
-        EvalCase{"Q[1]", "1"}, EvalCase{"Q[0+:3]", "2"}, EvalCase{"&4'b1111", "1"},
-        EvalCase{"|Q", "1"}, EvalCase{"^3'b111", "1"}, EvalCase{"{4'h1, 4'h2}", "18"},
-        EvalCase{"{2{2'b10}}", "10"},
+        EvalCase{"P > 3 ? Q : 0", "10"}, EvalCase{"N", "4'h4"}, EvalCase{"Q[3:1]", "3'h5"},
+        EvalCase{"Q[1]", "1'b1"}, EvalCase{"Q[0+:3]", "3'h2"}, EvalCase{"&4'b1111", "1"},
+        EvalCase{"|Q", "1"}, EvalCase{"^3'b111", "1"}, EvalCase{"{4'h1, 4'h2}", "8'h12"},
+        EvalCase{"{2{2'b10}}", "4'ha"},
         EvalCase{"$clog2(1) + $clog2(2) * 10 + $clog2(1025) * 100", "1110"},
         EvalCase{"$bits(N) + $bits(logic [3:0][1:0])", "12"}, EvalCase{"R * 2", "5.0"},
         EvalCase{"$rtoi(R) + $ceil(R)", "5.0"}, EvalCase{"\"ab\" == \"ab\"", "1"},
         EvalCase{"int'(P) + 4'(1)", "6"}, EvalCase{"1 / 0", "error: division by zero"},
         EvalCase{"9223372036854775807 + 1", "error: arithmetic overflow in '+'"},
         // Unsigned operands wrap at the wider operand's width, an integer counting 32 bits.
-        EvalCase{"32'd0 - 1", "4294967295"}, EvalCase{"4'd3 - 4'd4", "15"},
-        EvalCase{"8'hFF + 1", "256"}, EvalCase{"-8'd1", "255"}, EvalCase{"~4'b0101", "10"},
-        EvalCase{"32'd0 - 1 > 5", "1"}, EvalCase{"Q[0] - 1", "4294967295"},
-        EvalCase{"$signed(8'hFF)", "-1"}, EvalCase{"$unsigned(-1)", "4294967295"},
-        EvalCase{"8'hFF << 1", "254"}, EvalCase{"4'sd7 + 4'sd7", "14"}, EvalCase{"80'h5 + 1", "6"},
+        EvalCase{"32'd0 - 1", "32'hffffffff"}, EvalCase{"4'd3 - 4'd4", "4'hf"},
+        EvalCase{"8'hFF + 1", "32'h00000100"}, EvalCase{"-8'd1", "8'hff"},
+        EvalCase{"~4'b0101", "4'ha"}, EvalCase{"32'd0 - 1 > 5", "1"},
+        EvalCase{"Q[0] - 1", "32'hffffffff"}, EvalCase{"$signed(8'hFF)", "-1"},
+        EvalCase{"$unsigned(-1)", "32'hffffffff"}, EvalCase{"8'hFF << 1", "8'hfe"},
+        EvalCase{"4'sd7 + 4'sd7", "14"}, EvalCase{"80'h5 + 1", "none"},
         EvalCase{"80'h1_0000_0000_0000_0000", "error: the literal does not fit in 64 bits"},
         EvalCase{"99999999999999999999", "error: the literal does not fit in 64 bits"},
         EvalCase{"UNKNOWN + 1", "error: unknown name 'UNKNOWN'"}, EvalCase{"4'bx1 + 1", kXz},

@@ -53,6 +53,8 @@ struct Read {
   scan::UnitDescription unit;
   std::vector<std::string> units;     ///< "library kind name file:line" of the listing
   std::vector<std::string> messages;  ///< first line of every message
+  /// The parameters of the interface each interface port names, in port order.
+  std::vector<std::pair<std::string, std::vector<ScanGeneric>>> interfaces;
 };
 
 /// Reads `input` with every message kept; the unit is described only when it is found.
@@ -73,6 +75,10 @@ inline Read read(const Input& input) {
       reader.indexText(i == 0 ? "t.v" : "t" + std::to_string(i) + ".v", input.texts[i], "work");
     result.found = reader.selectUnit("work", input.unit);
     if (result.found) result.ok = reader.readUnit(result.unit);
+    for (const ScanPort& port : result.unit.ports)
+      if (port.direction() == ScanPort::InterfacePort)
+        result.interfaces.emplace_back(port.typeName(),
+                                       reader.interfaceParameters("work", port.typeName()));
     for (const ScanUnitInfo& info : reader.listUnits())
       result.units.push_back(info.library + " " + info.kind + " " + info.name + " " +
                              info.file.substr(info.file.rfind('/') + 1) + ":" +

@@ -114,7 +114,15 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ExponentialMacro",
              {longMacroChain()},
              "bad\n"
-             "t.v:42:1: error: expansion of macro `A40 is too large"}),
+             "t.v:42:1: error: expansion of macro `A40 is too large"},
+        // A lone CR ends a line, and so a // comment, a string and a `define.
+        Case{"CarriageReturnEndsAComment",
+             {"module m #(parameter W = 4 // four\r * 2) (input [W-1:0] a);\rendmodule\r"},
+             "ok; in a[7:0]"},
+        Case{"CarriageReturnOnlyFile",
+             {"// a core\r`define W 3 // bits\rmodule m (input [`W:0] a,\r  input b);\r"
+              "endmodule\r"},
+             "ok; in a[3:0]; in b"}),
     verilog_test::Label());
 
 }  // namespace

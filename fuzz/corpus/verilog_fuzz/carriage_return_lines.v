@@ -1,0 +1,1 @@
+// cr only`define W 3 // bitsmodule m #(parameter W2 = 4 // four * 2) (input [`W:0] a, input [W2-1:0] b);endmodule

@@ -1,0 +1,3 @@
+`include "defs.vh"
+module m (input wire a);
+endmodule
