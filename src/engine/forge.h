@@ -227,8 +227,8 @@ class Forge {
   bool writeLibrary();
   /// True when the port and generic words write another language than the design's.
   bool translating() const;
-  /// @GENERIC_TYPE@, @GENERIC_DEFAULT@ and @GENERIC_VALUE@ (keyword `index`) of the current
-  /// generic in the output language.
+  /// @GENERIC_TYPE@, @GENERIC_DEFAULT@, @GENERIC_UNPACKED@ and @GENERIC_VALUE@ (keyword `index`) of
+  /// the current generic in the output language.
   bool writeTranslatedGenericField(int index);
   /// @GENERIC_DECL@: the current generic's whole declaration in the output language.
   bool writeGenericDeclaration();

@@ -45,6 +45,13 @@ bool Forge::writeTranslatedGenericField(int index) {
   const bool sv = m_OutputLanguage == OutputLanguage::SystemVerilog;
   if (index == kKwGenericType)
     return writePrinted(toVhdl ? vhdlGenericType(generic) : verilogGenericType(generic), nullptr);
+  // A VHDL generic has no unpacked dimensions; a Verilog parameter array has no VHDL form
+  // without a named array type, which the type printer explains.
+  if (index == kKwGenericUnpacked) {
+    if (toVhdl && !generic.m_Unpacked.empty())
+      return writePrinted(vhdlGenericType(generic), nullptr);
+    return writeText(generic.m_Unpacked, false);
+  }
   // Translated text fixes every width at this run's values, so the default it declares is the
   // run's value too: a wrapper whose generic kept another default would not match its ports.
   const std::string_view value = generic.m_Value;
