@@ -242,6 +242,11 @@ class Forge {
   /// @ITERATOR@ while translating: true (after reporting) when the current port's or generic's
   /// name cannot stand in the output language.
   bool refuseName(const PortRecord* port);
+  /// @ITERATOR@ with showrange while translating: true (after reporting) when the port's type
+  /// has no translation, so that a range written beside its name would pass for a vector.
+  bool refuseRange(const PortRecord& port);
+  /// The current port's type in the output language (translating only).
+  Printed translatedPortType(const PortRecord& port) const;
   /// Writes a printer's text, or reports its problem (a range error for `port`).
   bool writePrinted(const Printed& printed, const PortRecord* port);
 

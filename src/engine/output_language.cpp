@@ -102,12 +102,22 @@ bool Forge::writeGenericDeclaration() {
   return writeText(" := ", false) || writeGenericField(kKwGenericDefault);
 }
 
+Printed Forge::translatedPortType(const PortRecord& port) const {
+  if (m_OutputLanguage == OutputLanguage::Vhdl) return vhdlPortType(port, m_Flatten);
+  return verilogPortType(port, m_OutputLanguage == OutputLanguage::SystemVerilog);
+}
+
 bool Forge::writeTranslatedPortType(const PortRecord& port) {
   if (!translating()) return writePrinted(evaluatedPortType(port, m_DataList->m_Language), &port);
-  if (m_OutputLanguage == OutputLanguage::Vhdl)
-    return writePrinted(vhdlPortType(port, m_Flatten), &port);
-  return writePrinted(verilogPortType(port, m_OutputLanguage == OutputLanguage::SystemVerilog),
-                      &port);
+  return writePrinted(translatedPortType(port), &port);
+}
+
+bool Forge::refuseRange(const PortRecord& port) {
+  // The range rule gives a record, enum or array port no range or one of its own making:
+  // `logic req;` in the other language would look like a declaration and not be one.
+  if (!translating() || !m_ShowRange) return false;
+  const Printed type = translatedPortType(port);
+  return !type.ok() && writePrinted(type, &port);
 }
 
 bool Forge::writeTranslatedPortMode(const PortRecord& port) {
