@@ -53,9 +53,10 @@ bool Forge::writeTranslatedGenericField(int index) {
     return writeText(generic.m_Unpacked, false);
   }
   // Translated text fixes every width at this run's values, so the default it declares is the
-  // run's value too: a wrapper whose generic kept another default would not match its ports.
+  // run's value too, for a generic declared without one as well: a wrapper whose generic kept
+  // another default, or needed one from its parent, would not match its ports.
   const std::string_view value = generic.m_Value;
-  if (index == kKwGenericDefault && generic.m_Default.empty()) return false;
+  if (index == kKwGenericDefault && generic.m_Default.empty() && value.empty()) return false;
   return writePrinted(
       toVhdl ? vhdlGenericValue(generic, value) : verilogGenericValue(generic, value, sv), nullptr);
 }
