@@ -57,7 +57,6 @@ struct TemplateLanguages {
 };
 
 constexpr std::string_view kBoth = "VHDL and Verilog/SV units";
-constexpr std::string_view kVerilog = "Verilog/SV units";
 
 constexpr TemplateLanguages kBundled[] = {
     {"cocotb_test", kBoth},
@@ -70,7 +69,7 @@ constexpr TemplateLanguages kBundled[] = {
     {"symbol_svg", kBoth},
     {"verilog_instance", kBoth},
     {"verilog_stub", kBoth},
-    {"verilog_wrapper", kVerilog},
+    {"verilog_wrapper", kBoth},
     {"vhdl_component", kBoth},
     {"vhdl_component_instance", kBoth},
     {"vhdl_instance", kBoth},

@@ -209,7 +209,8 @@ TEST(CommandLine, HelpNamesEverySwitchExamplesAndTemplates) {
   EXPECT_NE(help.find("\n  vhdl_component            VHDL and Verilog/SV units\n"),
             std::string::npos)
       << help;
-  EXPECT_NE(help.find("\n  verilog_wrapper           Verilog/SV units\n"), std::string::npos);
+  EXPECT_NE(help.find("\n  verilog_wrapper           VHDL and Verilog/SV units\n"),
+            std::string::npos);
 }
 
 TEST(CommandLine, TemplatesAreFoundByName) {

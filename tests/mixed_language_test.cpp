@@ -111,6 +111,38 @@ TEST(MixedLanguage, VerilogTextOfAVhdlUnitLintsAndRunsAgainstItsModule) {
     bench.expectRuns({"vvp", "-n", "sim.vvp"});
 }
 
+// The SystemVerilog testbench and wrapper of the VHDL unit against the module written from its
+// entity: an integer port is 32 bits wide there, so the testbench's signal must be too.
+TEST(MixedLanguage, TestbenchAndWrapperOfAVhdlUnitLintAgainstItsModule) {
+  if (pinforge_test::binaryPath().empty()) GTEST_SKIP() << "PINFORGE_BIN is not set";
+  MixedBench bench;
+  const std::string tb = bench.generate(kVhdlCore, "sv_testbench", "tb_vx_core.sv");
+  EXPECT_NE(tb.find("  logic signed [31:0] cnt;\n"), std::string::npos) << tb;
+  bench.generate(kVhdlCore, "verilog_wrapper", "vx_core_wrapper.sv");
+  // The module has no time unit of its own, which is the fixture's choice.
+  const Words lint = {"verilator",      "--lint-only",       "--timing",
+                      "-Wno-LITENDIAN", "-Wno-TIMESCALEMOD", "--top-module"};
+  Words testbench = lint;
+  testbench.insert(testbench.end(), {"tb_vx_core", "vx_core_stub.sv", "tb_vx_core.sv"});
+  if (!bench.expectRuns(testbench)) GTEST_SKIP() << bench.missing() << " is not installed";
+  Words wrapper = lint;
+  wrapper.insert(wrapper.end(), {"vx_core_wrapper", "vx_core_stub.sv", "vx_core_wrapper.sv"});
+  bench.expectRuns(wrapper);
+}
+
+// A VHDL unit's cocotb test starts a clock and applies a reset only on 1-bit ports; the
+// clock-named vector and integer start at zero with the other inputs.
+TEST(MixedLanguage, CocotbTestOfAVhdlUnitDrivesClocksAndResetsOnBitsOnly) {
+  if (pinforge_test::binaryPath().empty()) GTEST_SKIP() << "PINFORGE_BIN is not set";
+  MixedBench bench;
+  const std::string test = bench.generate(kLibUnit, "cocotb_test", "test_vx_lib.py");
+  for (const char* part :
+       {"CLOCKS = [\n    \"clk\",\n]\n", "RESETS = [\n    (\"aresetn\", 0),\n]\n",
+        "INPUTS = [\n    \"clkgen_i\",\n    \"clk_div_i\",\n    \"req\",\n]\n"})
+    EXPECT_NE(test.find(part), std::string::npos) << part << test;
+  bench.expectRuns({"python3", "-m", "py_compile", "test_vx_lib.py"});
+}
+
 // The unit lives in lib_a and names its package through work; the testbench is analysed into
 // work and runs, with the physical generic's unit, the null-range port and the clock-named
 // ports that are not one bit.

@@ -269,6 +269,9 @@ bool Forge::doIfDeclared(int index, const PortRecord* port) {
   if (!asksDefault && !asksUnpacked && translating() &&
       (m_CurrentGeneric != nullptr || port != nullptr)) {
     present = !translatedTypeIsEmpty();
+  } else if (asksDefault && translating() && m_CurrentGeneric != nullptr) {
+    // Translated text declares the run's value as the default (@GENERIC_DEFAULT@).
+    present = !m_CurrentGeneric->m_Default.empty() || !m_CurrentGeneric->m_Value.empty();
   } else if (m_CurrentGeneric != nullptr) {
     present = !(asksDefault    ? m_CurrentGeneric->m_Default
                 : asksUnpacked ? m_CurrentGeneric->m_Unpacked

@@ -171,7 +171,7 @@ bool Forge::doToken(std::string_view token, TokList* list, PortRecord* port) {
         reportError("@ITERATOR@ may not occur outside of an @ITERATE@.");
         return true;
       }
-      return refuseName(port) || rangeNeeded(*port) || writePort(*port);
+      return refuseName(port) || refuseRange(*port) || rangeNeeded(*port) || writePort(*port);
     case kKwLowCase:
       m_Case = LOWCASE;
       return false;

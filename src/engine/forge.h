@@ -227,8 +227,8 @@ class Forge {
   bool writeLibrary();
   /// True when the port and generic words write another language than the design's.
   bool translating() const;
-  /// @GENERIC_TYPE@, @GENERIC_DEFAULT@ and @GENERIC_VALUE@ (keyword `index`) of the current
-  /// generic in the output language.
+  /// @GENERIC_TYPE@, @GENERIC_DEFAULT@, @GENERIC_UNPACKED@ and @GENERIC_VALUE@ (keyword `index`) of
+  /// the current generic in the output language.
   bool writeTranslatedGenericField(int index);
   /// @GENERIC_DECL@: the current generic's whole declaration in the output language.
   bool writeGenericDeclaration();
@@ -242,6 +242,11 @@ class Forge {
   /// @ITERATOR@ while translating: true (after reporting) when the current port's or generic's
   /// name cannot stand in the output language.
   bool refuseName(const PortRecord* port);
+  /// @ITERATOR@ with showrange while translating: true (after reporting) when the port's type
+  /// has no translation, so that a range written beside its name would pass for a vector.
+  bool refuseRange(const PortRecord& port);
+  /// The current port's type in the output language (translating only).
+  Printed translatedPortType(const PortRecord& port) const;
   /// Writes a printer's text, or reports its problem (a range error for `port`).
   bool writePrinted(const Printed& printed, const PortRecord* port);
 

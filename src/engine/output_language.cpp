@@ -45,10 +45,18 @@ bool Forge::writeTranslatedGenericField(int index) {
   const bool sv = m_OutputLanguage == OutputLanguage::SystemVerilog;
   if (index == kKwGenericType)
     return writePrinted(toVhdl ? vhdlGenericType(generic) : verilogGenericType(generic), nullptr);
+  // A VHDL generic has no unpacked dimensions; a Verilog parameter array has no VHDL form
+  // without a named array type, which the type printer explains.
+  if (index == kKwGenericUnpacked) {
+    if (toVhdl && !generic.m_Unpacked.empty())
+      return writePrinted(vhdlGenericType(generic), nullptr);
+    return writeText(generic.m_Unpacked, false);
+  }
   // Translated text fixes every width at this run's values, so the default it declares is the
-  // run's value too: a wrapper whose generic kept another default would not match its ports.
+  // run's value too, for a generic declared without one as well: a wrapper whose generic kept
+  // another default, or needed one from its parent, would not match its ports.
   const std::string_view value = generic.m_Value;
-  if (index == kKwGenericDefault && generic.m_Default.empty()) return false;
+  if (index == kKwGenericDefault && generic.m_Default.empty() && value.empty()) return false;
   return writePrinted(
       toVhdl ? vhdlGenericValue(generic, value) : verilogGenericValue(generic, value, sv), nullptr);
 }
@@ -95,12 +103,22 @@ bool Forge::writeGenericDeclaration() {
   return writeText(" := ", false) || writeGenericField(kKwGenericDefault);
 }
 
+Printed Forge::translatedPortType(const PortRecord& port) const {
+  if (m_OutputLanguage == OutputLanguage::Vhdl) return vhdlPortType(port, m_Flatten);
+  return verilogPortType(port, m_OutputLanguage == OutputLanguage::SystemVerilog);
+}
+
 bool Forge::writeTranslatedPortType(const PortRecord& port) {
   if (!translating()) return writePrinted(evaluatedPortType(port, m_DataList->m_Language), &port);
-  if (m_OutputLanguage == OutputLanguage::Vhdl)
-    return writePrinted(vhdlPortType(port, m_Flatten), &port);
-  return writePrinted(verilogPortType(port, m_OutputLanguage == OutputLanguage::SystemVerilog),
-                      &port);
+  return writePrinted(translatedPortType(port), &port);
+}
+
+bool Forge::refuseRange(const PortRecord& port) {
+  // The range rule gives a record, enum or array port no range or one of its own making:
+  // `logic req;` in the other language would look like a declaration and not be one.
+  if (!translating() || !m_ShowRange) return false;
+  const Printed type = translatedPortType(port);
+  return !type.ok() && writePrinted(type, &port);
 }
 
 bool Forge::writeTranslatedPortMode(const PortRecord& port) {
