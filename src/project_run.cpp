@@ -171,7 +171,10 @@ int runProject(RunContext& context, const UT_CMDARGS& parser, std::FILE* message
   for (const std::string& file : context.m_Extractor.unreadableFiles())
     context.reportMessage("Unable to read design file " + file + "; see the messages above.",
                           RunContext::Severity::Error);
-  bool failed = !context.m_Extractor.unreadableFiles().empty();
+  // An error met while reading a file may hide a unit that the pattern would have matched,
+  // so it fails the run even when every unit found was written.
+  bool failed =
+      !context.m_Extractor.unreadableFiles().empty() || context.m_Extractor.errorCount() != 0;
 
   const bool foldCase = !context.isVerilog();
   std::set<std::pair<std::string, std::string>> done;

@@ -73,4 +73,17 @@ TEST(ProjectRun, RefusesWhatCannotWork) {
   EXPECT_EQ(project.dir.read("alpha.txt"), "alpha:a\n");
 }
 
+// Text the reader cannot read (a Verilog module read as VHDL) may hide a unit: the units found
+// are written, and the run still fails.
+TEST(ProjectRun, AFileWithReadErrorsFailsTheRun) {
+  if (pinforge_test::binaryPath().empty()) GTEST_SKIP() << "PINFORGE_BIN is not set";
+  Project project;
+  ASSERT_TRUE(
+      project.dir.write("fifo.sv", "module fifo #(parameter W = 8) (input clk);\nendmodule\n"));
+  const pinforge_test::RunResult run = project.run("*", "%module%.txt", {"good.vhd", "fifo.sv"});
+  EXPECT_EQ(run.status, 1) << run.out << run.err;
+  EXPECT_EQ(project.dir.read("alpha.txt"), "alpha:a\n");
+  EXPECT_NE(run.out.find("completed with errors."), std::string::npos) << run.out;
+}
+
 }  // namespace
