@@ -44,6 +44,10 @@ class ScanPort {
   /// ("std_ulogic_vector(XLEN-1 downto 0)", "logic [W-1:0]", "bus_if.slave").
   void setDeclaredType(std::string text) { m_DeclaredType = std::move(text); }
   const std::string& declaredType() const { return m_DeclaredType; }
+  /// The default expression as written, white space normalised ("'1'", "1'b1"); empty when
+  /// the declaration gives none.
+  void setDefaultText(std::string text) { m_DefaultText = std::move(text); }
+  const std::string& defaultText() const { return m_DefaultText; }
   void setKind(Kind kind) { m_Kind = kind; }
   Kind kind() const { return m_Kind; }
 
@@ -85,6 +89,7 @@ class ScanPort {
   std::string m_Name;
   std::string m_TypeName;
   std::string m_DeclaredType;
+  std::string m_DefaultText;
   std::string m_RangeProblem;
   std::string m_UnpackedDims;
   uint64_t m_UnpackedCount = 1;

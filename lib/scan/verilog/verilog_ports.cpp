@@ -311,6 +311,7 @@ class PortBuilder {
     }
     emit(port.name, port.type.written, port.direction, port.source, port.offset, range, written,
          problem);
+    m_Ports.back().setDefaultText(port.defaultText);
   }
 
   // The declaration of a listed signal, merged with its net or variable declaration.

@@ -133,7 +133,11 @@ void readAnsiPorts(Parser& parser, UnitModel& model) {
     parser.dimensions(port.unpackedDims);
     port.unpacked = !port.unpackedDims.empty();
     if (port.unpacked) port.unpackedText = tokens.written(dimsStart, tokens.peek());
-    if (tokens.acceptSymbol("=") && parser.expression() == kNoExpr) return;
+    if (tokens.acceptSymbol("=")) {
+      Token valueStart = tokens.peek();
+      if (parser.expression() == kNoExpr) return;
+      port.defaultText = tokens.written(valueStart, tokens.peek());
+    }
     // A header cut short keeps no half-read name such as `outpu`.
     if (!tokens.peek().isSymbol(",") && !tokens.peek().isSymbol(")")) {
       parser.expectSymbol(")");

@@ -26,6 +26,7 @@ struct PortDeclaration {
   bool unpacked = false;  ///< unpacked dimensions follow the name
   std::vector<Dimension> unpackedDims;
   std::string unpackedText;  ///< the unpacked dimensions as written, normalised
+  std::string defaultText;   ///< the default expression as written, normalised; empty when none
   int direction = 0;
   /// No direction was written and the type may name an interface; decided once types are
   /// known.

@@ -134,6 +134,7 @@ ScanPort VhdlReader::readPort(UnitScope& entity, const Decl& decl, const Interfa
   std::string typeName = decl.subtype.valid() ? std::string(decl.subtype.typeMark.back()) : "";
   ScanPort port(std::string(decl.name), typeName, static_cast<int>(decl.mode), line);
   port.setDeclaredType(text ? text->typeText : typeName);
+  if (text) port.setDefaultText(text->defaultText);
   RangeValue range;
   const Expr* failed = nullptr;
   std::string name(decl.name);

@@ -21,7 +21,8 @@ const char* kindName(ScanPort::Kind kind) {
   return names[static_cast<int>(kind)];
 }
 
-// "data in 'logic [W-1:0]' vector [7:0]"; an unknown range is "?", none is "-".
+// "data in 'logic [W-1:0]' vector [7:0]"; an unknown range is "?", none is "-"; a default
+// follows as " = '1'b1'".
 std::string portLine(const ScanPort& port) {
   const std::string range = port.rangeUnknown() ? "?"
                             : port.hasRange()   ? verilog_test::bounds(port)
@@ -31,6 +32,7 @@ std::string portLine(const ScanPort& port) {
                      "' " + kindName(port.kind()) + " " + range;
   if (!port.unpackedDims().empty())
     line += " unpacked '" + port.unpackedDims() + "' x" + std::to_string(port.unpackedCount());
+  if (!port.defaultText().empty()) line += " = '" + port.defaultText() + "'";
   return line;
 }
 

@@ -262,7 +262,8 @@ TEST(VhdlDescription, InterfaceTextsAsWrittenWithBlanksNormalised) {
              "           function \"+\" (l, r : bit) return bit is <>;\n"
              "           pure function f return natural is g);\n"
              "  port (signal x, y : inout (resolved) std_ulogic_vector(1 downto 0) bus := \"00\";\n"
-             "        z : resolved std_ulogic; \\Odd  Name\\ : out bit;\n"
+             "        z : resolved std_ulogic := -- one\n"
+             "          '1'; \\Odd  Name\\ : out bit;\n"
              "        t : in bit"}},  // cut off before its ';': never a port
            "e");
   ASSERT_TRUE(d.found);
@@ -273,10 +274,13 @@ TEST(VhdlDescription, InterfaceTextsAsWrittenWithBlanksNormalised) {
                 "\"+\" | subprogram | function \"+\" (l, r : bit) return bit | <> | - | 5",
                 "f | subprogram | pure function f return natural | g | - | 6"}));
   std::vector<std::string> types;
-  for (const ScanPort& p : d.unit.ports) types.push_back(p.name() + (": " + p.declaredType()));
-  EXPECT_EQ(types, (std::vector<std::string>{"x: (resolved) std_ulogic_vector(1 downto 0)",
-                                             "y: (resolved) std_ulogic_vector(1 downto 0)",
-                                             "z: resolved std_ulogic", "\\Odd  Name\\: bit"}));
+  for (const ScanPort& p : d.unit.ports)
+    types.push_back(p.name() + (": " + p.declaredType()) +
+                    (p.defaultText().empty() ? "" : " := " + p.defaultText()));
+  EXPECT_EQ(types,
+            (std::vector<std::string>{"x: (resolved) std_ulogic_vector(1 downto 0) := \"00\"",
+                                      "y: (resolved) std_ulogic_vector(1 downto 0) := \"00\"",
+                                      "z: resolved std_ulogic := '1'", "\\Odd  Name\\: bit"}));
 }
 
 TEST(VhdlDescription, ContextClauseOfTheUnitOnly) {
