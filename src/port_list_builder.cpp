@@ -240,6 +240,7 @@ bool buildPortList(RunContext& context) {
     auto record = std::make_unique<PortRecord>(port->name(), bounds.left, bounds.right,
                                                directionLetter(port->direction()));
     record->m_DeclaredType = port->declaredType();
+    record->m_Default = port->defaultText();
     record->m_Kind = kindOf(*port);
     record->m_Mode = modeOf(port->direction());
     if (port->hasRange()) {

@@ -229,6 +229,7 @@ std::string widthItem(const PortRecord& port) {
 
 /// The generics and ports as VHDL and as SystemVerilog text, the port widths and the unit's
 /// library, behind the design details. The design's own language repeats its declared text.
+/// The ports' defaults come last, in the design's language only.
 std::string languageDetails(StbDataList& design) {
   const bool vhdl = design.m_Language == DesignLanguage::Vhdl;
   std::string genericTypes[2];
@@ -251,6 +252,7 @@ std::string languageDetails(StbDataList& design) {
   std::string portTypes[2];
   std::string portModes[2];
   std::string widths;
+  std::string defaults;
   for (PortRecord* port = design.first(); design.hasCurrent(); port = design.next()) {
     const Printed declared{port->m_DeclaredType, {}};
     portTypes[0] += printedItem(vhdl ? declared : vhdlPortType(*port, false), problems);
@@ -259,6 +261,7 @@ std::string languageDetails(StbDataList& design) {
     portModes[0] += printedItem(vhdl ? ownMode : vhdlPortMode(*port), problems);
     portModes[1] += printedItem(vhdl ? verilogPortMode(*port) : ownMode, problems);
     widths += widthItem(*port);
+    defaults += quotedItem(port->m_Default);
   }
   std::string text = "\n# The Unit in Either Language\n";
   text += listLine("PortWidth", widths);
@@ -271,6 +274,7 @@ std::string languageDetails(StbDataList& design) {
   text += listLine("SvPortType", portTypes[1]);
   text += listLine("SvPortMode", portModes[1]);
   text += listLine("TranslationProblems", problems);
+  text += listLine("PortDefault", defaults);
   return text;
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,7 @@ struct Port {
   uint64_t unpackedCount = 1;
   PortTypeKind kind = PortTypeKind::Other;
   std::string interfaceInstance = {};
+  std::string defaultText = {};
 };
 
 struct Design {
@@ -61,6 +63,7 @@ std::unique_ptr<RunContext> contextFor(const Design& design) {
     record->m_UnpackedCount = p.unpackedCount;
     record->m_Kind = p.kind;
     record->m_InterfaceInstance = p.interfaceInstance;
+    record->m_Default = p.defaultText;
     if (p.rangeUnknown) record->setRangeUnknown("N has no value; give it with -g N=VALUE");
     data.appendOwned(record);
   }
@@ -83,6 +86,8 @@ struct HeadCase {
   std::string sv;           ///< interfaces, generic kinds and header localparams
   std::string tail;         ///< library, design files, unpacked dimensions and doc comments
   std::string widths = {};  ///< PortWidth's items, checked when given
+  /// The last line, after the lists of the unit in either language; checked when given.
+  std::string last = {};
 };
 
 const HeadCase kHeadCases[] = {
@@ -147,7 +152,8 @@ const HeadCase kHeadCases[] = {
     // could evaluate have none.
     {.name = "SystemVerilogArraysInterfacesTypesAndLocalparams",
      .design = {.language = DesignLanguage::Verilog,
-                .ports = {{"a", 7, 0, 'I', "logic [7:0]", false, "[N] [2]", 8},
+                .ports = {{"a", 7, 0, 'I', "logic [7:0]", false, "[N] [2]", 8, PortTypeKind::Other,
+                           "", "'{default: $bits(T)'(1)}"},
                           {"b", -1, -1, 'I', "logic", false, "[M]", 0},
                           {"s", -1, -1, 'B', "bus_if.slave", false, "", 1, PortTypeKind::Interface,
                            "bus_if #(.W(16))"}},
@@ -181,7 +187,8 @@ const HeadCase kHeadCases[] = {
              "set GenericSection [ list  \"\" \"\" \"\" ]\n"
              "set PortDescription [ list  \"\" \"\" \"\" ]\n"
              "set PortSection [ list  \"\" \"\" \"\" ]\n",
-     .widths = "64 \"\" \"\""},
+     .widths = "64 \"\" \"\"",
+     .last = "set PortDefault [ list  \"'{default: \\$bits(T)'(1)}\" \"\" \"\" ]\n"},
 };
 
 // The names and port lines come first exactly as they always have (a bound that could not be
@@ -197,6 +204,9 @@ TEST(TclDriverHead, KeepsTheOldLinesAndAppendsTheDesignDetails) {
     EXPECT_EQ(rest.rfind("\n# The Unit in Either Language\n", 0), 0u);
     if (!c.widths.empty()) {
       EXPECT_NE(rest.find("set PortWidth [ list  " + c.widths + " ]\n"), std::string::npos);
+    }
+    if (!c.last.empty()) {
+      EXPECT_EQ(rest.substr(rest.size() - std::min(rest.size(), c.last.size())), c.last);
     }
   }
 }

@@ -85,6 +85,9 @@ struct PortRecord {
   /// An interface port: the interface as a testbench instantiates it, with the parameters the
   /// run sets ("bus_if", "bus_if #(.W(16))"); empty when the port names no interface.
   std::string m_InterfaceInstance;
+  /// The default expression as the design writes it, white space normalised ("'1'", "1'b1");
+  /// empty when the declaration gives none.
+  std::string m_Default;
 
  private:
   std::optional<std::string> m_RangeProblem;

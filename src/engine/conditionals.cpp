@@ -277,11 +277,14 @@ bool Forge::doIfDeclared(int index, const PortRecord* port) {
                 : asksUnpacked ? m_CurrentGeneric->m_Unpacked
                                : m_CurrentGeneric->m_Type)
                    .empty();
-  } else if (port != nullptr && !asksDefault) {
-    present = !(asksUnpacked ? port->m_Unpacked : port->m_DeclaredType).empty();
+  } else if (port != nullptr) {
+    // As @PORT_DEFAULT@ writes it: a translated template gets no default.
+    present = asksDefault    ? !translating() && !port->m_Default.empty()
+              : asksUnpacked ? !port->m_Unpacked.empty()
+                             : !port->m_DeclaredType.empty();
   } else {
     reportError(asksDefault    ? "@IFDEFAULT@ and @IFNDEFAULT@ may only occur inside an "
-                                 "@ITERATE@%GENERIC% body."
+                                 "@ITERATE@ over ports or generics."
                 : asksUnpacked ? "@IFUNPACKED@ and @IFNUNPACKED@ may only occur inside an "
                                  "@ITERATE@ over ports or generics."
                                : "@IFTYPED@ and @IFNTYPED@ may only occur inside an @ITERATE@ "

@@ -1,6 +1,8 @@
 // The main loop and the dispatcher: every token of the template goes through doToken, which
 // drops it inside a failed conditional, copies plain text, and hands keywords to their
 // handlers (acting on the fixed characters and flag directives itself).
+#include <string>
+
 #include "engine/forge.h"
 #include "engine/keyword_table.h"
 
@@ -135,6 +137,13 @@ bool Forge::doToken(std::string_view token, TokList* list, PortRecord* port) {
         return true;
       }
       return index == kKwPortMode ? writePortMode(*port) : writePortType(*port);
+    case kKwPortDefault:
+      if (!replaying) {
+        reportError("@PORT_DEFAULT@ may only occur inside an @ITERATE@ over ports.");
+        return true;
+      }
+      // A default written in the design's language means nothing in the other one.
+      return writeText(translating() ? std::string() : port->m_Default, false);
     case kKwPortInterface:
     case kKwPortUnpacked:
       return writeSvPortWord(index, replaying ? port : nullptr);

@@ -1,11 +1,11 @@
-// The template language's vocabulary: the 79 variable and directive words in one sorted table,
+// The template language's vocabulary: the 80 variable and directive words in one sorted table,
 // the prefix lookup that maps a token to its word, and the port-list kinds (which ports each of
 // the seventeen port-list variables selects).
 #pragma once
 
 #include <string_view>
 
-/// Indices of the keyword table. Variables come first (0-30), then directives (31-78). The
+/// Indices of the keyword table. Variables come first (0-30), then directives (31-79). The
 /// order is the table's sort order and is relied on by callers that store an index.
 enum Keyword : int {
   kKwBBusPort = 0,
@@ -75,26 +75,27 @@ enum Keyword : int {
   kKwNoShowRange = 64,
   kKwNoSuppresNewLine = 65,
   kKwPercent = 66,
-  kKwPortInterface = 67,
-  kKwPortMode = 68,
-  kKwPortType = 69,
-  kKwPortUnpacked = 70,
-  kKwSameCase = 71,
-  kKwSection = 72,
-  kKwSet = 73,
-  kKwShowRange = 74,
-  kKwSuppresNewLine = 75,
-  kKwTab = 76,
-  kKwUpCase = 77,
-  kKwVhdlTypeDec = 78,
+  kKwPortDefault = 67,
+  kKwPortInterface = 68,
+  kKwPortMode = 69,
+  kKwPortType = 70,
+  kKwPortUnpacked = 71,
+  kKwSameCase = 72,
+  kKwSection = 73,
+  kKwSet = 74,
+  kKwShowRange = 75,
+  kKwSuppresNewLine = 76,
+  kKwTab = 77,
+  kKwUpCase = 78,
+  kKwVhdlTypeDec = 79,
 };
 
 /// Number of words in the table.
-inline constexpr int kKeywordCount = 79;
+inline constexpr int kKeywordCount = 80;
 /// Number of variable words ("%...%"); they come before every directive.
 inline constexpr int kVariableCount = 31;
 /// lookupKeyword's result for a token that begins with neither "%" nor "@" (plain text).
-inline constexpr int kKwPlainText = 79;
+inline constexpr int kKwPlainText = 80;
 /// lookupKeyword's result for a keyword token that matches no word.
 inline constexpr int kKwNoMatch = -1;
 
@@ -103,7 +104,7 @@ inline constexpr int kKwNoMatch = -1;
 /// kKwNoMatch when no word matches.
 int lookupKeyword(std::string_view token);
 
-/// The table word of `index` (lower case, as stored); empty for an index outside 0-78.
+/// The table word of `index` (lower case, as stored); empty for an index outside 0-79.
 std::string_view keywordWord(int index);
 
 /// Which ports a port-list kind selects by width.

@@ -53,9 +53,11 @@ const Design kUnknown{{{"en", -1, -1, 'I', "std_logic", K::Bit},
                         "N has no value"},
                        {"q", 3, 0, 'O', "std_logic_vector(3 downto 0)", K::BitVector}}};
 
-// Generics with and without default and type, ports with and without declared type.
+// Generics and ports with and without default and type.
 const Design kDeclared{
-    {{"clk", -1, -1, 'I', "wire", K::Bit}, {"d", 1, 0, 'I'}, {"q", -1, -1, 'O', "logic", K::Bit}},
+    {{"clk", -1, -1, 'I', "wire", K::Bit},
+     {"d", 1, 0, 'I', "", K::Other, PortMode::FromLetter, {}, "", "", "2'b01"},
+     {"q", -1, -1, 'O', "logic", K::Bit}},
     {{"WIDTH", "natural", "8", "8"}, {"DEPTH", "positive", "", "16"}, {"P", "", "4", "4"}},
     "",
     DesignLanguage::Verilog};

@@ -36,6 +36,7 @@ struct Port {
   std::optional<std::string> rangeProblem = {};  // set: the range could not be evaluated
   std::string unpacked = {};
   std::string interfaceInstance = {};
+  std::string defaultText = {};
 };
 
 struct Design {
@@ -79,6 +80,7 @@ inline std::unique_ptr<StbDataList> build(const Design& design) {
     record->m_Mode = p.mode;
     record->m_Unpacked = p.unpacked;
     record->m_InterfaceInstance = p.interfaceInstance;
+    record->m_Default = p.defaultText;
     if (p.rangeProblem) record->setRangeUnknown(*p.rangeProblem);
     data->appendOwned(record);
   }
