@@ -48,6 +48,8 @@ const Words kQuoted = {"tl_quoted.vhd", "-module", "tl_quoted"};
 const Words kSvCore = {"tl_sv_pkg.sv", "tl_sv_core.sv", "-lang", "sv", "-module", "tl_sv_core"};
 const Words kSvBus = {"tl_sv_pkg.sv", "tl_sv_bus.sv", "-lang", "sv", "-module", "tl_sv_bus"};
 const Words kLegacy = {"tl_legacy.v", "-lang", "verilog", "-module", "tl_legacy"};
+const Words kDefaults = {"tl_dflt.vhd", "-module", "tl_dflt"};
+const Words kSvDefaults = {"tl_sv_dflt.sv", "-lang", "sv", "-module", "tl_sv_dflt"};
 constexpr const char* kQuotedNames = "\\a\"b\\\n\\c\\\\d\\\n\\e,f\\\n";
 
 const std::vector<Case> kCases = {
@@ -59,12 +61,14 @@ const std::vector<Case> kCases = {
     {"tb_tl_core.vhd", "vhdl_testbench", kCore, Check::GhdlTop},
     {"tl_quoted_wrapper.vhd", "vhdl_wrapper", kQuoted, Check::GhdlTop},
     {"tb_tl_quoted.vhd", "vhdl_testbench", kQuoted, Check::GhdlTop},
+    {"tb_tl_dflt.vhd", "vhdl_testbench", kDefaults, Check::GhdlTop},
     {"tl_sv_core_instance.sv", "verilog_instance", kSvCore, Check::SvInstance,
      "  logic clk, rst_n;\n  req_t req;\n  logic [7:0] din;\n  logic [15:0] dout;\n"
      "  logic [2:0] id;\n"},
     {"tl_sv_core_wrapper.sv", "verilog_wrapper", kSvCore, Check::SvTop},
     {"tl_sv_core_stub.sv", "verilog_stub", kSvCore},
     {"tb_tl_sv_core.sv", "sv_testbench", kSvCore, Check::SvTop},
+    {"tb_tl_sv_dflt.sv", "sv_testbench", kSvDefaults, Check::SvTop},
     {"tl_sv_bus_instance.sv", "verilog_instance", kSvBus, Check::SvInstance,
      "  logic clk;\n  tl_bus_if bus ();\n  logic [7:0] seen;\n"},
     {"tl_sv_bus_wrapper.sv", "verilog_wrapper", kSvBus, Check::SvTop},
