@@ -48,10 +48,23 @@ work_win='C:\pinforge-tests'
 echo "== Golden cases against pinforge.exe"
 # The Tcl cases need a Tcl shell, which the Wine prefix does not have; part 3 covers that path.
 # The command-line tests are left out: they name Linux devices such as /dev/full.
-TMPDIR="$work" PINFORGE_BIN="$source_dir/tools/windows/wine-pinforge" \
-  PINFORGE_WINDOWS_EXE="$win_build/pinforge.exe" PINFORGE_SOURCE_DIR="$source_dir" \
-  "$native_build/test_core" --gtest_brief=1 \
-  --gtest_filter='Cases/GoldenTest.*:-*tcl_*' || fail "golden cases"
+run_golden() {
+  TMPDIR="$work" PINFORGE_BIN="$source_dir/tools/windows/wine-pinforge" \
+    PINFORGE_WINDOWS_EXE="$win_build/pinforge.exe" PINFORGE_SOURCE_DIR="$source_dir" \
+    "$native_build/test_core" --gtest_brief=1 --gtest_filter="$1"
+}
+# Wine now and then loses the whole output of a console program at start (seen as an empty
+# standard output with the right exit status), so a case that fails here runs once more; a
+# case that fails twice fails the step. The native runs compare the same cases without retry.
+if ! run_golden 'Cases/GoldenTest.*:-*tcl_*' >"$work.golden.log" 2>&1; then
+  cat "$work.golden.log"
+  failed_cases=$(sed -n 's/^\[  FAILED  \] \(Cases\/GoldenTest[^,]*\),.*/\1/p' "$work.golden.log" |
+    sort -u | tr '\n' ':')
+  echo "== Golden cases that failed under Wine, once more: $failed_cases"
+  if [ -z "$failed_cases" ] || ! run_golden "$failed_cases"; then fail "golden cases"; fi
+else
+  tail -n 3 "$work.golden.log"
+fi
 
 # Copies a golden case's material (its shared designs, then its own files) into folder $2.
 material() {
