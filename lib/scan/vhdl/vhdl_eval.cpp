@@ -177,6 +177,7 @@ bool Evaluator::applyBinary(const EvalContext& c, const Expr& e, const Value& a,
   if (a.isInteger() && b.isInteger()) {
     int64_t x = a.asInteger();
     int64_t y = b.asInteger();
+    if (compareIntegers(e.op, x, y, out)) return true;
     int64_t r = 0;
     bool ok = true;
     switch (e.op) {
@@ -202,24 +203,6 @@ bool Evaluator::applyBinary(const EvalContext& c, const Expr& e, const Value& a,
       case Op::Pow:
         ok = checkedPow(x, y, r);
         break;
-      case Op::Eq:
-        out = Value::boolean(x == y);
-        return true;
-      case Op::Ne:
-        out = Value::boolean(x != y);
-        return true;
-      case Op::Lt:
-        out = Value::boolean(x < y);
-        return true;
-      case Op::Le:
-        out = Value::boolean(x <= y);
-        return true;
-      case Op::Gt:
-        out = Value::boolean(x > y);
-        return true;
-      case Op::Ge:
-        out = Value::boolean(x >= y);
-        return true;
       default:
         return failWith("cannot evaluate " + quoted(text));
     }

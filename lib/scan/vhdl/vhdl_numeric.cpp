@@ -128,6 +128,26 @@ bool applyVectorOperator(Op op, const Value& a, const Value& b, Value& out, bool
   int64_t y = 0;
   if (!(vector == &a ? toInteger(a, x) : toInteger(b, y))) return false;
   (vector == &a ? y : x) = (vector == &a ? b : a).asInteger();
+  if (compareIntegers(op, x, y, out)) return true;
+  switch (op) {
+    case Op::Add:
+    case Op::Sub: {
+      int64_t r = 0;
+      if (!(op == Op::Add ? checkedAdd(x, y, r) : checkedSub(x, y, r))) return false;
+      const Value& v = *vector;
+      std::string bits = bitsOf(r, static_cast<int64_t>(v.asString().size()));
+      out = v.hasBounds()
+                ? Value::boundedString(std::move(bits), v.left(), v.ascending(), v.numericSigned())
+                : Value::string(std::move(bits));
+      return true;
+    }
+    default:
+      known = false;
+      return false;
+  }
+}
+
+bool compareIntegers(Op op, int64_t x, int64_t y, Value& out) {
   switch (op) {
     case Op::Eq:
       out = Value::boolean(x == y);
@@ -147,19 +167,7 @@ bool applyVectorOperator(Op op, const Value& a, const Value& b, Value& out, bool
     case Op::Ge:
       out = Value::boolean(x >= y);
       return true;
-    case Op::Add:
-    case Op::Sub: {
-      int64_t r = 0;
-      if (!(op == Op::Add ? checkedAdd(x, y, r) : checkedSub(x, y, r))) return false;
-      const Value& v = *vector;
-      std::string bits = bitsOf(r, static_cast<int64_t>(v.asString().size()));
-      out = v.hasBounds()
-                ? Value::boundedString(std::move(bits), v.left(), v.ascending(), v.numericSigned())
-                : Value::string(std::move(bits));
-      return true;
-    }
     default:
-      known = false;
       return false;
   }
 }

@@ -31,6 +31,9 @@ bool callNumericFunction(std::string_view name, const std::vector<Value>& args, 
 /// vector's width, numeric comparison) and the bitwise operators on two vectors of one
 /// length. `known` tells whether the operands are such; false with `known` set is a failure.
 bool applyVectorOperator(Op op, const Value& a, const Value& b, Value& out, bool& known);
+/// A relational operator on two integers: true with `out` the boolean result, false when `op`
+/// is no relational operator.
+bool compareIntegers(Op op, int64_t x, int64_t y, Value& out);
 /// An integer written as integer'value reads it: blanks around, a sign, underscores between
 /// digits; false when `text` is not one or does not fit.
 bool integerFromText(std::string_view text, int64_t& out);
