@@ -17,7 +17,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/scan.h"
+#include "pinforge/scan.h"
 #include "scan/common/diagnostics.h"
 #include "scan/language_reader.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "data/typed_lists.h"
-#include "platform/scan.h"
+#include "pinforge/scan.h"
 
 /// Makes `data.loadDocs()` read the doc comments of the unit `extractor` found. The extractor
 /// must outlive `data`'s use of them.

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "front_end.h"
-#include "platform/hostkit.h"
+#include "pinforge/hostkit.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> words = Host::Process::startup(argc, argv);

@@ -5,7 +5,7 @@
 
 #include "message_lines.h"
 #include "owned_stream.h"
-#include "platform/hostkit.h"
+#include "pinforge/hostkit.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "data/typed_lists.h"
 #include "owned_stream.h"
-#include "platform/hostkit.h"
-#include "platform/scan.h"
+#include "pinforge/hostkit.h"
+#include "pinforge/scan.h"
 
 /// Marks a name that was not given on the command line.
 inline constexpr const char* kUndefinedName = "__UNDEFINED__";

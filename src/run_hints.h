@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/scan.h"
+#include "pinforge/scan.h"
 
 /// True for a file name ending in ".v", ".sv", ".vh" or ".svh" (any letter case).
 bool hasVerilogExtension(std::string_view file);

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/hostkit.h"
+#include "pinforge/hostkit.h"
 
 namespace {
 

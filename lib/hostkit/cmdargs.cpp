@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/hostkit.h"
+#include "pinforge/hostkit.h"
 
 struct UT_CMDARGS::Switch {
   std::string key;       // the name without its leading dashes

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/hostkit.h"
+#include "pinforge/hostkit.h"
 
 namespace {
 

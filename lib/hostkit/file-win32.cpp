@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "hostkit/wide_text-win32.h"
-#include "platform/hostkit.h"
+#include "pinforge/hostkit.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // for either system work.
 #include <string_view>
 
-#include "platform/hostkit.h"
+#include "pinforge/hostkit.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/hostkit.h"
+#include "pinforge/hostkit.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/hostkit.h"
+#include "pinforge/hostkit.h"
 
 std::unique_ptr<Host_MsgManData> Host_MsgManData::createObject(const char* /*module*/,
                                                                const char* /*sourceFile*/,

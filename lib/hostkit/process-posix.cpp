@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "hostkit/path_list.h"
-#include "platform/hostkit.h"
+#include "pinforge/hostkit.h"
 
 // POSIX has the program declare it; some C libraries declare it too.
 extern char** environ;  // NOLINT(readability-redundant-declaration)

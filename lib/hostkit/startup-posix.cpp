@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hostkit.h"
+#include "pinforge/hostkit.h"
 
 std::vector<std::string> Host::Process::startup(int argc, char** argv) {
   return std::vector<std::string>(argv, argv + argc);

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "hostkit/wide_text-win32.h"
-#include "platform/hostkit.h"
+#include "pinforge/hostkit.h"
 
 std::vector<std::string> Host::Process::startup(int argc, char** argv) {
   _fmode = _O_BINARY;

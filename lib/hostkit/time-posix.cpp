@@ -1,7 +1,7 @@
 // Time: thin wrappers over the C library's clock, local-time conversion and formatting.
 #include <ctime>
 
-#include "platform/hostkit.h"
+#include "pinforge/hostkit.h"
 
 std::time_t UT_TIME::Time() { return std::time(nullptr); }
 

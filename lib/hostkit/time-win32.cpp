@@ -2,7 +2,7 @@
 // conversion Windows names differently.
 #include <ctime>
 
-#include "platform/hostkit.h"
+#include "pinforge/hostkit.h"
 
 std::time_t UT_TIME::Time() { return std::time(nullptr); }
 

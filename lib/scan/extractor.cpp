@@ -2,7 +2,7 @@
 // run's language; lookups walk the libraries in search order.
 #include <algorithm>
 
-#include "platform/scan.h"
+#include "pinforge/scan.h"
 #include "scan/common/ascii.h"
 #include "scan/common/diagnostics.h"
 #include "scan/common/doc_comments.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/scan.h"
+#include "pinforge/scan.h"
 
 namespace scan {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "hostkit/wide_text-win32.h"
-#include "platform/hostkit.h"
+#include "pinforge/hostkit.h"
 #include "support/scratch_dir.h"
 #include "windows/scratch_folder.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "hostkit/wide_text-win32.h"
-#include "platform/hostkit.h"
+#include "pinforge/hostkit.h"
 #include "windows/scratch_folder.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <ctime>
 
-#include "platform/hostkit.h"
+#include "pinforge/hostkit.h"
 
 namespace {
 

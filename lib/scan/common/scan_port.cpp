@@ -1,6 +1,6 @@
 // The port records every reader fills; defined here, below both readers, so the reader
 // libraries link without the extractor.
-#include "platform/scan.h"
+#include "pinforge/scan.h"
 
 ScanPort::ScanPort(std::string name, std::string typeName, int direction, int sourceLine)
     : m_Name(std::move(name)),

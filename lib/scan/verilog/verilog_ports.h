@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scan.h"
+#include "pinforge/scan.h"
 #include "scan/verilog/verilog_eval.h"
 #include "scan/verilog/verilog_index.h"
 #include "scan/verilog/verilog_unit.h"

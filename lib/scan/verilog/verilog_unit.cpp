@@ -3,7 +3,7 @@
 // them exactly as the index pass did.
 #include "scan/verilog/verilog_unit.h"
 
-#include "platform/scan.h"
+#include "pinforge/scan.h"
 #include "scan/common/diagnostics.h"
 #include "scan/common/source_buffer.h"
 #include "scan/verilog/verilog_parser.h"

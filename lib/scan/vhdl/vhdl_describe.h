@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/scan.h"
+#include "pinforge/scan.h"
 #include "scan/common/source_buffer.h"
 #include "scan/vhdl/vhdl_eval.h"
 #include "scan/vhdl/vhdl_header_text.h"

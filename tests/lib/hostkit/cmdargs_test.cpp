@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/hostkit.h"
+#include "pinforge/hostkit.h"
 
 namespace {
 

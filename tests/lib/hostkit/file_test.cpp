@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hostkit.h"
+#include "pinforge/hostkit.h"
 #include "support/scratch_dir.h"
 
 namespace {

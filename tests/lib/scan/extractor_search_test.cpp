@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "lib/scan/vhdl/vhdl_test_support.h"
-#include "platform/scan.h"
+#include "pinforge/scan.h"
 
 namespace {
 

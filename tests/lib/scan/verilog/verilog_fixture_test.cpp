@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scan.h"
+#include "pinforge/scan.h"
 #include "verilog_read.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scan.h"
+#include "pinforge/scan.h"
 #include "support/diff_tools.h"
 
 namespace yosys_test {

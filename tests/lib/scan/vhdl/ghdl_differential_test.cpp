@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/scan.h"
+#include "pinforge/scan.h"
 #include "support/diff_tools.h"
 #include "support/ghdl_xml.h"
 

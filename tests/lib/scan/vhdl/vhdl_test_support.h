@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/scan.h"
+#include "pinforge/scan.h"
 #include "scan/common/diagnostics.h"
 #include "scan/common/source_buffer.h"
 #include "scan/vhdl/vhdl_reader.h"
