@@ -299,6 +299,7 @@ class Forge {
   std::FILE* m_Debug;
   StbDataList* m_DataList;
   TokenReader m_Reader;
+  /// The number of open conditional blocks, 0 to kMaxConditionalDepth.
   uint32_t m_ConditionalDepth = 0;
   uint32_t m_Case = SAMECASE;
   int32_t m_OutLineWidth = 32767;

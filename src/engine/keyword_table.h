@@ -1,10 +1,6 @@
 // The template language's vocabulary: every variable and directive word in one sorted table,
 // one row per word with its handler, checked at compile time; the prefix lookup that maps a
 // token to its word; and the port-list kinds (which ports a port-list variable selects).
-//
-// Adding a word means adding one row to kWords in keyword_table.cpp, in sorted place, and
-// writing its handler; the compiler rejects a table that is out of order, holds a word that
-// begins another, or has a row without a handler.
 #pragma once
 
 #include <span>
@@ -67,11 +63,22 @@ using WordHandler = Flow (*)(Forge& forge, const WordUse& use);
 /// The generic list of StbDataList that a word names.
 using GenericList = std::vector<GenericRecord> StbDataList::*;
 
-/// One row of the keyword table.
+/// One row of the keyword table (kWords in keyword_table.cpp).
+///
+/// Adding a word means adding one row, in sorted place, and writing its handler; the compiler
+/// rejects a table that is out of order, holds a word that begins another, or has a row
+/// without a handler (firstBadRow). A row names the Forge member that handles the word through
+/// `call`, which passes the member what it asks for (nothing, the token, the current port or
+/// the whole WordUse) followed by the row's constant arguments:
+///   {"@ifhas", call<&Forge::doIf, true>, Block},       // doIf(use, true); a block word
+///   {"%date%", call<&Forge::writeScalarVariable, &StbDataList::m_Date>},
+///   {"@port_mode@", portWord<&Forge::writePortMode>},  // only inside a port iteration
 struct Word {
   /// Lower case, with both "%" or both "@"; a directive that takes argument text has no
   /// closing "@". No word is the beginning of another.
   std::string_view text;
+  /// Acts on the word; called for every occurrence outside a failed block, and inside one too
+  /// for a block word.
   WordHandler handler;
   WordKind kind = WordKind::Plain;
   /// What the word names as an @ITERATE@ iterator or an @IFHAS signal type: the ports of a
