@@ -176,8 +176,14 @@ constexpr Word kWords[] = {
     {"@vhdl_typedec@", call<&Forge::doVhdlTypeDec>},
 };
 
-static_assert(firstBadRow(kWords) == std::size(kWords),
-              "the keyword table must stay sorted and prefix-free, with a handler in every row");
+// Instantiated with the first bad row, so that the compiler's message shows its index (from 0).
+template <size_t kBadRow>
+constexpr bool tableIsGood() {
+  static_assert(kBadRow == std::size(kWords),
+                "the keyword table must stay sorted and prefix-free, with a handler in every row");
+  return true;
+}
+static_assert(tableIsGood<firstBadRow(kWords)>());
 
 unsigned char lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
 
