@@ -78,6 +78,10 @@ class Forge {
   /// A template that stops with an error has none about its end.
   const std::vector<std::string>& warnings() const { return m_Warnings; }
 
+  // Handlers of template words tell the main loop how to go on (Flow); the writers they build
+  // on return true when a write failed or a check reported an error, which the handler turns
+  // into Flow::Stop.
+
   // --- Main loop and dispatch (dispatch.cpp) ---
   /// Expands the whole template. True when it ran to its end without a stop.
   bool processTemplate();
@@ -114,7 +118,7 @@ class Forge {
   static std::string& invertCase(std::string& text);
 
   // --- @SET (set_directive.cpp) ---
-  /// Handles "@SET key=value@". Outline width values beyond 32 bits are clamped. True (after
+  /// Handles "@SET key=value@". Outline width values beyond 32 bits are clamped. Stops (after
   /// reporting) when the token is rejected.
   Flow doSet(std::string_view token);
 
