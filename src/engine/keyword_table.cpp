@@ -185,6 +185,17 @@ constexpr bool tableIsGood() {
 }
 static_assert(tableIsGood<firstBadRow(kWords)>());
 
+// The list handlers read what to list from the row, and iterators and @IFHAS types are told
+// apart by it: a row names ports or generics exactly when it lists them.
+constexpr bool rowsNameWhatTheyList() {
+  for (const Word& row : kWords) {
+    if ((row.handler == listPorts) != (row.ports != nullptr)) return false;
+    if ((row.handler == listGenerics) != (row.generics != nullptr)) return false;
+  }
+  return true;
+}
+static_assert(rowsNameWhatTheyList());
+
 unsigned char lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
 
 // Compares the token's first word.size() bytes with the word, ignoring letter case. A token
