@@ -1,5 +1,5 @@
-// Expression evaluation: literals, operators and the entry points; names, composites, ranges
-// and user functions have files of their own.
+// Expression evaluation: the entry points, literals and operators; name lookup, names and
+// calls, composites, ranges and user functions have files of their own.
 #include "scan/vhdl/vhdl_eval.h"
 
 #include <cmath>
@@ -51,16 +51,10 @@ bool Evaluator::evaluate(const EvalContext& context, ExprId id, Value& out) {
   return eval(context, id, out);
 }
 
-std::pair<UnitScope*, Decl*> Evaluator::declarationOf(
-    const EvalContext& context, const std::vector<std::string_view>& typeMark) {
-  if (typeMark.empty()) return {nullptr, nullptr};
-  Found f = resolveMark(context, typeMark);
-  return {f.unit, f.decl};
-}
-
 bool Evaluator::step() {
-  if (++m_Steps <= kStepLimit) return true;
-  return failWith("a function did not finish within " + std::to_string(kStepLimit) + " steps");
+  if (++m_Steps <= limits::kVhdlEvalSteps) return true;
+  return failWith("a function did not finish within " + std::to_string(limits::kVhdlEvalSteps) +
+                  " steps");
 }
 
 bool Evaluator::eval(const EvalContext& c, ExprId id, Value& out) {

@@ -26,6 +26,9 @@ struct RangeValue {
   int64_t length() const;
 };
 
+/// Whether `kind` declares a type or a subtype.
+bool isTypeDecl(DeclKind kind);
+
 /// The running state of one user function call.
 struct Frame {
   const FunctionBody* function = nullptr;
@@ -42,8 +45,6 @@ struct EvalContext {
 
 class Evaluator {
  public:
-  /// Steps one top-level evaluation may take inside user functions.
-  static constexpr uint64_t kStepLimit = 1000000;
   /// Elements an array or string value may have: (0 to 2**30 => 0) or a string doubled in a
   /// loop would otherwise allocate without bound.
   static constexpr int64_t kMaxElements = 1 << 20;
