@@ -83,7 +83,7 @@ bool Evaluator::eval(const EvalContext& c, ExprId id, Value& out) {
     case ExprKind::Binary:
       return evalBinary(c, e, out);
     default: {
-      std::string_view text = c.unit->source->text().substr(e.begin, e.end - e.begin);
+      std::string_view text = sourceText(c, e);
       return failWith(quoted(text) + " is not a constant value");
     }
   }
@@ -131,7 +131,7 @@ bool Evaluator::evalUnary(const EvalContext& c, const Expr& e, Value& out) {
     default:
       break;
   }
-  std::string_view text = c.unit->source->text().substr(e.begin, e.end - e.begin);
+  std::string_view text = sourceText(c, e);
   return failWith("cannot evaluate " + quoted(text));
 }
 
@@ -167,7 +167,7 @@ bool Evaluator::applyBinary(const EvalContext& c, const Expr& e, const Value& a,
   }
   Value b;
   if (!eval(c, e.b, b)) return false;
-  std::string_view text = c.unit->source->text().substr(e.begin, e.end - e.begin);
+  std::string_view text = sourceText(c, e);
   if (a.isInteger() && b.isInteger()) {
     int64_t x = a.asInteger();
     int64_t y = b.asInteger();

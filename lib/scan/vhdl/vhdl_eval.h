@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,14 @@ struct EvalContext {
   UnitScope* unit = nullptr;
   Frame* frame = nullptr;
 };
+
+/// Expression `e` of `context.unit` as written, for messages.
+inline std::string_view sourceText(const EvalContext& context, const Expr& e) {
+  return context.unit->source->text().substr(e.begin, e.end - e.begin);
+}
+
+/// Whether `v` can be the index of an array element: indices are 32-bit like port bounds.
+inline bool fitsIndex(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
 class Evaluator {
  public:

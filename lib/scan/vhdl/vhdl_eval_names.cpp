@@ -98,13 +98,13 @@ bool Evaluator::evalName(const EvalContext& c, const Expr& e, Value& out) {
         return true;
       }
   }
-  std::string_view text = c.unit->source->text().substr(e.begin, e.end - e.begin);
+  std::string_view text = sourceText(c, e);
   return failWith(quoted(text) + " is not declared");
 }
 
 bool Evaluator::evalCall(const EvalContext& c, const Expr& e, Value& out) {
   const Expr& prefix = c.unit->arena[static_cast<size_t>(e.a)];
-  std::string_view text = c.unit->source->text().substr(prefix.begin, prefix.end - prefix.begin);
+  std::string_view text = sourceText(c, prefix);
   Found f = resolve(c, prefix, e.args.size());
   if (f.local != nullptr ||
       (f.decl != nullptr && (isObjectDecl(f.decl->kind) || f.decl->kind == DeclKind::Alias)) ||

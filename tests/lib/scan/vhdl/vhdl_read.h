@@ -119,8 +119,8 @@ inline const char* directionName(int direction) {
 /// "in std_logic_vector d(7 downto 0) @3": direction, type name, name, bounds and line, with
 /// " ?" and the reason after a range that cannot be evaluated.
 inline std::string portText(const ScanPort& port) {
-  std::string text = directionName(port.direction()) + (" " + std::string(port.typeName())) +
-                     " " + port.name() + bounds(port) + " @" + std::to_string(port.sourceLine());
+  std::string text = directionName(port.direction()) + (" " + std::string(port.typeName())) + " " +
+                     port.name() + bounds(port) + " @" + std::to_string(port.sourceLine());
   if (port.rangeUnknown()) text += " ? " + port.rangeProblem();
   return text;
 }

@@ -25,19 +25,22 @@ std::string repeat(const std::string& piece, size_t count) {
   return out;
 }
 
+// One text in work, read for entity e.
+Case text(const std::string& label, const std::string& design, const std::string& expected) {
+  return {label, {{File{"work", design}}}, expected};
+}
+
 // A package constant and a port bound that are both one flat sum of `terms` ones.
 Case flatSum(size_t terms) {
   const std::string sum = repeat("1 + ", terms - 1) + "1";
-  return {"FlatSumOf" + std::to_string(terms),
-          {{File{"work", "package p is constant N : natural := " + sum +
-                             "; end package;\nuse work.p.all;\nentity e is port (a : in "
-                             "bit_vector(" +
-                             sum + " downto N - N)); end;"}}},
-          "ok; in bit_vector a(" + std::to_string(terms) + " downto 0) @3"};
+  return text("FlatSumOf" + std::to_string(terms),
+              "package p is constant N : natural := " + sum + "; end package;\nuse work.p.all;\n" +
+                  "entity e is port (a : in bit_vector(" + sum + " downto N - N)); end;",
+              "ok; in bit_vector a(" + std::to_string(terms) + " downto 0) @3");
 }
 
-Case text(const std::string& label, const std::string& design, const std::string& expected) {
-  return {label, {{File{"work", design}}}, expected};
+std::string withNul(const std::string& before, const std::string& after) {
+  return before + '\0' + after;
 }
 
 class VhdlReadTest : public testing::TestWithParam<Case> {};
@@ -68,15 +71,13 @@ INSTANTIATE_TEST_SUITE_P(
              "entity " + std::string(4 << 20, 'n') + " is port (" + std::string(1 << 20, 'p') +
                  " : in bit_vector(1 downto 0)); end;\nentity e is port (b : in bit); end;",
              "ok; in bit b @2"),
-        text("NulByteBetweenPorts",
-             std::string("entity e is port (a : in bit;\0 b : out bit); end;", 48),
+        text("NulByteBetweenPorts", withNul("entity e is port (a : in bit;", " b : out bit); end;"),
              "bad; in bit a @1\nt.vhd:1:30: error: stray character"),
         text("NulByteInAnotherUnit",
-             std::string("entity f is port (a : in bit;\0 b : out bit); end;\n"
-                         "entity e is port (c : in bit); end;",
-                         84),
+             withNul("entity f is port (a : in bit;",
+                     " b : out bit); end;\nentity e is port (c : in bit); end;"),
              "ok; in bit c @2\nt.vhd:1:30: error: stray character"),
-        text("NulInAString", std::string("entity e is generic (S : string := \"a\0b\"); end;\n", 48),
+        text("NulInAString", withNul("entity e is generic (S : string := \"a", "b\"); end;\n"),
              "bad\nt.vhd:1:36: error: NUL byte in a string literal"),
         text("LoneCarriageReturnEndsAComment",
              "entity e is generic (W : natural := 4 -- four\r * 2);\r"
