@@ -39,7 +39,8 @@ inline std::string fixture(const std::string& name) {
   return sourcePath("tests/fixtures/vhdl/" + name);
 }
 
-/// A design file: a fixture read from disk, or a text indexed as "t.vhd", "t1.vhd", ...
+/// A design file in `library`: the fixture named `text`, or `text` itself, indexed as "t.vhd",
+/// "t1.vhd", ... in the order of the texts.
 struct File {
   std::string library = "work";
   std::string text;
