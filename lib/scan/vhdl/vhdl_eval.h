@@ -151,8 +151,14 @@ class Evaluator {
   bool constantValue(UnitScope* unit, Decl& decl, Value& out);
   bool foundValue(const Found& f, std::string_view name, Value& out);
 
+  // Name lookup (vhdl_eval_lookup.cpp). `arity` prefers a function taking that many
+  // arguments among declarations of one name; kAnyArity takes the first declaration.
+
+  /// The simple name `key` (normalized) as `c` sees it: the frame, the unit, then its uses.
   Found lookup(const EvalContext& c, const std::string& key, size_t arity);
+  /// The declaration of `key` in `unit` itself, aliases followed.
   Found pick(UnitScope* unit, const std::string& key, size_t arity);
+  /// A simple name, or a selected one naming a package (`pkg.name`, `lib.pkg.name`).
   Found resolve(const EvalContext& c, const Expr& nameExpr, size_t arity);
   Found followAlias(Found f, size_t arity);
   /// Among the functions named as `f` in its unit, the one whose parameters `args` fit.
