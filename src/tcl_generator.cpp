@@ -172,7 +172,7 @@ std::string designDetails(StbDataList& design) {
 /// ports and generics, behind the design details. The dimension lists are parallel to
 /// PortName and GenericName; they hold "" and 1 where the reader reported nothing.
 std::string libraryFilesAndArrays(RunContext& context) {
-  ScanExtractor& extractor = context.m_Extractor;
+  ScanExtractor& extractor = context.extractor();
   std::string text = "\n# Library, Design Files and Unpacked Dimensions\n";
   appendSetLine(text, "Library", extractor.selectedLibrary());
   std::string files;
@@ -184,7 +184,7 @@ std::string libraryFilesAndArrays(RunContext& context) {
   text += listLine("DesignFiles", files);
   text += listLine("DesignFileLibraries", libraries);
 
-  StbDataList& design = *context.m_DesignData;
+  StbDataList& design = *context.designData();
   std::string dims;
   std::string counts;
   for (PortRecord* port = design.first(); design.hasCurrent(); port = design.next()) {
@@ -333,7 +333,7 @@ std::string unambiguousPath(const std::string& name) {
 /// The output's name as the script opens it: "-" means standard output, which the script
 /// shell shares with this program (see runTclGenerator).
 std::string_view scriptOutputName(const RunContext& context) {
-  return context.m_OutputFileName.view() == "-" ? "/dev/stdout" : context.m_OutputFileName.view();
+  return context.outputFileName().view() == "-" ? "/dev/stdout" : context.outputFileName().view();
 }
 
 /// Says why the script shell could not be started.
@@ -362,15 +362,15 @@ std::string tclDriverScriptHead(RunContext& context) {
   std::string script =
       "# This file drives input variables to the tcl template file\n"
       "#   given below in the \"source\" command.\n";
-  appendSetLine(script, "ModuleName", context.m_ModuleName.view());
-  appendSetLine(script, "ProjectName", context.m_ProjectName.view());
-  appendSetLine(script, "ProjectFile", context.m_ProjectFileName.view());
-  appendSetLine(script, "ProjectName", context.m_ProjectName.view());
+  appendSetLine(script, "ModuleName", context.moduleName().view());
+  appendSetLine(script, "ProjectName", context.projectName().view());
+  appendSetLine(script, "ProjectFile", context.projectFileName().view());
+  appendSetLine(script, "ProjectName", context.projectName().view());
   appendSetLine(script, "OutputFileName", scriptOutputName(context));
-  appendSetLine(script, "InputFileName", context.m_InputFileName.view());
-  appendSetLine(script, "TemplateFileName", context.m_TemplateFileName.view());
-  appendSetLine(script, "ErrorFileName", context.m_ErrorFileName.view());
-  appendSetLine(script, "LibLocation", context.m_LibLocation.view());
+  appendSetLine(script, "InputFileName", context.inputFileName().view());
+  appendSetLine(script, "TemplateFileName", context.templateFileName().view());
+  appendSetLine(script, "ErrorFileName", context.errorFileName().view());
+  appendSetLine(script, "LibLocation", context.libLocation().view());
   script += "\n# Port Definitions\n";
 
   std::string names;
@@ -378,7 +378,7 @@ std::string tclDriverScriptHead(RunContext& context) {
   std::string rights;
   std::string dirs;
   int32_t count = 0;
-  StbDataList& ports = *context.m_DesignData;
+  StbDataList& ports = *context.designData();
   for (PortRecord* port = ports.first(); ports.hasCurrent(); port = ports.next()) {
     names += quotedItem(port->m_Name);
     lefts += boundItem(*port, port->m_Left);

@@ -17,6 +17,10 @@ class LanguageReader;
 class SourceBuffer;
 }  // namespace scan
 
+/// What a port's declared type is, as far as a generated declaration cares. The readers tell
+/// it; the program's port record keeps it.
+enum class PortTypeKind : int { Bit, BitVector, Integer, Record, Array, Enum, Interface, Other };
+
 /// One port of a design unit, as the extractor reports it.
 class ScanPort {
  public:
@@ -32,8 +36,8 @@ class ScanPort {
     InterfacePort = 7,
   };
 
-  /// What a port's declared type is, as far as a generated declaration cares.
-  enum class Kind : int { Bit, BitVector, Integer, Record, Array, Enum, Interface, Other };
+  /// The readers' name for PortTypeKind.
+  using Kind = PortTypeKind;
 
   ScanPort(std::string name, std::string typeName, int direction, int sourceLine);
 

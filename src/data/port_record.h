@@ -8,8 +8,7 @@
 #include <string>
 #include <string_view>
 
-/// What a port's declared type is, as far as a generated declaration cares.
-enum class PortTypeKind { Bit, BitVector, Integer, Record, Array, Enum, Interface, Other };
+#include "pinforge/scan.h"
 
 /// What the doc comments say about one port or generic.
 struct DocText {

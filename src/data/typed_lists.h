@@ -1,5 +1,5 @@
 // The typed lists of the program: the run's design data and the tokens of one @ITERATE@ body.
-// Each owns its objects.
+// Each holds its records as values.
 #pragma once
 
 #include <functional>
@@ -33,7 +33,7 @@ struct GenericRecord {
 
 /// The design data of one run: the ports in extraction order, eight header values, and the
 /// unit's language, generics and context.
-class StbDataList : public OwningObjectList<PortRecord> {
+class StbDataList : public Object_list<PortRecord> {
  public:
   /// Copies the eight header values; a null value is stored as empty text.
   StbDataList(const char* project, const char* module, const char* fileName, const char* ext,
@@ -78,4 +78,4 @@ class StbDataList : public OwningObjectList<PortRecord> {
 };
 
 /// The tokens of one @ITERATE@ body, in template order.
-class TokList : public OwningObjectList<TokEntry> {};
+class TokList : public Object_list<TokEntry> {};

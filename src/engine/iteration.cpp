@@ -4,41 +4,36 @@
 #include "engine/forge.h"
 #include "engine/keyword_table.h"
 
-namespace {
-
-PortRecord* portOf(List_element* element) {
-  return static_cast<PortRecord*>(static_cast<Object_element*>(element)->m_Object);
-}
-
-}  // namespace
-
 PortRecord* Forge::selectPort(int kind, bool restart) {
   const PortKind* selection = portKindFor(kind);
   if (selection == nullptr) return nullptr;
   if (restart) {
     m_Expansion.reset();
-    m_SelectedPort = m_DataList->m_Head;
+    m_SelectedPort = 0;
   } else {
     if (m_Expansion != nullptr) {
       if (PortRecord* bit = m_Expansion->next()) return bit;
       m_Expansion.reset();
     }
-    if (m_SelectedPort == nullptr) return nullptr;
-    m_SelectedPort = m_SelectedPort->m_Next;
+    if (m_SelectedPort == kNoPort) return nullptr;
+    ++m_SelectedPort;
   }
-  for (; m_SelectedPort != nullptr; m_SelectedPort = m_SelectedPort->m_Next) {
-    const PortRecord& candidate = *portOf(m_SelectedPort);
+  for (; m_SelectedPort < m_DataList->size(); ++m_SelectedPort) {
+    const PortRecord& candidate = (*m_DataList)[m_SelectedPort];
     if (widthUnknown(*selection, candidate)) {
-      m_SelectedPort = nullptr;
+      m_SelectedPort = kNoPort;
       return nullptr;
     }
     if (selection->selects(candidate.m_Dir, candidate.isBus())) break;
   }
-  if (m_SelectedPort == nullptr) return nullptr;
-  PortRecord* port = portOf(m_SelectedPort);
+  if (m_SelectedPort >= m_DataList->size()) {
+    m_SelectedPort = kNoPort;
+    return nullptr;
+  }
+  PortRecord* port = &(*m_DataList)[m_SelectedPort];
   if (m_ExpandBus && port->isRangeUnknown()) {
     reportRangeError(*port);
-    m_SelectedPort = nullptr;
+    m_SelectedPort = kNoPort;
     return nullptr;
   }
   if (m_ExpandBus && port->isBus()) {
@@ -97,7 +92,7 @@ bool Forge::eatIterate() {
   while (!m_Reader.atEnd()) {
     if (lookupKeyword(token) == kKwEndIterate) break;
     trace("eatIterate() eating szToken=%.*s\n", static_cast<int>(token.size()), token.data());
-    body.appendOwned(new TokEntry(token));
+    body.append(TokEntry(token));
     if (!readToken(token)) return true;
   }
   if (m_Reader.atEnd()) {
