@@ -65,7 +65,7 @@ bool reportUnreadableFiles(RunContext& context) {
 
 /// Reports, as a warning, the -lang the design files seem to need, if any.
 void reportLanguageHint(RunContext& context) {
-  const std::string hint = languageHint(context.extractor().files(), context.isVerilog());
+  const std::string hint = languageHint(context.extractor(), context.isVerilog());
   if (!hint.empty()) context.reportMessage(hint, RunContext::Severity::Warning);
 }
 

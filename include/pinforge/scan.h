@@ -246,6 +246,11 @@ class ScanExtractor {
   /// Every design unit read, in file order.
   std::vector<ScanUnitInfo> listUnits() const;
 
+  /// The bytes of the registered design file `path` as the readers read them; empty when they
+  /// kept none (a file that could not be read, or a reader that keeps no text after its index
+  /// pass). Valid after Parse, while the extractor lives.
+  std::string_view fileText(const std::string& path) const;
+
   /// The doc comments of the unit found last, read from its source on the first call (reading
   /// a design does not look at comments). Valid after getPorts.
   const ScanDocs& getDocComments();
