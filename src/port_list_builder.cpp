@@ -161,20 +161,6 @@ void printDebugLine(std::FILE* stream, const ScanPort& port, const Bounds& bound
   writeLine(stream, line);
 }
 
-GenericKind genericKindOf(ScanGeneric::Kind kind) {
-  switch (kind) {
-    case ScanGeneric::Kind::Type:
-      return GenericKind::Type;
-    case ScanGeneric::Kind::Package:
-      return GenericKind::Package;
-    case ScanGeneric::Kind::Subprogram:
-      return GenericKind::Subprogram;
-    case ScanGeneric::Kind::Constant:
-      break;
-  }
-  return GenericKind::Constant;
-}
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 /// True for a VHDL physical literal: an abstract literal, one blank, a unit name (`100 MHz`).
@@ -199,12 +185,9 @@ std::string valueOf(const ScanGeneric& generic, bool verilog) {
 }
 
 GenericRecord genericRecord(const ScanGeneric& generic, bool verilog) {
-  return GenericRecord{generic.name,
-                       generic.typeText,
-                       generic.defaultText,
-                       valueOf(generic, verilog),
-                       genericKindOf(generic.kind),
-                       generic.unpackedDims};
+  return GenericRecord{generic.name,        generic.typeText,
+                       generic.defaultText, valueOf(generic, verilog),
+                       generic.kind,        generic.unpackedDims};
 }
 
 /// The program's record of `port`, whose record bounds are `bounds`.

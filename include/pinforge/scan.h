@@ -106,10 +106,15 @@ class ScanPort {
   int32_t m_Right = 0;
 };
 
+/// What a generic declares: a constant, a type, a package or a subprogram. The readers tell
+/// it; the program's generic record keeps it.
+enum class GenericKind : int { Constant, Type, Package, Subprogram };
+
 /// One generic (VHDL) or parameter (Verilog/SV) of a design unit, in declaration order.
 /// `localparam`s are not parameters.
 struct ScanGeneric {
-  enum class Kind : int { Constant, Type, Package, Subprogram };
+  /// The readers' name for GenericKind.
+  using Kind = GenericKind;
   std::string name;
   Kind kind = Kind::Constant;
   /// Declared type as written, white space normalised; empty for an untyped parameter.

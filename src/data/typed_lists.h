@@ -8,12 +8,10 @@
 
 #include "data/list.h"
 #include "data/port_record.h"
+#include "pinforge/scan.h"
 
 /// The language the design unit is written in; it decides the words a template writes for it.
 enum class DesignLanguage { Vhdl, Verilog };
-
-/// What a generic declares: a constant, a type, a package or a subprogram.
-enum class GenericKind { Constant, Type, Package, Subprogram };
 
 /// One generic (VHDL) or parameter (Verilog/SV) of the design unit, or one localparam of its
 /// SystemVerilog header.
