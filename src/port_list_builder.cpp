@@ -24,8 +24,8 @@ enum class RangeKind { None, To, Downto };
 
 /// The bounds of one port as its record and the debug line show them: -1 when it has none.
 struct Bounds {
-  int32_t left = -1;
-  int32_t right = -1;
+  int64_t left = -1;
+  int64_t right = -1;
   RangeKind kind = RangeKind::None;
 };
 
@@ -68,14 +68,14 @@ bool isIntegerType(const Host::StringBase& type) {
 }
 
 /// floor(log2(value)) for a positive value, exactly.
-int32_t floorLog2(int32_t value) {
-  return static_cast<int32_t>(std::bit_width(static_cast<uint32_t>(value))) - 1;
+int64_t floorLog2(int64_t value) {
+  return static_cast<int64_t>(std::bit_width(static_cast<uint64_t>(value))) - 1;
 }
 
 /// Replaces the bounds of an integer range by the bits its largest value needs, written from
 /// the high bit down to 0 when the range falls.
 void applyIntegerRule(RunContext& context, const ScanPort& port, Bounds& bounds) {
-  const int32_t largest = std::max(bounds.left, bounds.right);
+  const int64_t largest = std::max(bounds.left, bounds.right);
   bounds.left = 0;
   bounds.right = largest > 0 ? floorLog2(largest) : 0;
   if (port.isAscending() == 0) std::swap(bounds.left, bounds.right);
@@ -199,8 +199,8 @@ PortRecord portRecordOf(RunContext& context, const ScanPort& port, const Bounds&
       port.direction() == ScanPort::InterfacePort ? PortTypeKind::Interface : port.kind();
   record.m_Mode = modeOf(port.direction());
   if (port.hasRange()) {
-    int32_t left = 0;
-    int32_t right = 0;
+    int64_t left = 0;
+    int64_t right = 0;
     port.getBounds(left, right);
     record.m_DeclaredRange = PortRecord::DeclaredRange{left, right, port.isAscending() != 0};
   }

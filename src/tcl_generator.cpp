@@ -2,6 +2,7 @@
 // data (ports, generics, declared types, context, library, design files, unpacked dimensions)
 // as Tcl variables, appends the Tcl template's text, and runs the script shell `runscr` on it,
 // found beside this program or else on PATH.
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -79,7 +80,7 @@ std::string quotedItem(std::string_view text) { return " \"" + tclEscaped(text) 
 
 /// One bound as a list item: empty when the range could not be evaluated, so a template that
 /// computes with it fails instead of using a wrong width.
-std::string boundItem(const PortRecord& port, int32_t bound) {
+std::string boundItem(const PortRecord& port, int64_t bound) {
   return port.isRangeUnknown() ? std::string(" \"\"") : ' ' + std::to_string(bound);
 }
 
@@ -208,6 +209,18 @@ std::string printedItem(const Printed& printed, std::string& problems) {
   return quotedItem(printed.ok() ? std::string_view(printed.text) : std::string_view());
 }
 
+using Wide = unsigned __int128;
+
+/// `value` in decimal digits.
+std::string decimal(Wide value) {
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(value % 10)));
+    value /= 10;
+  } while (value != 0);
+  return digits;
+}
+
 /// The port's total bits, its unpacked elements included: 0 for a null range; "" when a range
 /// or an unpacked dimension could not be evaluated, or for an interface port, which has no
 /// bits of its own.
@@ -220,11 +233,11 @@ std::string widthItem(const PortRecord& port) {
   const bool vector = port.m_DeclaredRange && port.m_Kind == PortTypeKind::BitVector;
   const int64_t left = vector ? port.m_DeclaredRange->left : port.m_Left;
   const int64_t right = vector ? port.m_DeclaredRange->right : port.m_Right;
-  const uint64_t bits =
-      vector || port.isBus()
-          ? static_cast<uint64_t>((left < right ? right - left : left - right) + 1)
-          : 1;
-  return ' ' + std::to_string(bits * port.m_UnpackedCount);
+  // Bounds span up to 2^64 bits, times up to 2^64 - 1 elements: counted in 128 bits, exactly.
+  const auto low = static_cast<uint64_t>(std::min(left, right));
+  const auto high = static_cast<uint64_t>(std::max(left, right));
+  const Wide bits = vector || port.isBus() ? Wide{high - low} + 1 : 1;
+  return ' ' + decimal(bits * port.m_UnpackedCount);
 }
 
 /// The generics and ports as VHDL and as SystemVerilog text, the port widths and the unit's

@@ -206,10 +206,10 @@ TEST(UnitData, PortsKeepTheirDeclarationAndGenericsTheirValue) {
   EXPECT_EQ(clk->m_Kind, PortTypeKind::Bit);
   EXPECT_EQ(d->m_DeclaredType, "std_ulogic_vector(WIDTH-1 downto 0)");
   EXPECT_EQ(d->m_Kind, PortTypeKind::BitVector);
-  EXPECT_EQ(std::pair(d->m_Left, d->m_Right), std::pair(7, 0));
+  EXPECT_EQ(std::pair(d->m_Left, d->m_Right), std::pair(int64_t{7}, int64_t{0}));
   EXPECT_EQ(q->m_Mode, PortMode::Buffer);
   EXPECT_EQ(q->m_Dir, 'O');
-  EXPECT_EQ(std::pair(q->m_Left, q->m_Right), std::pair(3, 0));
+  EXPECT_EQ(std::pair(q->m_Left, q->m_Right), std::pair(int64_t{3}, int64_t{0}));
 }
 
 TEST(UnitData, InterfacePortsCarryBothWaysAndUnknownRangesHaveNoBounds) {
@@ -234,7 +234,7 @@ TEST(UnitData, InterfacePortsCarryBothWaysAndUnknownRangesHaveNoBounds) {
   EXPECT_EQ(s->m_DeclaredType, "bus_if.slave");
   EXPECT_TRUE(a->isRangeUnknown());
   EXPECT_NE(a->rangeProblem().find("-g W="), std::string::npos) << a->rangeProblem();
-  EXPECT_EQ(std::pair(a->m_Left, a->m_Right), std::pair(-1, -1));
+  EXPECT_EQ(std::pair(a->m_Left, a->m_Right), std::pair(int64_t{-1}, int64_t{-1}));
 }
 
 }  // namespace

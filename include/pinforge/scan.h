@@ -42,7 +42,7 @@ class ScanPort {
   ScanPort(std::string name, std::string typeName, int direction, int sourceLine);
 
   /// Gives the port a range; `ascending` is true for VHDL "to" and Verilog [low:high].
-  void setRange(int32_t left, int32_t right, bool ascending);
+  void setRange(int64_t left, int64_t right, bool ascending);
 
   /// The declared type as written, white space normalised to single blanks
   /// ("std_ulogic_vector(XLEN-1 downto 0)", "logic [W-1:0]", "bus_if.slave").
@@ -84,7 +84,7 @@ class ScanPort {
   /// Nonzero for an ascending range; only meaningful when hasRange().
   int isAscending() const { return m_Ascending ? 1 : 0; }
   /// Writes the left and right bound in declaration order; only meaningful when hasRange().
-  void getBounds(int32_t& left, int32_t& right) const {
+  void getBounds(int64_t& left, int64_t& right) const {
     left = m_Left;
     right = m_Right;
   }
@@ -102,8 +102,8 @@ class ScanPort {
   int m_SourceLine;
   bool m_HasRange = false;
   bool m_Ascending = false;
-  int32_t m_Left = 0;
-  int32_t m_Right = 0;
+  int64_t m_Left = 0;
+  int64_t m_Right = 0;
 };
 
 /// What a generic declares: a constant, a type, a package or a subprogram. The readers tell

@@ -138,8 +138,8 @@ TEST(VhdlRobustness, FlatSumsOfAnyLengthEvaluate) {
                                  sum + " downto N - N)); end;",
                              "e");
     ASSERT_EQ(o.unit.ports.size(), 1u) << terms;
-    int32_t left = 0;
-    int32_t right = 0;
+    int64_t left = 0;
+    int64_t right = 0;
     o.unit.ports[0].getBounds(left, right);
     EXPECT_EQ(left, static_cast<int32_t>(terms)) << terms;
     EXPECT_EQ(o.warnings + o.errors, 0u) << terms;

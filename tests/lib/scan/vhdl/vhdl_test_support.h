@@ -42,8 +42,8 @@ struct ByLabel {
 inline std::string rangeOf(const ScanPort& port) {
   if (port.rangeUnknown()) return "unknown: " + port.rangeProblem();
   if (!port.hasRange()) return "-";
-  int32_t left = 0;
-  int32_t right = 0;
+  int64_t left = 0;
+  int64_t right = 0;
   port.getBounds(left, right);
   return std::to_string(left) + (port.isAscending() ? " to " : " downto ") + std::to_string(right);
 }
