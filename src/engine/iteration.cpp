@@ -3,39 +3,34 @@
 // and its replay once per port.
 #include "engine/forge.h"
 
-namespace {
-
-PortRecord* portOf(List_element* element) {
-  return static_cast<PortRecord*>(static_cast<Object_element*>(element)->m_Object);
-}
-
-}  // namespace
-
 PortRecord* Forge::selectPort(const PortKind& kind, bool restart) {
   if (restart) {
     m_Expansion.reset();
-    m_SelectedPort = m_DataList->m_Head;
+    m_SelectedPort = 0;
   } else {
     if (m_Expansion != nullptr) {
       if (PortRecord* bit = m_Expansion->next()) return bit;
       m_Expansion.reset();
     }
-    if (m_SelectedPort == nullptr) return nullptr;
-    m_SelectedPort = m_SelectedPort->m_Next;
+    if (m_SelectedPort == kNoPort) return nullptr;
+    ++m_SelectedPort;
   }
-  for (; m_SelectedPort != nullptr; m_SelectedPort = m_SelectedPort->m_Next) {
-    const PortRecord& candidate = *portOf(m_SelectedPort);
+  for (; m_SelectedPort < m_DataList->size(); ++m_SelectedPort) {
+    const PortRecord& candidate = (*m_DataList)[m_SelectedPort];
     if (widthUnknown(kind, candidate)) {
-      m_SelectedPort = nullptr;
+      m_SelectedPort = kNoPort;
       return nullptr;
     }
     if (kind.selects(candidate.m_Dir, candidate.isBus())) break;
   }
-  if (m_SelectedPort == nullptr) return nullptr;
-  PortRecord* port = portOf(m_SelectedPort);
+  if (m_SelectedPort >= m_DataList->size()) {
+    m_SelectedPort = kNoPort;
+    return nullptr;
+  }
+  PortRecord* port = &(*m_DataList)[m_SelectedPort];
   if (m_ExpandBus && port->isRangeUnknown()) {
     reportRangeError(*port);
-    m_SelectedPort = nullptr;
+    m_SelectedPort = kNoPort;
     return nullptr;
   }
   if (m_ExpandBus && port->isBus()) {
@@ -95,7 +90,7 @@ Flow Forge::eatIterate() {
     const Word* word = lookupKeyword(token);
     if (word != nullptr && word->text == kEndIterateWord) break;
     trace("eatIterate() eating szToken=%.*s\n", static_cast<int>(token.size()), token.data());
-    body.appendOwned(new TokEntry(token));
+    body.append(TokEntry(token));
     if (!readToken(token)) return Flow::Stop;
   }
   if (m_Reader.atEnd()) {
