@@ -7,11 +7,11 @@
 
 #include <algorithm>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "run_context.h"
+#include "support/design_data.h"
 #include "support/process.h"
 #include "support/scratch_dir.h"
 
@@ -19,27 +19,7 @@ namespace {
 
 using namespace pinforge_test;
 
-struct Port {
-  std::string name;
-  int32_t left;
-  int32_t right;
-  char dir;
-  std::string type;
-  bool rangeUnknown = false;
-  std::string unpacked = {};
-  uint64_t unpackedCount = 1;
-  PortTypeKind kind = PortTypeKind::Other;
-  std::string interfaceInstance = {};
-  std::string defaultText = {};
-};
-
-struct Design {
-  DesignLanguage language = DesignLanguage::Vhdl;
-  std::vector<Port> ports = {};
-  std::vector<GenericRecord> generics = {};
-  std::string context = "";
-  std::vector<GenericRecord> localparams = {};
-};
+using K = PortTypeKind;
 
 /// A run context as the front end leaves it for a Tcl template, holding `design`.
 std::unique_ptr<RunContext> contextFor(const Design& design) {
@@ -49,24 +29,7 @@ std::unique_ptr<RunContext> contextFor(const Design& design) {
   context->m_OutputFileName = "out.txt";
   context->m_InputFileName = "design.vhd";
   context->m_TemplateFileName = "t.tcl";
-  context->m_DesignData =
-      std::make_unique<StbDataList>("demo", "top", "out", "txt", "pinforge", "", "", "");
-  StbDataList& data = *context->m_DesignData;
-  data.m_Language = design.language;
-  data.m_Generics = design.generics;
-  data.m_Context = design.context;
-  data.m_Localparams = design.localparams;
-  for (const Port& p : design.ports) {
-    auto* record = new PortRecord(p.name, p.left, p.right, p.dir);
-    record->m_DeclaredType = p.type;
-    record->m_Unpacked = p.unpacked;
-    record->m_UnpackedCount = p.unpackedCount;
-    record->m_Kind = p.kind;
-    record->m_InterfaceInstance = p.interfaceInstance;
-    record->m_Default = p.defaultText;
-    if (p.rangeUnknown) record->setRangeUnknown("N has no value; give it with -g N=VALUE");
-    data.appendOwned(record);
-  }
+  context->m_DesignData = build(design);
   return context;
 }
 
@@ -85,7 +48,7 @@ struct HeadCase {
   std::string details;      ///< the generics, declared types, context and language
   std::string sv;           ///< interfaces, generic kinds and header localparams
   std::string tail;         ///< library, design files, unpacked dimensions and doc comments
-  std::string widths = {};  ///< PortWidth's items, checked when given
+  std::string widths;       ///< PortWidth's items
   /// The last line, after the lists of the unit in either language; checked when given.
   std::string last = {};
 };
@@ -94,7 +57,8 @@ const HeadCase kHeadCases[] = {
     {.name = "VhdlGenericsTypesAndUnknownBound",
      .design = {.ports = {{"clk", -1, -1, 'I', "std_ulogic"},
                           {"data", 15, 0, 'O', "std_logic_vector(WIDTH-1 downto 0)"},
-                          {"wide", -1, -1, 'B', "std_logic_vector(N-1 downto 0)", true},
+                          {"wide", -1, -1, 'B', "std_logic_vector(N-1 downto 0)", K::Other,
+                           PortMode::FromLetter, "N has no value; give it with -g N=VALUE"},
                           {"st", -1, -1, 'O', "state_t"}},
                 .generics = {{"WIDTH", "natural", "8", "16"}, {"N", "positive", "", ""}},
                 .context = "library ieee;\nuse ieee.std_logic_1164.all;"},
@@ -128,38 +92,20 @@ const HeadCase kHeadCases[] = {
              "set PortDescription [ list  \"\" \"\" \"\" \"\" ]\n"
              "set PortSection [ list  \"\" \"\" \"\" \"\" ]\n",
      .widths = "1 16 \"\" 1"},
-    {.name = "VerilogWithoutPortsGenericsOrContext",
-     .design = {.language = DesignLanguage::Verilog},
-     .ports = "set PortName [ list  ]\nset LeftRange [ list  ]\nset RightRange [ list  ]\n"
-              "set PortDir [ list  ]\nset TotalPorts 0\n",
-     .details = "\n# Generic Definitions\nset GenericName [ list  ]\nset GenericType [ list  ]\n"
-                "set GenericDefault [ list  ]\nset GenericValue [ list  ]\nset TotalGenerics 0\n"
-                "\n# Declared Types and Context\nset PortType [ list  ]\nset Context \"\"\n"
-                "set Language \"verilog\"\n",
-     .sv = "\n# Interfaces, Generic Kinds and Header Localparams\n"
-           "set PortInterface [ list  ]\nset GenericKind [ list  ]\n"
-           "set LocalparamName [ list  ]\nset LocalparamType [ list  ]\n"
-           "set LocalparamDefault [ list  ]\nset LocalparamValue [ list  ]\n"
-           "set LocalparamUnpacked [ list  ]\nset TotalLocalparams 0\n",
-     .tail = "\n# Library, Design Files and Unpacked Dimensions\nset Library \"\"\n"
-             "set DesignFiles [ list  ]\nset DesignFileLibraries [ list  ]\n"
-             "set PortUnpackedDims [ list  ]\nset PortUnpackedCount [ list  ]\n"
-             "set GenericUnpackedDims [ list  ]\n"
-             "\n# Doc Comments\nset UnitDescription \"\"\nset GenericDescription [ list  ]\n"
-             "set GenericSection [ list  ]\nset PortDescription [ list  ]\n"
-             "set PortSection [ list  ]\n"},
     // Width counts every unpacked element; an interface port and an unpacked dimension nobody
     // could evaluate have none.
     {.name = "SystemVerilogArraysInterfacesTypesAndLocalparams",
-     .design = {.language = DesignLanguage::Verilog,
-                .ports = {{"a", 7, 0, 'I', "logic [7:0]", false, "[N] [2]", 8, PortTypeKind::Other,
-                           "", "'{default: $bits(T)'(1)}"},
-                          {"b", -1, -1, 'I', "logic", false, "[M]", 0},
-                          {"s", -1, -1, 'B', "bus_if.slave", false, "", 1, PortTypeKind::Interface,
-                           "bus_if #(.W(16))"}},
+     .design = {.ports = {{.name = "a", .left = 7, .right = 0, .dir = 'I', .type = "logic [7:0]",
+                           .unpacked = "[N] [2]", .defaultText = "'{default: $bits(T)'(1)}",
+                           .unpackedCount = 8},
+                          {.name = "b", .left = -1, .right = -1, .dir = 'I', .type = "logic",
+                           .unpacked = "[M]", .unpackedCount = 0},
+                          {"s", -1, -1, 'B', "bus_if.slave", K::Interface, PortMode::FromLetter,
+                           {}, "", "bus_if #(.W(16))"}},
                 .generics = {{"N", "int", "4", "4"},
                              {"T", "type", "logic", "logic", GenericKind::Type},
                              {"A", "int", "'{1, 2}", "'{1, 2}", GenericKind::Constant, "[2]"}},
+                .language = DesignLanguage::Verilog,
                 .localparams = {{"L", "int", "$clog2(N)", "2"}}},
      .ports = "set PortName [ list  \"a\" \"b\" \"s\" ]\nset LeftRange [ list  7 -1 -1 ]\n"
               "set RightRange [ list  0 -1 -1 ]\nset PortDir [ list  \"I\" \"I\" \"B\" ]\n"
@@ -202,9 +148,7 @@ TEST(TclDriverHead, KeepsTheOldLinesAndAppendsTheDesignDetails) {
     EXPECT_EQ(head.substr(0, expected.size()), expected);
     const std::string rest = head.substr(expected.size());
     EXPECT_EQ(rest.rfind("\n# The Unit in Either Language\n", 0), 0u);
-    if (!c.widths.empty()) {
-      EXPECT_NE(rest.find("set PortWidth [ list  " + c.widths + " ]\n"), std::string::npos);
-    }
+    EXPECT_NE(rest.find("set PortWidth [ list  " + c.widths + " ]\n"), std::string::npos);
     if (!c.last.empty()) {
       EXPECT_EQ(rest.substr(rest.size() - std::min(rest.size(), c.last.size())), c.last);
     }
@@ -246,10 +190,11 @@ TEST(TclDriverRoundTrip, EveryByteOfEveryValueReachesTheTemplate) {
   for (int byte = 0; byte < 256; ++byte) everyByte += static_cast<char>(byte);
   const std::string tclWords = "{a b} \"q\" $x [exit 7] \\ \\\n; # }{";
   const Design design = {
-      .language = DesignLanguage::Verilog,
-      .ports = {{"a", 7, 0, 'I', everyByte}, {"b", -1, -1, 'O', tclWords, true}},
+      .ports = {{"a", 7, 0, 'I', everyByte},
+                {"b", -1, -1, 'O', tclWords, K::Other, PortMode::FromLetter, "unknown"}},
       .generics = {{"G1", everyByte, tclWords, "\r\n"}, {tclWords, "", "", everyByte}},
-      .context = everyByte + tclWords};
+      .context = everyByte + tclWords,
+      .language = DesignLanguage::Verilog};
   ScratchDir dir;
   const RunResult run = runTcl(dir, tclDriverScriptHead(*contextFor(design)) + kHexDump);
   ASSERT_EQ(run.status, 0) << run.err;

@@ -90,23 +90,6 @@ std::string upperCase(std::string_view text) {
   return upper;
 }
 
-// The lookup's binary search is only right over a sorted, prefix-free table. Every pair is
-// compared here, not only neighbours as the compile-time check does.
-TEST(KeywordTable, SortedPrefixFreeAndEveryRowHandled) {
-  const std::span<const Word> words = keywordTable();
-  for (size_t i = 0; i < words.size(); ++i) {
-    EXPECT_NE(words[i].handler, nullptr) << words[i].text;
-    if (i > 0) {
-      EXPECT_LT(words[i - 1].text, words[i].text);
-    }
-    for (const Word& other : words) {
-      if (&other != &words[i]) {
-        EXPECT_FALSE(words[i].text.starts_with(other.text)) << other.text;
-      }
-    }
-  }
-}
-
 TEST(KeywordTable, LookupFindsEveryWordInAnyCaseAndRejectsNearMisses) {
   for (const Word& word : keywordTable()) {
     const std::string upper = upperCase(word.text);

@@ -20,33 +20,14 @@
 
 #include "engine/forge.h"
 #include "support/case_file.h"
+#include "support/design_data.h"
 #include "support/scratch_dir.h"
 
 namespace handlers_test {
 
-/// A port as a reader hands it over; what the declaration says beyond bounds is optional.
-struct Port {
-  std::string name;
-  int32_t left;
-  int32_t right;
-  char dir;
-  std::string type = {};
-  PortTypeKind kind = PortTypeKind::Other;
-  PortMode mode = PortMode::FromLetter;
-  std::optional<std::string> rangeProblem = {};  // set: the range could not be evaluated
-  std::string unpacked = {};
-  std::string interfaceInstance = {};
-  std::string defaultText = {};
-};
-
-struct Design {
-  std::vector<Port> ports;
-  std::vector<GenericRecord> generics = {};
-  std::string context = {};
-  DesignLanguage language = DesignLanguage::Vhdl;
-  std::vector<GenericRecord> localparams = {};
-  std::string module = "top";
-};
+using pinforge_test::build;
+using pinforge_test::Design;
+using pinforge_test::Port;
 
 struct Run {
   std::string output;
@@ -63,28 +44,6 @@ inline std::FILE* fileWith(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), file);
   std::rewind(file);
   return file;
-}
-
-/// `design` as the program hands it to the processor (ext "vhd").
-inline std::unique_ptr<StbDataList> build(const Design& design) {
-  auto data = std::make_unique<StbDataList>("prj", design.module.c_str(), "out.vhd", "vhd",
-                                            "pinforge", "", "title", "date");
-  data->m_Language = design.language;
-  data->m_Generics = design.generics;
-  data->m_Context = design.context;
-  data->m_Localparams = design.localparams;
-  for (const Port& p : design.ports) {
-    auto* record = new PortRecord(p.name, p.left, p.right, p.dir);
-    record->m_DeclaredType = p.type;
-    record->m_Kind = p.kind;
-    record->m_Mode = p.mode;
-    record->m_Unpacked = p.unpacked;
-    record->m_InterfaceInstance = p.interfaceInstance;
-    record->m_Default = p.defaultText;
-    if (p.rangeProblem) record->setRangeUnknown(*p.rangeProblem);
-    data->appendOwned(record);
-  }
-  return data;
 }
 
 /// Expands `templateText` (named t.tmpl) over `design` with a fresh processor.
