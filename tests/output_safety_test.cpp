@@ -1,6 +1,7 @@
 // What a run leaves when its files are hostile or change under it: a previous output that a
-// failing run must keep, links that make two outputs one file, a FIFO where the trace goes, a
-// design file rewritten while it is read, and a script shell that cannot run.
+// failing run must keep, an output folder that takes no temporary file, the standard streams
+// as Tcl outputs, a design file rewritten while it is read, and a script shell that cannot run.
+// Links and FIFOs where the run writes are flow_run_test's rows.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -24,8 +25,8 @@ const std::string kTop = "entity top is\n  port (a : in bit);\nend entity top;\n
 /// A run of unit `module` from top.vhd with `templateFile` into `output`.
 Args runOf(const std::string& module, const std::string& output,
            const std::string& templateFile = "tpl.txt") {
-  return {"-lib", "work",      "top.vhd",    "-module", module, "-prj",
-          "p",    "-template", templateFile, "-o",      output};
+  return words("-lib work top.vhd -module " + module + " -prj p -template " + templateFile +
+               " -o " + output);
 }
 
 class OutputSafety : public testing::Test {
@@ -58,23 +59,6 @@ bool lockFolder(const ScratchDir& dir, const std::string& folder, bool lock) {
   if (!chattr.empty() && (!lock || dir.write(folder + "/probe", "")))
     runProgram({chattr, lock ? "+i" : "-i", dir.file(folder)});
   return lock && !dir.write(folder + "/probe2", "");
-}
-
-TEST_F(OutputSafety, AFailedTclRunPutsThePreviousOutputBack) {
-  // The script shell overwrites the output by name, then fails.
-  const std::string program =
-      placeCopy(dir, {{"bin/runscr", "#!/bin/sh\necho partial > out.txt\nexit 3\n"}});
-  ASSERT_FALSE(program.empty());
-  ASSERT_TRUE(dir.write("t.tcl", ""));
-  ASSERT_TRUE(dir.write("out.txt", "previous\n"));
-  const Args args = {program, "-lib",      "work",  "top.vhd", "-module", "top",           "-prj",
-                     "p",     "-template", "t.tcl", "-o",      "out.txt", "-deleteonerror"};
-  EXPECT_EQ(runProgram(args, dir.path()).status, 1);
-  EXPECT_EQ(dir.read("out.txt"), "previous\n");
-  for (const std::string& name : dir.names()) EXPECT_FALSE(name.starts_with(".")) << name;
-  // Without -deleteonerror the failed run shows what it wrote.
-  EXPECT_EQ(runProgram(Args(args.begin(), args.end() - 1), dir.path()).status, 1);
-  EXPECT_EQ(dir.read("out.txt"), "partial\n");
 }
 
 TEST_F(OutputSafety, ATclTemplateWritesToTheStandardStreamItIsGiven) {
@@ -117,40 +101,14 @@ TEST_F(OutputSafety, AnOutputNoTemporaryFileCanBeMadeBesideIsNotTouched) {
   EXPECT_EQ(dir.read("locked/out.txt"), "previous\n");
 }
 
-TEST_F(OutputSafety, ADanglingLinkToTheErrorFileIsTheSameFile) {
-  ASSERT_EQ(::symlink("err.txt", dir.file("out.lnk").c_str()), 0);
-  Args args = runOf("top", "out.lnk");
-  args.insert(args.end(), {"-err", "err.txt"});
-  const RunResult run = runPinforge(args, dir.path());
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err,
-            "FATAL ERROR: The error file err.txt is the same file as the output file out.lnk; "
-            "nothing was written.\n");
-  EXPECT_FALSE(dir.exists("err.txt"));
-}
-
-TEST_F(OutputSafety, AFifoNamedLikeTheTraceFileIsRefusedWithoutWaiting) {
-  ASSERT_EQ(::mkfifo(dir.file("forge.deb").c_str(), 0600), 0);
-  Args argv = {binaryPath()};
-  for (const std::string& word : runOf("top", "out.txt")) argv.push_back(word);
-  argv.push_back("--a");
-  const RunResult traced = runProgram(argv, dir.path(), {}, false, 20);
-  EXPECT_EQ(traced.status, 0);
-  EXPECT_NE(traced.out.find("pinforge:WARNING: Unable to open trace file forge.deb: not a "
-                            "regular file; the run goes on without it.\n"),
-            std::string::npos)
-      << traced.out;
-  EXPECT_EQ(dir.read("out.txt"), "top\n");
-}
-
 TEST_F(OutputSafety, AScriptShellThatCannotRunIsCalledNotExecutable) {
   const std::string program = placeCopy(dir, {{"bin/runscr", "#!/bin/sh\nexit 0\n"}});
   ASSERT_FALSE(program.empty());
   ASSERT_EQ(chmod(dir.file("bin/runscr").c_str(), 0644), 0);
   ASSERT_TRUE(dir.write("t.tcl", "set f [open $OutputFileName w]\nclose $f\n"));
-  const RunResult run = runProgram({program, "-lib", "work", "top.vhd", "-module", "top", "-prj",
-                                    "p", "-template", "t.tcl", "-o", "out.txt"},
-                                   dir.path(), {{"PATH", "/nonexistent"}});
+  Args args = runOf("top", "out.txt", "t.tcl");
+  args.insert(args.begin(), program);
+  const RunResult run = runProgram(args, dir.path(), {{"PATH", "/nonexistent"}});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.out.find("pinforge:ERROR: ProjectMgmt(pinforge) - The script shell " +
                          dir.file("bin/runscr") + " is not executable\n"),

@@ -44,11 +44,11 @@ constexpr const char* kNames =
 struct HeadCase {
   const char* name;
   Design design;
-  std::string ports;        ///< the port lines, PortName to TotalPorts
-  std::string details;      ///< the generics, declared types, context and language
-  std::string sv;           ///< interfaces, generic kinds and header localparams
-  std::string tail;         ///< library, design files, unpacked dimensions and doc comments
-  std::string widths;       ///< PortWidth's items
+  std::string ports;    ///< the port lines, PortName to TotalPorts
+  std::string details;  ///< the generics, declared types, context and language
+  std::string sv;       ///< interfaces, generic kinds and header localparams
+  std::string tail;     ///< library, design files, unpacked dimensions and doc comments
+  std::string widths;   ///< PortWidth's items
   /// The last line, after the lists of the unit in either language; checked when given.
   std::string last = {};
 };
@@ -95,13 +95,31 @@ const HeadCase kHeadCases[] = {
     // Width counts every unpacked element; an interface port and an unpacked dimension nobody
     // could evaluate have none.
     {.name = "SystemVerilogArraysInterfacesTypesAndLocalparams",
-     .design = {.ports = {{.name = "a", .left = 7, .right = 0, .dir = 'I', .type = "logic [7:0]",
-                           .unpacked = "[N] [2]", .defaultText = "'{default: $bits(T)'(1)}",
+     .design = {.ports = {{.name = "a",
+                           .left = 7,
+                           .right = 0,
+                           .dir = 'I',
+                           .type = "logic [7:0]",
+                           .unpacked = "[N] [2]",
+                           .defaultText = "'{default: $bits(T)'(1)}",
                            .unpackedCount = 8},
-                          {.name = "b", .left = -1, .right = -1, .dir = 'I', .type = "logic",
-                           .unpacked = "[M]", .unpackedCount = 0},
-                          {"s", -1, -1, 'B', "bus_if.slave", K::Interface, PortMode::FromLetter,
-                           {}, "", "bus_if #(.W(16))"}},
+                          {.name = "b",
+                           .left = -1,
+                           .right = -1,
+                           .dir = 'I',
+                           .type = "logic",
+                           .unpacked = "[M]",
+                           .unpackedCount = 0},
+                          {"s",
+                           -1,
+                           -1,
+                           'B',
+                           "bus_if.slave",
+                           K::Interface,
+                           PortMode::FromLetter,
+                           {},
+                           "",
+                           "bus_if #(.W(16))"}},
                 .generics = {{"N", "int", "4", "4"},
                              {"T", "type", "logic", "logic", GenericKind::Type},
                              {"A", "int", "'{1, 2}", "'{1, 2}", GenericKind::Constant, "[2]"}},
