@@ -1,7 +1,8 @@
-// Doc comments in the documentation outputs: the descriptions and section headings of the
-// fixture units of tests/fixtures/doc (one VHDL, one SystemVerilog) as ports_json,
-// ipxact_component and the two datasheets write them. Schema and XSD validation of the same
-// outputs runs with every other unit in tcl_templates_test.
+// Doc comments as the outputs carry them: the descriptions and section headings of the fixture
+// units of tests/fixtures/doc (one VHDL, one SystemVerilog) as ports_json, ipxact_component and
+// the two datasheets write them, and as a text template and a Tcl template see them (both write
+// the unit's reviewed text in expected/). Schema and XSD validation of the same outputs runs
+// with every other unit in tcl_templates_test.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,13 +14,17 @@ namespace {
 
 struct Case {
   const char* unit;
-  const char* templateName;
-  const char* text;  ///< a piece the output must hold
+  const char* templateName;  ///< bundled, or a file of tests/fixtures/doc when it has a suffix
+  const char* text;          ///< a piece the output must hold; null: all of expected/<unit>.txt
 };
 
 // One row per place a text reaches: the unit, a generic, a port and a heading, and what stays
 // out when there is no text.
 const Case kCases[] = {
+    {"doc_uart", "doc_words.tmpl", nullptr},
+    {"doc_uart", "doc_lists.tcl", nullptr},
+    {"doc_spi", "doc_words.tmpl", nullptr},
+    {"doc_spi", "doc_lists.tcl", nullptr},
     {"doc_uart", "ports_json",
      "\"context\": \"library ieee;\\u000ause ieee.std_logic_1164.all;\",\n  \"description\": "
      "\"UART transmitter.\\u000a  Sends one byte per request, least significant bit first.\",\n"},
@@ -69,25 +74,33 @@ class DocOutputs : public ::testing::TestWithParam<Case> {};
 
 TEST_P(DocOutputs, CarryTheDocComments) {
   if (pinforge_test::binaryPath().empty()) GTEST_SKIP() << "PINFORGE_BIN is not set";
-  const std::string tclsh = difftest::findTool("tclsh");
-  DIFFTEST_REQUIRE_TOOL(tclsh, "tclsh");
   const Case& c = GetParam();
+  const std::string templateName = c.templateName;
+  if (!templateName.ends_with(".tmpl")) {
+    const std::string tclsh = difftest::findTool("tclsh");
+    DIFFTEST_REQUIRE_TOOL(tclsh, "tclsh");
+  }
+  const std::string fixtures = difftest::sourceDir() + "/tests/fixtures/doc/";
   const std::string unit = c.unit;
-  const std::string file =
-      difftest::sourceDir() + "/tests/fixtures/doc/" + unit + (unit == "doc_spi" ? ".sv" : ".vhd");
+  const bool own = templateName.find('.') != std::string::npos;
   difftest::ScratchDir dir;
-  const pinforge_test::RunResult run =
-      pinforge_test::runPinforge({"-lib", "work", file, "-module", unit, "-prj", "p", "-template",
-                                  c.templateName, "-o", "out"},
-                                 dir.path());
+  const pinforge_test::RunResult run = pinforge_test::runPinforge(
+      {"-lib", "work", fixtures + unit + (unit == "doc_spi" ? ".sv" : ".vhd"), "-module", unit,
+       "-prj", "p", "-template", own ? fixtures + templateName : templateName, "-o", "out"},
+      dir.path());
   ASSERT_EQ(run.status, 0) << run.out << run.err;
   const std::string text = dir.read("out");
-  EXPECT_NE(text.find(c.text), std::string::npos) << c.text << "\nnot in:\n" << text;
+  if (c.text == nullptr) {
+    EXPECT_EQ(text, difftest::readFile(fixtures + "expected/" + unit + ".txt"));
+  } else {
+    EXPECT_NE(text.find(c.text), std::string::npos) << c.text << "\nnot in:\n" << text;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, DocOutputs, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& row) {
-                           return std::string(row.param.unit) + "_" + row.param.templateName + "_" +
+                           return std::string(row.param.unit) + "_" +
+                                  difftest::fixtureTestName(row.param.templateName) + "_" +
                                   std::to_string(row.index);
                          });
 
