@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <regex>
 #include <sstream>
@@ -100,37 +101,16 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
 }
 
 /// One unit's scratch folder: the fixtures, what pinforge wrote there, and the tools run on it.
-struct Bench {
+struct Bench : difftest::ToolBench {
   const Unit& unit;
-  difftest::ScratchDir dir;
-  std::string missingTool;
 
-  bool have(const std::string& tool) {
-    if (!difftest::findTool(tool).empty()) return true;
-    if (difftest::inCi())
-      ADD_FAILURE() << tool << " is not installed, and CI needs the output compiled";
-    else
-      missingTool = tool;
-    return false;
-  }
-  bool copyFixtures() {
-    std::error_code error;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(difftest::sourceDir() + kFixtures, error))
-      std::filesystem::copy_file(entry.path(), dir.file(entry.path().filename().string()), error);
-    return !error;
-  }
   /// What pinforge wrote from `templateName` for the unit, as `output`.
   std::string generate(const std::string& templateName, const std::string& output) {
-    Words args = {"-lib", "work"};
-    args.insert(args.end(), unit.sources.begin(), unit.sources.end());
+    Words args = unit.sources;
     args.insert(args.end(), {"-lang", "sv", "-module", unit.name, "-prj", "so"});
     args.insert(args.end(), unit.switches.begin(), unit.switches.end());
-    args.insert(args.end(), {"-template", templateName, "-o", output});
-    const pinforge_test::RunResult run = pinforge_test::runPinforge(args, dir.path());
-    EXPECT_EQ(run.status, 0) << templateName << " (reader needs: " << unit.readerNeeds
-                             << "): " << run.out << run.err;
-    return dir.read(output);
+    return ToolBench::generate(args, templateName, output,
+                               std::string(" (reader needs: ") + unit.readerNeeds + ")");
   }
   /// The parent of `role` ("inst" or "ref") around `instance`, written as <role>_<unit>.sv.
   std::string writeParent(const std::string& role, const std::string& instance) {
@@ -159,29 +139,23 @@ struct Bench {
       if (word.starts_with("-D")) found.push_back(word);
     return found;
   }
-  difftest::ToolRun run(Words argv, unsigned timeout = 300) {
-    argv[0] = difftest::findTool(argv[0]);
-    return difftest::runTool(argv, dir.path(), timeout);
-  }
   /// Lints `file` with top module `top` over the unit's sources, with Verilator and, where it
   /// reads them, with Icarus.
   void lint(const std::string& file, const std::string& top, const std::string& what) {
     Words files = unit.sources;
     files.push_back(file);
-    if (have("verilator")) {
-      Words argv = {"verilator",         "--lint-only",  "--timing",
-                    "-Wno-TIMESCALEMOD", "--top-module", top};
-      for (const std::string& define : defines()) argv.push_back(define);
-      argv.insert(argv.end(), files.begin(), files.end());
-      const difftest::ToolRun lint = run(argv);
-      EXPECT_EQ(lint.status, 0) << what << " (reader needs: " << unit.readerNeeds << ")\n"
-                                << dir.read(file) << lint.output;
+    Words argv = {"verilator", "--lint-only", "--timing", "-Wno-TIMESCALEMOD", "--top-module", top};
+    for (const std::string& define : defines()) argv.push_back(define);
+    argv.insert(argv.end(), files.begin(), files.end());
+    if (const std::optional<difftest::ToolRun> lint = tool(argv)) {
+      EXPECT_EQ(lint->status, 0) << what << " (reader needs: " << unit.readerNeeds << ")\n"
+                                 << dir.read(file) << lint->output;
     }
-    if (unit.icarus && have("iverilog")) {
-      Words argv = {"iverilog", "-g2012", "-o", top + ".vvp", "-s", top};
-      argv.insert(argv.end(), files.begin(), files.end());
-      const difftest::ToolRun compile = run(argv);
-      EXPECT_EQ(compile.status, 0) << what << " (Icarus)\n" << dir.read(file) << compile.output;
+    if (!unit.icarus) return;
+    argv = {"iverilog", "-g2012", "-o", top + ".vvp", "-s", top};
+    argv.insert(argv.end(), files.begin(), files.end());
+    if (const std::optional<difftest::ToolRun> compile = tool(argv)) {
+      EXPECT_EQ(compile->status, 0) << what << " (Icarus)\n" << dir.read(file) << compile->output;
     }
   }
 };
@@ -203,9 +177,9 @@ class SvOutput : public ::testing::TestWithParam<Unit> {};
 
 TEST_P(SvOutput, WrapperInstanceAndTestbenchCompileAgainstTheUnit) {
   if (pinforge_test::binaryPath().empty()) GTEST_SKIP() << "PINFORGE_BIN is not set";
-  Bench bench{GetParam(), {}, {}};
+  Bench bench{{}, GetParam()};
   const std::string name = bench.unit.name;
-  ASSERT_TRUE(bench.copyFixtures());
+  ASSERT_TRUE(bench.copyFixtures(kFixtures));
   ASSERT_TRUE(bench.dir.write("parent.tmpl", kParentTemplate));
   ASSERT_TRUE(bench.dir.write("names.tmpl", kNamesTemplate));
   bench.generate("verilog_wrapper", name + "_wrapper.sv");
@@ -233,8 +207,8 @@ TEST(SvOutputElaboration, InstancesGetTheValuesOfTheDefaults) {
   std::string missing;
   for (const Unit& unit : kUnits) {
     if (!unit.switches.empty()) continue;
-    Bench bench{unit, {}, {}};
-    ASSERT_TRUE(bench.copyFixtures());
+    Bench bench{{}, unit};
+    ASSERT_TRUE(bench.copyFixtures(kFixtures));
     ASSERT_TRUE(bench.dir.write("parent.tmpl", kParentTemplate));
     ASSERT_TRUE(bench.dir.write("names.tmpl", kNamesTemplate));
     const std::string name = unit.name;
@@ -255,9 +229,8 @@ TEST(SvOutputElaboration, InstancesGetTheValuesOfTheDefaults) {
         Words compile = {"iverilog", "-g2012", "-o", role + ".vvp", "-s", role + "_" + name};
         compile.insert(compile.end(), unit.sources.begin(), unit.sources.end());
         compile.push_back(role + "_" + name + ".sv");
-        const difftest::ToolRun built = bench.run(compile);
-        EXPECT_EQ(built.status, 0) << built.output;
-        icarusOutputs.push_back(bench.run({"vvp", "-n", role + ".vvp"}).output);
+        bench.expectRuns(compile);
+        icarusOutputs.push_back(bench.tool({"vvp", "-n", role + ".vvp"})->output);
       }
     }
     if (!bench.missingTool.empty()) missing = bench.missingTool;
