@@ -98,6 +98,7 @@ struct Row {
   std::string output;
   std::string message = {};  // empty: the run finishes without error
   std::string warning = {};  // the one warning the run gives; empty: none
+  std::string trace = {};    // the whole trace a traced run writes; empty: the run is not traced
 };
 
 class TemplateTest : public ::testing::TestWithParam<Row> {};
@@ -144,8 +145,10 @@ inline std::vector<Row> rowsFromFile(const std::string& name,
       const std::string& directive = section.directive;
       const std::string word = directive.substr(0, directive.find(' '));
       const std::string value = directive.substr(std::min(word.size() + 1, directive.size()));
-      if (directive == "output" || directive == "message") {
-        into = directive == "output" ? &row.output : &row.message;
+      if (directive == "output" || directive == "message" || directive == "trace") {
+        into = directive == "output"    ? &row.output
+               : directive == "message" ? &row.message
+                                        : &row.trace;
       } else if (word == "warning") {
         row.warning = value;
       } else if (word == "design" && designs.count(value) != 0) {
