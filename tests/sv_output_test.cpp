@@ -23,54 +23,31 @@ namespace {
 using Words = std::vector<std::string>;
 
 struct Unit {
-  const char* label;  // the test's name
-  const char* name;   // the module
-  Words sources;      // in tests/fixtures/sv_output, in compilation order
-  Words switches;     // -g and -D given to pinforge; -D goes to the linters as well
-  bool icarus;        // Icarus 11 reads the sources
+  const char* label;     // the test's name
+  const char* name;      // the module
+  const char* sources;   // in tests/fixtures/sv_output, in compilation order
+  const char* switches;  // -g and -D given to pinforge; -D goes to the linters as well
+  bool icarus;           // Icarus 11 reads the sources
   // What the unit needs the Verilog reader to hand over beyond names, types and ranges; a
   // failure of such a unit points at the reader before the templates.
   const char* readerNeeds;
+  Words files() const { return pinforge_test::words(sources); }
 };
 
 void PrintTo(const Unit& unit, std::ostream* os) { *os << unit.label; }
 
 const std::vector<Unit> kUnits = {
-    {"Values",
-     "so_values",
-     {"so_values.sv"},
-     {},
-     true,
+    {"Values", "so_values", "so_values.sv", "", true,
      "exact sized values: wide, signed, fill, macro-sized, x/z"},
-    {"Types",
-     "so_types",
-     {"so_pkg.sv", "so_types.sv"},
-     {},
-     false,
+    {"Types", "so_types", "so_pkg.sv so_types.sv", "", false,
      "the evaluated type of a type parameter"},
-    {"TypesSet",
-     "so_types",
-     {"so_pkg.sv", "so_types.sv"},
-     {"-g", "W=12", "-g", "SPEED=Slow"},
-     false,
+    {"TypesSet", "so_types", "so_pkg.sv so_types.sv", "-g W=12 -g SPEED=Slow", false,
      "the evaluated type of a type parameter"},
-    {"Arrays",
-     "so_arrays",
-     {"so_arrays.sv"},
-     {},
-     false,
+    {"Arrays", "so_arrays", "so_arrays.sv", "", false,
      "header localparams, unpacked dimensions of ports and parameters"},
-    {"Bus",
-     "so_bus",
-     {"so_bus.sv"},
-     {},
-     false,
+    {"Bus", "so_bus", "so_bus.sv", "", false,
      "defaults under `ifdef, SVA bodies (assert/cover property, sequence) skipped"},
-    {"BusWide",
-     "so_bus",
-     {"so_bus.sv"},
-     {"-DSO_WIDE", "-g", "DW=64", "-g", "AW=6"},
-     false,
+    {"BusWide", "so_bus", "so_bus.sv", "-DSO_WIDE -g DW=64 -g AW=6", false,
      "defaults under `ifdef, SVA bodies skipped, the interface's parameters"},
 };
 
@@ -106,9 +83,9 @@ struct Bench : difftest::ToolBench {
 
   /// What pinforge wrote from `templateName` for the unit, as `output`.
   std::string generate(const std::string& templateName, const std::string& output) {
-    Words args = unit.sources;
+    Words args = unit.files();
     args.insert(args.end(), {"-lang", "sv", "-module", unit.name, "-prj", "so"});
-    args.insert(args.end(), unit.switches.begin(), unit.switches.end());
+    for (const std::string& word : pinforge_test::words(unit.switches)) args.push_back(word);
     return ToolBench::generate(args, templateName, output,
                                std::string(" (reader needs: ") + unit.readerNeeds + ")");
   }
@@ -135,14 +112,14 @@ struct Bench : difftest::ToolBench {
   /// The -D switches of the unit, as the linters take them.
   Words defines() const {
     Words found;
-    for (const std::string& word : unit.switches)
+    for (const std::string& word : pinforge_test::words(unit.switches))
       if (word.starts_with("-D")) found.push_back(word);
     return found;
   }
   /// Lints `file` with top module `top` over the unit's sources, with Verilator and, where it
   /// reads them, with Icarus.
   void lint(const std::string& file, const std::string& top, const std::string& what) {
-    Words files = unit.sources;
+    Words files = unit.files();
     files.push_back(file);
     Words argv = {"verilator", "--lint-only", "--timing", "-Wno-TIMESCALEMOD", "--top-module", top};
     for (const std::string& define : defines()) argv.push_back(define);
@@ -206,7 +183,7 @@ TEST(SvOutputElaboration, InstancesGetTheValuesOfTheDefaults) {
   std::vector<std::string> icarusOutputs;
   std::string missing;
   for (const Unit& unit : kUnits) {
-    if (!unit.switches.empty()) continue;
+    if (*unit.switches != '\0') continue;
     Bench bench{{}, unit};
     ASSERT_TRUE(bench.copyFixtures(kFixtures));
     ASSERT_TRUE(bench.dir.write("parent.tmpl", kParentTemplate));
@@ -217,7 +194,7 @@ TEST(SvOutputElaboration, InstancesGetTheValuesOfTheDefaults) {
     const std::string ref = bench.writeParent("ref", "  " + name + " u_" + name + " (.*);");
     for (const std::string& file : {inst, ref})
       ASSERT_TRUE(shared.write(file, bench.dir.read(file)));
-    for (const std::string& source : unit.sources)
+    for (const std::string& source : unit.files())
       if (std::find(files.begin(), files.end(), source) == files.end()) {
         files.push_back(source);
         ASSERT_TRUE(shared.write(source, bench.dir.read(source)));
@@ -227,7 +204,7 @@ TEST(SvOutputElaboration, InstancesGetTheValuesOfTheDefaults) {
     if (unit.icarus && bench.have("iverilog") && bench.have("vvp")) {
       for (const std::string& role : {std::string("inst"), std::string("ref")}) {
         Words compile = {"iverilog", "-g2012", "-o", role + ".vvp", "-s", role + "_" + name};
-        compile.insert(compile.end(), unit.sources.begin(), unit.sources.end());
+        for (const std::string& source : unit.files()) compile.push_back(source);
         compile.push_back(role + "_" + name + ".sv");
         bench.expectRuns(compile);
         icarusOutputs.push_back(bench.tool({"vvp", "-n", role + ".vvp"})->output);
