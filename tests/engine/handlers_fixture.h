@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -46,9 +47,12 @@ inline std::FILE* fileWith(std::string_view text) {
   return file;
 }
 
-/// Expands `templateText` (named t.tmpl) over `design` with a fresh processor.
-inline Run runOn(std::string_view templateText, const Design& design, bool traced = false) {
+/// Expands `templateText` (named t.tmpl) over `design` with a fresh processor, after
+/// `prepare` has added to the design data what a brace list cannot say.
+inline Run runOn(std::string_view templateText, const Design& design, bool traced = false,
+                 const std::function<void(StbDataList&)>& prepare = nullptr) {
   const std::unique_ptr<StbDataList> data = build(design);
+  if (prepare) prepare(*data);
   std::FILE* in = fileWith(templateText);
   std::FILE* out = std::tmpfile();
   std::FILE* debug = traced ? std::tmpfile() : nullptr;
