@@ -39,8 +39,7 @@ TEST_P(DocOutputs, CarryTheDocComments) {
   const Case& c = GetParam();
   ASSERT_FALSE(c.unit.empty()) << "doc_outputs_cases.txt cannot be read";
   if (!c.templateName.ends_with(".tmpl")) {
-    const std::string tclsh = difftest::findTool("tclsh");
-    DIFFTEST_REQUIRE_TOOL(tclsh, "tclsh");
+    DIFFTEST_FIND_TOOL(tclsh, "tclsh");
   }
   const std::string fixtures = difftest::sourceDir() + "/tests/fixtures/doc/";
   const bool own = c.templateName.find('.') != std::string::npos;

@@ -52,11 +52,6 @@ bool isUtf8(const std::string& text) {
   return true;
 }
 
-/// A tool found on PATH; a missing one skips the calling test, or fails it under CI=true.
-#define REQUIRE(variable, name)                          \
-  const std::string variable = difftest::findTool(name); \
-  DIFFTEST_REQUIRE_TOOL(variable, name)
-
 struct Scratch {
   difftest::ScratchDir dir;
 
@@ -100,7 +95,7 @@ const BytesCase kBytesCases[] = {
 // The escape is the same whether tclsh reads the script byte by byte (C) or as UTF-8.
 TEST(TclTemplateBytes, EveryTemplateWritesValidTextAndEscapesWhatItCannotCarry) {
   if (!ready()) GTEST_SKIP() << "PINFORGE_BIN is not set";
-  REQUIRE(tclsh, "tclsh");
+  DIFFTEST_FIND_TOOL(tclsh, "tclsh");
   for (const char* locale : {"C", "C.UTF-8"}) {
     for (const BytesCase& c : kBytesCases) {
       SCOPED_TRACE(std::string(c.templateName) + " in locale " + locale);
@@ -146,7 +141,7 @@ constexpr const char* kIntegers =
 
 TEST(TclTemplateWidths, UnrangedIntegersNullRangesAndInterfaces) {
   if (!ready()) GTEST_SKIP() << "PINFORGE_BIN is not set";
-  REQUIRE(tclsh, "tclsh");
+  DIFFTEST_FIND_TOOL(tclsh, "tclsh");
   Scratch scratch;
   ASSERT_TRUE(scratch.dir.write("ints.vhd", kIntegers));
   const Words args = {"ints.vhd", "-module", "ints"};
@@ -294,8 +289,8 @@ constexpr const char* kValidate =
 
 TEST(PortsJsonSchema, AcceptsEveryDocumentTheTemplateWrites) {
   if (!ready()) GTEST_SKIP() << "PINFORGE_BIN is not set";
-  REQUIRE(tclsh, "tclsh");
-  REQUIRE(python, "python3");
+  DIFFTEST_FIND_TOOL(tclsh, "tclsh");
+  DIFFTEST_FIND_TOOL(python, "python3");
   if (difftest::runTool({python, "-c", "import jsonschema"}).status != 0) {
     if (difftest::inCi()) FAIL() << "python3-jsonschema is not installed (CI=true)";
     GTEST_SKIP() << "python3-jsonschema is not installed";
@@ -350,8 +345,8 @@ std::string ipxactSchema() {
 
 TEST(IpxactComponent, EveryUnitGivesAComponentTheSchemaAccepts) {
   if (!ready()) GTEST_SKIP() << "PINFORGE_BIN is not set";
-  REQUIRE(tclsh, "tclsh");
-  REQUIRE(xmllint, "xmllint");
+  DIFFTEST_FIND_TOOL(tclsh, "tclsh");
+  DIFFTEST_FIND_TOOL(xmllint, "xmllint");
   const std::string schema = ipxactSchema();
   if (schema.empty()) {
     if (difftest::inCi()) FAIL() << "../shared/ipxact/1685-2022/index.xsd is missing (CI=true)";
@@ -388,7 +383,7 @@ TEST(IpxactComponent, EveryUnitGivesAComponentTheSchemaAccepts) {
 
 TEST(IpxactComponent, RefusesWhatIpxactCannotName) {
   if (!ready()) GTEST_SKIP() << "PINFORGE_BIN is not set";
-  REQUIRE(tclsh, "tclsh");
+  DIFFTEST_FIND_TOOL(tclsh, "tclsh");
   Scratch scratch;
   ASSERT_TRUE(scratch.dir.write("bytes.v", kBytesUnits));
   const struct {
@@ -428,8 +423,8 @@ std::pair<uint32_t, uint32_t> pngSize(const std::string& png) {
 
 TEST(DatasheetHtml, RendersInHeadlessChromium) {
   if (!ready()) GTEST_SKIP() << "PINFORGE_BIN is not set";
-  REQUIRE(tclsh, "tclsh");
-  REQUIRE(chromium, "chromium");
+  DIFFTEST_FIND_TOOL(tclsh, "tclsh");
+  DIFFTEST_FIND_TOOL(chromium, "chromium");
   Scratch scratch;
   // uart_tx, sync_fifo and doc_uart, whose tables have descriptions and section headings.
   for (const Unit& unit : {units()[4], units()[6], units()[7]}) {

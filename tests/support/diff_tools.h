@@ -42,6 +42,11 @@ inline bool inCi() {
     }                                                                          \
   } while (false)
 
+/// Declares `variable` as the full path of the tool `name`, which the test then requires.
+#define DIFFTEST_FIND_TOOL(variable, name)               \
+  const std::string variable = difftest::findTool(name); \
+  DIFFTEST_REQUIRE_TOOL(variable, name)
+
 struct ToolRun {
   int status = -1;     ///< exit code; -1 when the tool could not start or was killed
   std::string output;  ///< standard output and standard error, interleaved
