@@ -105,7 +105,11 @@ TEST(EscapedNames, OverrideSetsOnlyTheExtendedGenericOfThatExactName) {
     args.insert(args.end(), {setting, "-module", "\\ext top\\"});
     const pinforge_test::RunResult run = pinforge_test::runPinforge(args, dir.path());
     EXPECT_EQ(run.status, status) << run.out << run.err;
-    EXPECT_NE((dir.read("g.txt") + run.out + run.err).find(text), std::string::npos) << setting;
+    if (status == 0) {
+      EXPECT_EQ(dir.read("g.txt"), text);
+    } else {
+      EXPECT_NE((run.out + run.err).find(text), std::string::npos) << run.out << run.err;
+    }
   }
 }
 
