@@ -2,14 +2,17 @@
 // only in debug mode once the unit is found, and one that is no regular file (a folder, a FIFO,
 // a symlink) is never written; a file-size limit fails the run cleanly; links cannot make an
 // input the output; -deleteonerror on the Tcl path; an interrupted run leaves the previous
-// output and no temporary file; the script shell is found beside tclsh; and the shipped demo
-// keeps its reviewed outputs.
+// output and no temporary file; the script shell is found beside tclsh, and one that cannot run
+// is named; the shipped demo keeps its reviewed outputs. And what a run leaves when its files
+// are hostile or change under it: the longest output name, an output folder that takes no
+// temporary file, the standard streams as Tcl outputs, a design file rewritten while read.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -30,9 +33,11 @@ constexpr const char* kDesign =
     "entity top is\n  port (clk : in std_logic; q : out std_logic_vector(3 downto 0));\n"
     "end entity top;\n";
 
-std::vector<std::string> argsFor(const std::string& module, const std::string& templateName) {
+/// A run of unit `module` from design.vhd with `templateName` into `output`.
+std::vector<std::string> argsFor(const std::string& module, const std::string& templateName,
+                                 const std::string& output = "out.txt") {
   return words("-lib work design.vhd -module " + module + " -prj demo -template " + templateName +
-               " -o out.txt");
+               " -o " + output);
 }
 
 /// What stands where the trace file goes before the run.
@@ -251,6 +256,124 @@ TEST(FlowRun, DemoProducesTheReviewedOutputs) {
     ++compared;
   }
   EXPECT_GE(compared, 6);
+}
+
+// ---- Runs whose files are hostile or change under them -------------------------------
+
+class OutputSafety : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (binaryPath().empty()) GTEST_SKIP() << "PINFORGE_BIN is not set";
+    ASSERT_TRUE(dir.write("design.vhd", kDesign) && dir.write("t.txt", "%module%\n"));
+  }
+  ScratchDir dir;
+};
+
+TEST_F(OutputSafety, AFailedRunKeepsAPreviousOutputWithTheLongestName) {
+  const std::string name(250, 'o');
+  ASSERT_TRUE(dir.write(name, "previous\n"));
+  std::vector<std::string> args = argsFor("missing", "t.txt", name);
+  args.push_back("-deleteonerror");
+  EXPECT_EQ(runPinforge(args, dir.path()).status, 1);
+  EXPECT_EQ(dir.read(name), "previous\n");
+  EXPECT_EQ(runPinforge(argsFor("top", "t.txt", name), dir.path()).status, 0);
+  EXPECT_EQ(dir.read(name), "top\n");
+  EXPECT_EQ(dir.names(), (std::set<std::string>{name, "design.vhd", "t.txt"}));
+}
+
+/// Locks `folder` against new files: by its permissions, or for the superuser, whom they do
+/// not stop, with the immutable attribute. True when a new file can no longer be made there.
+bool lockFolder(const ScratchDir& dir, const std::string& folder, bool lock) {
+  chmod(dir.file(folder).c_str(), lock ? 0555 : 0755);
+  const std::string chattr = findOnPath("chattr");
+  if (!chattr.empty() && (!lock || dir.write(folder + "/probe", "")))
+    runProgram({chattr, lock ? "+i" : "-i", dir.file(folder)});
+  return lock && !dir.write(folder + "/probe2", "");
+}
+
+TEST_F(OutputSafety, ATclTemplateWritesToTheStandardStreamItIsGiven) {
+  if (findOnPath("tclsh").empty()) GTEST_SKIP() << "tclsh is not installed";
+  ASSERT_TRUE(
+      dir.write("t.tcl", "set f [open $OutputFileName w]\nputs $f $ModuleName\nclose $f\n"));
+  const std::string done = "forge(vhdl) completed successfully.\n";
+  const struct {
+    const char* output;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {"/dev/stdout", "top\n", done},
+      {"/proc/self/fd/1", "top\n", done},
+      {"/dev/stderr", done, "top\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    const RunResult run = runPinforge(argsFor("top", "t.tcl", c.output), dir.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
+TEST_F(OutputSafety, AnOutputNoTemporaryFileCanBeMadeBesideIsNotTouched) {
+  ASSERT_TRUE(dir.makeDir("locked"));
+  ASSERT_TRUE(dir.write("locked/out.txt", "previous\n"));
+  if (!lockFolder(dir, "locked", true)) {
+    lockFolder(dir, "locked", false);
+    GTEST_SKIP() << "no way to lock a folder for this user";
+  }
+  const RunResult run = runPinforge(argsFor("top", "t.txt", "locked/out.txt"), dir.path());
+  lockFolder(dir, "locked", false);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(
+      run.err.starts_with("FATAL ERROR: Unable to open output file locked/out.txt: no "
+                          "temporary file can be made in its folder: "))
+      << run.err;
+  EXPECT_EQ(dir.read("locked/out.txt"), "previous\n");
+}
+
+TEST_F(OutputSafety, AScriptShellThatCannotRunIsCalledNotExecutable) {
+  const std::string program = placeCopy(dir, {{"bin/runscr", "#!/bin/sh\nexit 0\n"}});
+  ASSERT_FALSE(program.empty());
+  ASSERT_EQ(chmod(dir.file("bin/runscr").c_str(), 0644), 0);
+  ASSERT_TRUE(dir.write("t.tcl", "set f [open $OutputFileName w]\nclose $f\n"));
+  std::vector<std::string> args = argsFor("top", "t.tcl");
+  args.insert(args.begin(), program);
+  const RunResult run = runProgram(args, dir.path(), {{"PATH", "/nonexistent"}});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("pinforge:ERROR: ProjectMgmt(pinforge) - The script shell " +
+                         dir.file("bin/runscr") + " is not executable\n"),
+            std::string::npos)
+      << run.out;
+}
+
+TEST_F(OutputSafety, ADesignFileRewrittenDuringTheRunFailsCleanly) {
+  std::string design;
+  for (int i = 0; i < 100000; ++i) design += "-- filler line " + std::to_string(i) + "\n";
+  design += kDesign;
+  ASSERT_TRUE(dir.write("design.vhd", design));
+  std::atomic<bool> stop{false};
+  std::thread writer([&] {
+    while (!stop) {
+      if (::truncate(dir.file("design.vhd").c_str(), 0) != 0) return;
+      writeFile(dir.file("design.vhd"), design);
+    }
+  });
+  std::vector<std::string> args = argsFor("top", "t.txt");
+  args.push_back("-deleteonerror");
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    const RunResult run = runPinforge(args, dir.path());
+    // A copy taken between the writer's steps is a consistent, if shorter, file.
+    ASSERT_TRUE(run.status == 0 || run.status == 1) << run.status;
+    if (run.err.find("design.vhd: error: file changed while it was read") != std::string::npos) {
+      EXPECT_EQ(run.status, 1);
+    }
+    for (const std::string& name : dir.names()) EXPECT_FALSE(name.starts_with(".")) << name;
+    if (run.status == 0) {
+      EXPECT_EQ(dir.read("out.txt"), "top\n");
+    }
+  }
+  stop = true;
+  writer.join();
 }
 
 }  // namespace
