@@ -30,7 +30,8 @@ class IndexWalk {
       return true;
     }
     m_Pre.releaseFinishedText();
-    return m_Pre.next(token);
+    token = m_Pre.next();
+    return token.kind != TokenKind::End;
   }
   void unread(const Token& token) {
     if (token.kind == TokenKind::End) return;

@@ -251,15 +251,15 @@ const char* Lexer::skipIrrelevant(const char* p) {
   }
 }
 
-void Lexer::next(Token& token) {
+Token Lexer::next() {
+  Token token;
   const char* p = m_Coarse ? skipIrrelevant(m_Pos) : skipBlanks(m_Pos);
   token.source = m_File;
   token.offset = offsetOf(p);
   if (p >= m_End) {
     m_Pos = m_End;
     token.kind = TokenKind::End;
-    token.text = {};
-    return;
+    return token;
   }
   const char* start = p;
   char c = *p;
@@ -312,7 +312,7 @@ void Lexer::next(Token& token) {
           token.kind = TokenKind::Directive;
           token.text = std::string_view(start + 1, static_cast<size_t>(p - start - 1));
           m_Pos = p;
-          return;
+          return token;
         }
         if (*p == '`' || *p == '"') ++p;
         token.kind = TokenKind::Symbol;
@@ -344,6 +344,7 @@ void Lexer::next(Token& token) {
   }
   token.text = std::string_view(start, static_cast<size_t>(p - start));
   m_Pos = p;
+  return token;
 }
 
 }  // namespace scan::verilog

@@ -93,8 +93,7 @@ bool parseNumber(std::string_view text, Expr& out) {
 
 const Token& TokenStream::peek(size_t n) {
   while (m_Ahead.size() <= n) {
-    Token token;
-    m_Pre.next(token);
+    Token token = m_Pre.next();
     m_Ahead.push_back(token);
     if (token.kind == TokenKind::End) break;
   }
@@ -160,8 +159,4 @@ void Parser::skipStatement(Word stop) {
   }
 }
 
-ExprId Parser::add(Expr node) {
-  m_Arena.push_back(std::move(node));
-  return static_cast<ExprId>(m_Arena.size() - 1);
-}
 }  // namespace scan::verilog

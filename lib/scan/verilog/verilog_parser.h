@@ -78,8 +78,6 @@ class Parser {
   ExprId systemCall(const Token& name);
   ExprId concatenation();
   ExprId pattern();
-  /// Appends `node` (whose children are already in the arena) and returns its id.
-  ExprId add(Expr node);
   void structBody(TypeSpec& type);
   void enumBody(TypeSpec& type);
   bool statement(Function& function, std::vector<Stmt>& out);

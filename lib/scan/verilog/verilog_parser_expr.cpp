@@ -95,7 +95,7 @@ ExprId Parser::ternary() {
   if (no == kNoExpr) return kNoExpr;
   Expr expr = node(Expr::Kind::Ternary);
   expr.args = {condition, yes, no};
-  return add(std::move(expr));
+  return m_Arena.add(std::move(expr));
 }
 
 ExprId Parser::binary(int minPrecedence) {
@@ -109,7 +109,7 @@ ExprId Parser::binary(int minPrecedence) {
     if (right == kNoExpr) return kNoExpr;
     Expr expr = node(Expr::Kind::Binary, operatorOf(opToken.text));
     expr.args = {left, right};
-    left = add(std::move(expr));
+    left = m_Arena.add(std::move(expr));
   }
   return left;
 }
@@ -126,7 +126,7 @@ ExprId Parser::unary() {
     if (operand == kNoExpr) return kNoExpr;
     Expr expr = node(Expr::Kind::Unary, operatorOf(op.text));
     expr.args = {operand};
-    return add(std::move(expr));
+    return m_Arena.add(std::move(expr));
   }
   ExprId base = primary();
   return base == kNoExpr ? kNoExpr : postfix(base);
@@ -153,7 +153,7 @@ ExprId Parser::postfix(ExprId base) {
         select.args.push_back(second);
       }
       if (!expectSymbol("]")) return kNoExpr;
-      base = add(std::move(select));
+      base = m_Arena.add(std::move(select));
     } else if (next.isSymbol("'") && m_Tokens.peek(1).isSymbol("(")) {
       m_Tokens.take();
       m_Tokens.take();
@@ -168,14 +168,15 @@ ExprId Parser::postfix(ExprId base) {
 
 ExprId Parser::systemCall(const Token& name) {
   Expr call = node(Expr::Kind::System, Op::None, name.text);
-  if (!m_Tokens.acceptSymbol("(") || m_Tokens.acceptSymbol(")")) return add(std::move(call));
+  if (!m_Tokens.acceptSymbol("(") || m_Tokens.acceptSymbol(")"))
+    return m_Arena.add(std::move(call));
   do {
     if (isTypeWord(m_Tokens.peekWord())) {
       auto type = std::make_shared<TypeSpec>();
       dataType(*type);
       Expr arg = node(Expr::Kind::TypeName);
       arg.type = std::move(type);
-      call.args.push_back(add(std::move(arg)));
+      call.args.push_back(m_Arena.add(std::move(arg)));
     } else {
       ExprId arg = expression();
       if (arg == kNoExpr) return kNoExpr;
@@ -183,7 +184,7 @@ ExprId Parser::systemCall(const Token& name) {
     }
   } while (m_Tokens.acceptSymbol(","));
   if (!expectSymbol(")")) return kNoExpr;
-  return add(std::move(call));
+  return m_Arena.add(std::move(call));
 }
 
 ExprId Parser::primary() {
@@ -197,15 +198,16 @@ ExprId Parser::primary() {
           based.kind == TokenKind::Number && isBasedWithoutSize(based.text) &&
           token.text.find_first_not_of("0123456789_") == std::string_view::npos) {
         parseNumber(std::string(token.text) + std::string(m_Tokens.take().text), expr);
-        return add(std::move(expr));
+        return m_Arena.add(std::move(expr));
       }
       parseNumber(token.text, expr);
-      return add(std::move(expr));
+      return m_Arena.add(std::move(expr));
     }
     case TokenKind::String:
       m_Tokens.take();
-      return add(node(Expr::Kind::String, Op::None,
-                      token.text.substr(1, token.text.size() >= 2 ? token.text.size() - 2 : 0)));
+      return m_Arena.add(
+          node(Expr::Kind::String, Op::None,
+               token.text.substr(1, token.text.size() >= 2 ? token.text.size() - 2 : 0)));
     case TokenKind::SystemName:
       m_Tokens.take();
       return systemCall(token);
@@ -241,7 +243,7 @@ ExprId Parser::primary() {
           if (!expectSymbol(")")) return kNoExpr;
         }
       }
-      return add(std::move(expr));
+      return m_Arena.add(std::move(expr));
     }
     case TokenKind::Symbol:
       if (token.text == "(") {
@@ -291,12 +293,12 @@ ExprId Parser::concatenation() {
     }
   }
   if (!expectSymbol("}")) return kNoExpr;
-  return add(std::move(expr));
+  return m_Arena.add(std::move(expr));
 }
 
 ExprId Parser::pattern() {
   Expr expr = node(Expr::Kind::Pattern);
-  if (m_Tokens.acceptSymbol("}")) return add(std::move(expr));
+  if (m_Tokens.acceptSymbol("}")) return m_Arena.add(std::move(expr));
   do {
     if (m_Tokens.acceptWord(Word::Default)) {
       if (!expectSymbol(":")) return kNoExpr;
@@ -335,6 +337,6 @@ ExprId Parser::pattern() {
     expr.args.push_back(first);
   } while (m_Tokens.acceptSymbol(","));
   if (!expectSymbol("}")) return kNoExpr;
-  return add(std::move(expr));
+  return m_Arena.add(std::move(expr));
 }
 }  // namespace scan::verilog

@@ -49,10 +49,10 @@ bool Parser::declaration(std::vector<Stmt>& out) {
 }
 
 void Parser::compound(Stmt& stmt, Op op) {
-  ExprId target = add(node(Expr::Kind::Name, Op::None, stmt.target));
+  ExprId target = m_Arena.add(node(Expr::Kind::Name, Op::None, stmt.target));
   Expr update = node(Expr::Kind::Binary, op);
   update.args = {target, stmt.value};
-  stmt.update = add(std::move(update));
+  stmt.update = m_Arena.add(std::move(update));
 }
 
 bool Parser::assignment(Stmt& stmt) {
@@ -61,7 +61,7 @@ bool Parser::assignment(Stmt& stmt) {
     Op op = m_Tokens.take().text[0] == '+' ? Op::Plus : Op::Minus;
     if (m_Tokens.peek().kind != TokenKind::Identifier) return false;
     stmt.target.assign(m_Tokens.take().text);
-    stmt.value = add(one());
+    stmt.value = m_Arena.add(one());
     compound(stmt, op);
     return true;
   }
@@ -79,7 +79,7 @@ bool Parser::assignment(Stmt& stmt) {
   }
   const Token& op = m_Tokens.peek();
   if (op.isSymbol("++") || op.isSymbol("--")) {
-    stmt.value = add(one());
+    stmt.value = m_Arena.add(one());
     compound(stmt, m_Tokens.take().text[0] == '+' ? Op::Plus : Op::Minus);
     return true;
   }

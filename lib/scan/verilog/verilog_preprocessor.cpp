@@ -89,21 +89,20 @@ void Preprocessor::error(const Token& at, std::string_view text) {
   if (at.source) m_Diagnostics->error(*at.source, at.offset, text);
 }
 
-bool Preprocessor::next(Token& token) {
+Token Preprocessor::next() {
   while (!m_Frames.empty()) {
     Lexer& innermost = m_Frames.back().lexer;
     innermost.setCoarse(m_Coarse);
-    innermost.next(token);
+    Token token = innermost.next();
     if (token.kind == TokenKind::Directive) {
       directive(token);
     } else if (token.kind == TokenKind::End) {
       popFrame();
     } else if (!m_Skipping) {
-      return true;
+      return token;
     }
   }
-  token = Token{};
-  return false;
+  return Token{};
 }
 
 void Preprocessor::updateSkipping() {

@@ -69,8 +69,7 @@ void VerilogReader::defineMacros() {
     const SourceBuffer* buffer = m_Sources->adopt(SourceBuffer::fromText(label, std::move(line)));
     Preprocessor pre(&m_Diagnostics, m_Macros, *m_Sources);
     pre.start(*buffer, 0, 0);
-    Token token;
-    while (pre.next(token)) {
+    while (pre.next().kind != TokenKind::End) {
     }
   }
 }
@@ -204,8 +203,7 @@ std::vector<ScanGeneric> VerilogReader::describeParameters(
         Expr reference;
         reference.kind = Expr::Kind::Name;
         reference.name = declared.name;
-        model.scope.arena.push_back(std::move(reference));
-        ExprId id = static_cast<ExprId>(model.scope.arena.size() - 1);
+        ExprId id = model.scope.arena.add(std::move(reference));
         Value value;
         if (evaluator.evaluate(id, model.scope, value))
           generic.value = parameterValueText(parameter, value, model.scope, evaluator);

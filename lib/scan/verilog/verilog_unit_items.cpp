@@ -134,7 +134,7 @@ void readParameters(Parser& parser, Scope& scope, bool local,
                        nameToken.source, nameToken.offset});
     // The first declaration of a name wins; the nodes of a later one are nobody's.
     if (!scope.parameters.emplace(std::move(name), std::move(parameter)).second)
-      parser.arena().resize(firstNode);
+      parser.arena().truncate(firstNode);
     if (!tokens.acceptSymbol(",")) return;
   }
 }

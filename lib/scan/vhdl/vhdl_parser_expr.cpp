@@ -17,8 +17,7 @@ ExprId Parser::add(Expr e) {
     fail(e.begin, "expression is too deeply nested");
     return kNoExpr;
   }
-  m_Arena.push_back(std::move(e));
-  return static_cast<ExprId>(m_Arena.size() - 1);
+  return m_Arena.add(std::move(e));
 }
 
 ExprId Parser::binary(Op op, ExprId a, ExprId b) {
@@ -221,7 +220,7 @@ ExprId Parser::parsePrimary() {
       if (lit.kind == TokenKind::Number && peek().kind == TokenKind::Identifier &&
           !isReservedWord(peek().text)) {
         const Token unit = take();
-        m_Arena[static_cast<size_t>(id)].end = unit.offset + unit.text.size();
+        m_Arena[id].end = unit.offset + unit.text.size();
       }
       return id;
     }

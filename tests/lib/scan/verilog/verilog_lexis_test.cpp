@@ -43,8 +43,7 @@ std::string lex(const std::string& text, bool coarse = false) {
   Lexer lexer(source->begin(), source->end(), source.get(), Lexer::npos, nullptr);
   lexer.setCoarse(coarse);
   std::string out;
-  Token token;
-  for (lexer.next(token); token.kind != TokenKind::End; lexer.next(token)) {
+  for (Token token = lexer.next(); token.kind != TokenKind::End; token = lexer.next()) {
     if (!out.empty()) out += ' ';
     out += kindLetter(token.kind);
     out += ':';
@@ -99,8 +98,7 @@ std::string preprocess(const std::string& text, std::string* messages = nullptr)
     std::unique_ptr<SourceBuffer> source = SourceBuffer::fromText("t.v", text);
     Preprocessor pre(&diagnostics, macros, sources);
     pre.start(*source, 0, 0);
-    Token token;
-    while (pre.next(token)) {
+    for (Token token = pre.next(); token.kind != TokenKind::End; token = pre.next()) {
       if (!joined.empty()) joined += ' ';
       joined.append(token.text);
     }
