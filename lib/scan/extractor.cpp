@@ -26,7 +26,10 @@ int ScanExtractor::Parse(Language language) {
   m_Language = language;
   m_Reader = language == Verilog ? scan::makeVerilogReader(*m_Diagnostics, m_Settings)
                                  : scan::makeVhdlReader(*m_Diagnostics, m_Settings);
-  m_Reader->indexFiles(m_Files);
+  std::vector<scan::DesignFileEntry> files;
+  files.reserve(m_Files.size());
+  for (const RegisteredFile& file : m_Files) files.push_back({file.library, file.path});
+  m_Reader->indexFiles(files);
   return static_cast<int>(m_Diagnostics->errorCount());
 }
 

@@ -14,8 +14,12 @@ namespace scan {
 class Diagnostics;
 class SourceBuffer;
 
-/// A design file and the library it was registered under.
-using DesignFileEntry = ScanExtractor::RegisteredFile;
+/// A design file and the library it was registered under. The readers' own record, so that
+/// they depend on the value types of pinforge/scan.h only, never on the extractor above them.
+struct DesignFileEntry {
+  std::string library;
+  std::string path;
+};
 
 /// What a reader tells about the selected unit.
 struct UnitDescription {

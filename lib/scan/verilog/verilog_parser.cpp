@@ -131,10 +131,9 @@ bool TokenStream::acceptWord(Word word) {
 }
 
 void Parser::fail(const std::string& text) {
-  if (m_Failed) return;
-  m_Failed = true;
-  m_Error = text;
-  m_ErrorAt = m_Tokens.peek();
+  if (failed()) return;
+  const Token& at = m_Tokens.peek();
+  m_Error.keep(at.source, at.offset, text);
 }
 
 bool Parser::expectSymbol(std::string_view symbol) {

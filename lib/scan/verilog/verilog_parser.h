@@ -1,11 +1,12 @@
 // Recursive-descent reading of the pieces a header parse needs: constant expressions, data
-// types with their dimensions, and constant functions. Errors are kept (first one wins) for
-// the caller to report; nothing here prints.
+// types with their dimensions, and constant functions. The first syntax error is kept for the
+// caller to report (see ParseError); nothing here prints.
 #pragma once
 
 #include <deque>
 #include <string>
 
+#include "scan/common/diagnostics.h"
 #include "scan/verilog/verilog_expr.h"
 #include "scan/verilog/verilog_keywords.h"
 #include "scan/verilog/verilog_token.h"
@@ -45,11 +46,11 @@ class Parser {
   TokenStream& tokens() { return m_Tokens; }
   /// Where the expressions read go.
   ExprArena& arena() { return m_Arena; }
-  bool failed() const { return m_Failed; }
-  const std::string& errorText() const { return m_Error; }
-  const Token& errorAt() const { return m_ErrorAt; }
-  void clearError() { m_Failed = false; }
-  /// Records an error at the next token (the first error is kept).
+  bool failed() const { return m_Error.failed(); }
+  /// The first error met; it has no place when the next token had none (the end of the text).
+  const ParseError& error() const { return m_Error; }
+  void clearError() { m_Error.clear(); }
+  /// Keeps an error at the next token, unless one is kept already.
   void fail(const std::string& text);
   bool expectSymbol(std::string_view symbol);
 
@@ -89,9 +90,7 @@ class Parser {
 
   TokenStream& m_Tokens;
   ExprArena& m_Arena;
-  bool m_Failed = false;
-  std::string m_Error;
-  Token m_ErrorAt;
+  ParseError m_Error;
   int m_Depth = 0;
 };
 

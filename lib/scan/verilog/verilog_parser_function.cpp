@@ -44,7 +44,7 @@ bool Parser::declaration(std::vector<Stmt>& out) {
     dimensions(unpacked);
     if (m_Tokens.acceptSymbol("=")) stmt.value = expression();
     out.push_back(std::move(stmt));
-  } while (!m_Failed && m_Tokens.acceptSymbol(","));
+  } while (!failed() && m_Tokens.acceptSymbol(","));
   return true;
 }
 
@@ -114,7 +114,7 @@ bool Parser::statement(Function& function, std::vector<Stmt>& out) {
       m_Tokens.take();
       skipLabel();
       stmt.kind = Stmt::Kind::Block;
-      while (!m_Failed && !m_Tokens.atEnd() && !(m_Tokens.peekWord() == Word::OtherEnd)) {
+      while (!failed() && !m_Tokens.atEnd() && !(m_Tokens.peekWord() == Word::OtherEnd)) {
         if (m_Tokens.peekWord() == Word::Endfunction) return false;
         if (!statement(function, stmt.body)) return false;
       }
@@ -182,7 +182,7 @@ bool Parser::statement(Function& function, std::vector<Stmt>& out) {
       stmt.kind = Stmt::Kind::Case;
       if (!expectSymbol("(") || (stmt.value = expression()) == kNoExpr || !expectSymbol(")"))
         return false;
-      while (!m_Failed && !m_Tokens.atEnd() && !m_Tokens.acceptWord(Word::Endcase)) {
+      while (!failed() && !m_Tokens.atEnd() && !m_Tokens.acceptWord(Word::Endcase)) {
         std::vector<ExprId> labels;
         bool isDefault = m_Tokens.acceptWord(Word::Default);
         if (!isDefault) {
@@ -222,7 +222,7 @@ bool Parser::statement(Function& function, std::vector<Stmt>& out) {
       if (!assignment(stmt) || !expectSymbol(";")) return false;
       break;
   }
-  if (m_Failed) return false;
+  if (failed()) return false;
   out.push_back(std::move(stmt));
   return true;
 }
@@ -243,7 +243,7 @@ std::shared_ptr<Function> Parser::function() {
   }
   function->name.assign(m_Tokens.take().text);
   if (m_Tokens.acceptSymbol("(")) {
-    while (!m_Failed && !m_Tokens.atEnd() && !m_Tokens.acceptSymbol(")")) {
+    while (!failed() && !m_Tokens.atEnd() && !m_Tokens.acceptSymbol(")")) {
       Word word = m_Tokens.peekWord();
       if (word == Word::Input || word == Word::Output || word == Word::Inout || word == Word::Ref)
         m_Tokens.take();
@@ -263,8 +263,8 @@ std::shared_ptr<Function> Parser::function() {
       }
     }
   }
-  if (!m_Failed) expectSymbol(";");
-  while (!m_Failed && !m_Tokens.atEnd() && m_Tokens.peekWord() != Word::Endfunction) {
+  if (!failed()) expectSymbol(";");
+  while (!failed() && !m_Tokens.atEnd() && m_Tokens.peekWord() != Word::Endfunction) {
     Word word = m_Tokens.peekWord();
     if (word == Word::Input) {
       m_Tokens.take();
@@ -286,7 +286,7 @@ std::shared_ptr<Function> Parser::function() {
           stmt.target.assign(m_Tokens.take().text);
           if (m_Tokens.acceptSymbol("=")) stmt.value = expression();
           function->body.push_back(std::move(stmt));
-        } while (!m_Failed && m_Tokens.acceptSymbol(","));
+        } while (!failed() && m_Tokens.acceptSymbol(","));
       }
       expectSymbol(";");
       continue;

@@ -17,7 +17,7 @@ int atomWidth(std::string_view word) {
 }  // namespace
 
 void Parser::dimensions(std::vector<Dimension>& dims) {
-  while (!m_Failed && m_Tokens.peek().isSymbol("[")) {
+  while (!failed() && m_Tokens.peek().isSymbol("[")) {
     m_Tokens.take();
     Dimension dim;
     if (m_Tokens.peek().isSymbol("]") || m_Tokens.peek().isSymbol("$") ||
@@ -65,7 +65,7 @@ void Parser::structBody(TypeSpec& type) {
   m_Tokens.acceptWord(Word::Packed);
   if (!m_Tokens.acceptWord(Word::Signed)) m_Tokens.acceptWord(Word::Unsigned);
   if (!expectSymbol("{")) return;
-  while (!m_Failed && !m_Tokens.atEnd() && !m_Tokens.acceptSymbol("}")) {
+  while (!failed() && !m_Tokens.atEnd() && !m_Tokens.acceptSymbol("}")) {
     TypeSpec member;
     if (!dataType(member)) {
       fail("expected a member type");

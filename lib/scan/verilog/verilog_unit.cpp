@@ -37,10 +37,9 @@ class UnitReader::Session {
   }
 
   void report(const Parser& parser) {
-    const Token& at = parser.errorAt();
     if (!parser.failed()) return;
     ++m_Reported;
-    if (at.source) m_Reader.m_Diagnostics.error(*at.source, at.offset, parser.errorText());
+    parser.error().reportTo(m_Reader.m_Diagnostics);
   }
 
   /// Errors reported so far, plus the lexical ones met again while rereading quietly.
@@ -407,11 +406,8 @@ bool UnitReader::readValue(const SourceBuffer& buffer, bool isType, ExprArena& a
                 "' after the value");
   // The lexer reports what it skipped (an unterminated string or comment) on its own.
   if (!parser.failed()) return m_Diagnostics.errorCount() == errors;
-  const Token& at = parser.errorAt();
-  if (at.source)
-    m_Diagnostics.error(*at.source, at.offset, parser.errorText());
-  else
-    m_Diagnostics.fileError(buffer.path(), parser.errorText());
+  if (!parser.error().reportTo(m_Diagnostics))
+    m_Diagnostics.fileError(buffer.path(), parser.error().text());
   return false;
 }
 

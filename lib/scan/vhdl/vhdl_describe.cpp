@@ -72,8 +72,9 @@ void Describer::applyOverrides(UnitScope& entity, const std::vector<InterfaceTex
     scope->source = &source;
     scope->spec = &entity;  // the value sees the entity's generics and use clauses
     size_t errors = m_Diagnostics.errorCount();
-    Parser parser(source, 0, scope->arena, m_Diagnostics);
+    Parser parser(source, 0, scope->arena);
     ExprId id = parser.parseExpression();
+    parser.error().reportTo(m_Diagnostics);
     Value value;
     std::string why;
     if (id != kNoExpr) {

@@ -73,7 +73,7 @@ UnitScope* Design::parse(const UnitRecord& record) {
   auto scope = std::make_unique<UnitScope>();
   scope->record = &record;
   scope->source = &m_Index.source(record);
-  Parser parser(*scope->source, record.offset, scope->arena, m_Diagnostics);
+  Parser parser(*scope->source, record.offset, scope->arena);
   if (record.kind == UnitKind::Entity) {
     std::vector<Decl> ports;
     scope->parseFailed = !parser.parseEntityHeader(scope->decls, ports);
@@ -81,6 +81,7 @@ UnitScope* Design::parse(const UnitRecord& record) {
   } else {
     scope->parseFailed = !parser.parsePackage(scope->decls);
   }
+  parser.error().reportTo(m_Diagnostics);
   scope->indexDecls();
   expandUses(*scope, record.uses);
   UnitScope* raw = scope.get();
@@ -115,8 +116,9 @@ const FunctionBody* Design::function(UnitScope& unit, const Decl& decl) {
   auto found = unit.functions.find(decl.bodyOffset);
   if (found != unit.functions.end()) return found->second.get();
   auto body = std::make_unique<FunctionBody>();
-  Parser parser(*unit.source, decl.bodyOffset, unit.arena, m_Diagnostics);
+  Parser parser(*unit.source, decl.bodyOffset, unit.arena);
   bool ok = parser.parseFunction(*body);
+  parser.error().reportTo(m_Diagnostics);
   const FunctionBody* result = ok ? body.get() : nullptr;
   unit.functions.emplace(decl.bodyOffset, ok ? std::move(body) : nullptr);
   return result;

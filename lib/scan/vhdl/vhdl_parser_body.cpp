@@ -19,7 +19,7 @@ bool Parser::parseFunction(FunctionBody& body) {
   acceptWord("parameter");
   if (peek().is('(') && !parseInterfaceList(body.parameters, DeclKind::Constant)) return false;
   if (!expectWord("return") || !parseTypeMark(body.result) || !expectWord("is")) return false;
-  while (!m_Failed && !peekWord("begin")) {
+  while (!failed() && !peekWord("begin")) {
     if (peek().kind == TokenKind::End) return failHere("expected 'begin'");
     bool variable = peekWord("variable");
     if (variable || peekWord("constant")) {
@@ -52,7 +52,7 @@ bool Parser::parseFunction(FunctionBody& body) {
 }
 
 bool Parser::parseStatements(FunctionBody& body, std::vector<int32_t>& list) {
-  while (!m_Failed) {
+  while (!failed()) {
     if (peekWord("end") || peekWord("elsif") || peekWord("else") || peekWord("when")) return true;
     if (peek().kind == TokenKind::End) return failHere("expected 'end'");
     if (!parseStatement(body, list)) return false;
@@ -151,7 +151,7 @@ bool Parser::parseStatement(FunctionBody& body, std::vector<int32_t>& list) {
   }
   body.statements.push_back(std::move(s));
   list.push_back(static_cast<int32_t>(body.statements.size() - 1));
-  return !m_Failed;
+  return !failed();
 }
 
 }  // namespace scan::vhdl

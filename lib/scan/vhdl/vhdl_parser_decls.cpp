@@ -24,7 +24,7 @@ bool Parser::parseEntityHeader(std::vector<Decl>& generics, std::vector<Decl>& p
   if (acceptWord("port")) {
     if (!parseInterfaceList(ports, DeclKind::Port) || !expect(';')) return false;
   }
-  return !m_Failed;
+  return !failed();
 }
 
 bool Parser::parseInterfaceList(std::vector<Decl>& out, DeclKind kind) {
@@ -48,7 +48,7 @@ bool Parser::parseInterfaceList(std::vector<Decl>& out, DeclKind kind) {
         out.push_back(std::move(d));
       }
       long depth = 0;
-      while (!m_Failed && peek().kind != TokenKind::End) {
+      while (!failed() && peek().kind != TokenKind::End) {
         if (depth == 0 && (peek().is(';') || peek().is(')'))) break;
         Token t = take();
         if (t.is('(')) ++depth;
@@ -161,7 +161,7 @@ bool Parser::parsePackage(std::vector<Decl>& decls) {
       accept(';');
     }
   }
-  while (!m_Failed) {
+  while (!failed()) {
     if (peek().kind == TokenKind::End) return failHere("expected 'end' of the package");
     if (acceptWord("end")) {
       skipPast(';');
@@ -211,10 +211,10 @@ bool Parser::parseDeclaration(std::vector<Decl>& out) {
     take();
     if (acceptWord("is") && !peekWord("new")) return skipToEndOf("package");
     skipPast(';');
-    return !m_Failed;
+    return !failed();
   }
   skipPast(';');
-  return !m_Failed;
+  return !failed();
 }
 
 // `alias name [: subtype] is name [signature];`. Aliases of operators and character
@@ -223,7 +223,7 @@ bool Parser::parseAlias(std::vector<Decl>& out) {
   take();  // alias
   if (!isName(peek())) {
     skipPast(';');
-    return !m_Failed;
+    return !failed();
   }
   Token name = take();
   Decl d = declaration(DeclKind::Alias, name);
@@ -234,7 +234,7 @@ bool Parser::parseAlias(std::vector<Decl>& out) {
   if (d.init == kNoExpr) return false;
   out.push_back(std::move(d));
   skipPast(';');  // a signature of a subprogram alias
-  return !m_Failed;
+  return !failed();
 }
 
 bool Parser::parseTypeDeclaration(std::vector<Decl>& out) {
@@ -310,7 +310,7 @@ bool Parser::parseTypeDeclaration(std::vector<Decl>& out) {
   }
   out.push_back(std::move(d));
   skipPast(';');
-  return !m_Failed;
+  return !failed();
 }
 
 bool Parser::parseSubprogram(std::vector<Decl>& out) {
@@ -346,7 +346,7 @@ bool Parser::parseSubprogram(std::vector<Decl>& out) {
   if (acceptWord("is")) {
     if (acceptWord("new")) {
       skipPast(';');
-      return !m_Failed;
+      return !failed();
     }
     d.hasBody = true;
     if (!skipSubprogramBody()) return false;

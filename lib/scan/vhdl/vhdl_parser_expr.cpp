@@ -48,7 +48,7 @@ ExprId Parser::unary(Op op, ExprId a, size_t begin) {
 }
 
 ExprId Parser::parseDiscreteRange() {
-  if (m_Failed) return kNoExpr;
+  if (failed()) return kNoExpr;
   if (peekWord("open")) {
     Expr e;
     e.kind = ExprKind::Open;
@@ -77,7 +77,7 @@ ExprId Parser::parseDiscreteRange() {
 }
 
 ExprId Parser::parseExpression() {
-  if (m_Failed) return kNoExpr;
+  if (failed()) return kNoExpr;
   DepthGuard guard(m_Depth, limits::kVhdlSyntaxNesting);
   if (guard.tooDeep()) {
     fail(peek().offset, "expression is too deeply nested");
@@ -200,7 +200,7 @@ ExprId Parser::parseFactor() {
 }
 
 ExprId Parser::parsePrimary() {
-  if (m_Failed) return kNoExpr;
+  if (failed()) return kNoExpr;
   const Token& t = peek();
   Expr e;
   e.begin = t.offset;
@@ -321,7 +321,7 @@ ExprId Parser::parseName() {
   e.begin = first.offset;
   e.end = first.offset + first.text.size();
   ExprId id = add(std::move(e));
-  while (id != kNoExpr && !m_Failed) {
+  while (id != kNoExpr && !failed()) {
     size_t begin = m_Arena[id].begin;
     uint16_t depth = static_cast<uint16_t>(m_Arena[id].depth + 1);
     if (peek().is('.') &&
