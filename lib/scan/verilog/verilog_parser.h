@@ -55,15 +55,15 @@ class Parser {
   bool expectSymbol(std::string_view symbol);
 
   /// One expression, or kNoExpr after an error.
-  ExprId expression();
+  ExprId parseExpression();
   /// Reads a data type if one starts here: net kind, var, signed, built-in or user type,
   /// struct/union/enum, packed dimensions. False when nothing was read. A user type is only
   /// taken when a name follows it, so `name` alone stays a name.
-  bool dataType(TypeSpec& type);
+  bool parseDataType(TypeSpec& type);
   /// Reads [l:r] or [n] dimensions while they come.
-  void dimensions(std::vector<Dimension>& dims);
+  void parseDimensions(std::vector<Dimension>& dims);
   /// Reads `function ... endfunction` (the keyword is next).
-  std::shared_ptr<Function> function();
+  std::shared_ptr<Function> parseFunction();
   /// Skips to just after the next `;` at bracket depth 0 (or to `stop`).
   void skipStatement(Word stop = Word::None);
 
@@ -71,21 +71,21 @@ class Parser {
   bool userTypeAt(size_t n);
 
  private:
-  ExprId ternary();
-  ExprId binary(int minPrecedence);
-  ExprId unary();
-  ExprId postfix(ExprId base);
-  ExprId primary();
-  ExprId systemCall(const Token& name);
-  ExprId concatenation();
-  ExprId pattern();
-  void structBody(TypeSpec& type);
-  void enumBody(TypeSpec& type);
-  bool statement(Function& function, std::vector<Stmt>& out);
-  bool assignment(Stmt& stmt);
+  ExprId parseTernary();
+  ExprId parseBinary(int minPrecedence);
+  ExprId parseUnary();
+  ExprId parsePostfix(ExprId base);
+  ExprId parsePrimary();
+  ExprId parseSystemCall(const Token& name);
+  ExprId parseConcatenation();
+  ExprId parsePattern();
+  void parseStructBody(TypeSpec& type);
+  void parseEnumBody(TypeSpec& type);
+  bool parseStatement(Function& function, std::vector<Stmt>& out);
+  bool parseAssignment(Stmt& stmt);
   /// Sets `stmt.update` to `target op value`.
-  void compound(Stmt& stmt, Op op);
-  bool declaration(std::vector<Stmt>& out);
+  void compoundUpdate(Stmt& stmt, Op op);
+  bool parseDeclaration(std::vector<Stmt>& out);
   void skipLabel();
 
   TokenStream& m_Tokens;

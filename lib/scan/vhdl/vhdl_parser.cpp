@@ -65,7 +65,7 @@ bool Parser::acceptWord(std::string_view lowerWord) {
   return true;
 }
 
-bool Parser::accept(char symbol) {
+bool Parser::acceptSymbol(char symbol) {
   if (!peek().is(symbol)) return false;
   take();
   return true;
@@ -93,9 +93,9 @@ bool Parser::failHere(std::string_view text) {
   return fail(t.offset, message);
 }
 
-bool Parser::expect(char symbol) {
+bool Parser::expectSymbol(char symbol) {
   if (failed()) return false;
-  if (accept(symbol)) return true;
+  if (acceptSymbol(symbol)) return true;
   return failHere(std::string("expected '") + symbol + "'");
 }
 

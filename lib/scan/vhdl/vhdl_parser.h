@@ -46,9 +46,9 @@ class Parser {
   Token take();
   bool peekWord(std::string_view lowerWord, size_t ahead = 0);
   bool acceptWord(std::string_view lowerWord);
-  bool accept(char symbol);
+  bool acceptSymbol(char symbol);
   bool acceptSymbol(std::string_view symbol);
-  bool expect(char symbol);
+  bool expectSymbol(char symbol);
   bool expectWord(std::string_view lowerWord);
   bool isName(const Token& t) const;
   bool fail(size_t offset, std::string_view text);

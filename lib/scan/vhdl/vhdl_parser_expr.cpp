@@ -149,9 +149,9 @@ ExprId Parser::parseShift() {
 ExprId Parser::parseSimple() {
   size_t begin = peek().offset;
   ExprId left;
-  if (accept('-'))
+  if (acceptSymbol('-'))
     left = unary(Op::Neg, parseTerm(), begin);
-  else if (accept('+'))
+  else if (acceptSymbol('+'))
     left = unary(Op::Plus, parseTerm(), begin);
   else
     left = parseTerm();
@@ -293,10 +293,10 @@ ExprId Parser::parseParenthesized() {
                 m_Arena[element].kind == ExprKind::Named;
     depth = std::max(depth, m_Arena[element].depth);
     elements.push_back(element);
-    if (!accept(',')) break;
+    if (!acceptSymbol(',')) break;
     aggregate = true;
   }
-  if (!expect(')')) return kNoExpr;
+  if (!expectSymbol(')')) return kNoExpr;
   if (!aggregate) {
     ExprId inner = elements[0];
     m_Arena[inner].begin = begin;
@@ -364,7 +364,7 @@ ExprId Parser::parseName() {
           !equalsWord(attribute.text, "reverse_range")) {
         take();
         ExprId arg = parseExpression();
-        if (arg == kNoExpr || !expect(')')) return kNoExpr;
+        if (arg == kNoExpr || !expectSymbol(')')) return kNoExpr;
         a.args.push_back(arg);
       } else if (peek().is('(')) {  // 'range(n) names a dimension; only the first is read
         take();
@@ -406,8 +406,8 @@ ExprId Parser::parseName() {
         }
         c.depth = std::max(c.depth, static_cast<uint16_t>(m_Arena[arg].depth + 1));
         c.args.push_back(arg);
-      } while (accept(','));
-      if (!expect(')')) return kNoExpr;
+      } while (acceptSymbol(','));
+      if (!expectSymbol(')')) return kNoExpr;
       c.end = lastEnd();
       id = add(std::move(c));
     } else {
