@@ -2,8 +2,8 @@
 // run's language; lookups walk the libraries in search order.
 #include <algorithm>
 
+#include "pinforge/ascii.h"
 #include "pinforge/scan.h"
-#include "scan/common/ascii.h"
 #include "scan/common/diagnostics.h"
 #include "scan/common/doc_comments.h"
 #include "scan/common/source_buffer.h"
@@ -122,7 +122,7 @@ std::vector<ScanUnitInfo> ScanExtractor::listUnits() const {
 
 bool ScanExtractor::sameName(std::string_view a, std::string_view b, Language language) {
   const bool extended = (!a.empty() && a.front() == '\\') || (!b.empty() && b.front() == '\\');
-  return language == Vhdl && !extended ? scan::equalsIgnoringCase(a, b) : a == b;
+  return language == Vhdl && !extended ? equalsIgnoringCase(a, b) : a == b;
 }
 
 std::vector<std::string> ScanExtractor::unknownOverrides() const {

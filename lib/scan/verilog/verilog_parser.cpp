@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "pinforge/ascii.h"
 #include "scan/verilog/verilog_preprocessor.h"
 
 namespace scan::verilog {
@@ -51,7 +52,7 @@ bool parseNumber(std::string_view text, Expr& out) {
     ++at;
   }
   if (at >= digits.size()) return out.unknown = true, false;
-  char base = static_cast<char>(digits[at] | 0x20);
+  char base = asciiLower(digits[at]);
   if (size.empty() && at + 1 == digits.size() &&
       (base == '0' || base == '1' || base == 'x' || base == 'z'))
     out.fill = base;

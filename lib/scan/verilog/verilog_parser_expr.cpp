@@ -2,6 +2,7 @@
 // nested input ends in an error rather than a stack overflow.
 #include "scan/verilog/verilog_parser.h"
 
+#include "pinforge/ascii.h"
 #include "scan/verilog/verilog_parser_support.h"
 
 namespace scan::verilog {
@@ -57,7 +58,7 @@ int precedence(const Token& token) {
 bool isBasedWithoutSize(std::string_view text) {
   if (text.size() < 3 || text[0] != '\'') return false;
   char base = text[1] == 's' || text[1] == 'S' ? text[2] : text[1];
-  switch (base | 0x20) {
+  switch (asciiLower(base)) {
     case 'b':
     case 'o':
     case 'd':

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "pinforge/vhdl_reserved.h"
 #include "scan/common/diagnostics.h"
 #include "scan/vhdl/vhdl_lexer.h"
 #include "scan/vhdl/vhdl_parser.h"
@@ -45,7 +46,7 @@ std::string unitKey(UnitKind kind, std::string_view library, std::string_view na
 
 bool isNameToken(const Token& t) {
   return t.kind == TokenKind::Extended ||
-         (t.kind == TokenKind::Identifier && !isReservedWord(t.text));
+         (t.kind == TokenKind::Identifier && !isVhdlReservedWord(t.text));
 }
 
 // Reads the tokens of one file; the unit keywords are handled here.

@@ -6,7 +6,8 @@
 #include <array>
 #include <cstring>
 
-#include "scan/common/ascii.h"
+#include "pinforge/ascii.h"
+#include "pinforge/vhdl_reserved.h"
 
 namespace scan::vhdl {
 namespace {
@@ -43,122 +44,6 @@ const char* commentEnd(const char* p, const char* end) {
   return p;
 }
 
-constexpr std::string_view kReserved[] = {"abs",
-                                          "access",
-                                          "after",
-                                          "alias",
-                                          "all",
-                                          "and",
-                                          "architecture",
-                                          "array",
-                                          "assert",
-                                          "assume",
-                                          "assume_guarantee",
-                                          "attribute",
-                                          "begin",
-                                          "block",
-                                          "body",
-                                          "buffer",
-                                          "bus",
-                                          "case",
-                                          "component",
-                                          "configuration",
-                                          "constant",
-                                          "context",
-                                          "cover",
-                                          "default",
-                                          "disconnect",
-                                          "downto",
-                                          "else",
-                                          "elsif",
-                                          "end",
-                                          "entity",
-                                          "exit",
-                                          "fairness",
-                                          "file",
-                                          "for",
-                                          "force",
-                                          "function",
-                                          "generate",
-                                          "generic",
-                                          "group",
-                                          "guarded",
-                                          "if",
-                                          "impure",
-                                          "in",
-                                          "inertial",
-                                          "inout",
-                                          "is",
-                                          "label",
-                                          "library",
-                                          "linkage",
-                                          "literal",
-                                          "loop",
-                                          "map",
-                                          "mod",
-                                          "nand",
-                                          "new",
-                                          "next",
-                                          "nor",
-                                          "not",
-                                          "null",
-                                          "of",
-                                          "on",
-                                          "open",
-                                          "or",
-                                          "others",
-                                          "out",
-                                          "package",
-                                          "parameter",
-                                          "port",
-                                          "postponed",
-                                          "procedure",
-                                          "process",
-                                          "property",
-                                          "protected",
-                                          "pure",
-                                          "range",
-                                          "record",
-                                          "register",
-                                          "reject",
-                                          "release",
-                                          "rem",
-                                          "report",
-                                          "restrict",
-                                          "restrict_guarantee",
-                                          "return",
-                                          "rol",
-                                          "ror",
-                                          "select",
-                                          "sequence",
-                                          "severity",
-                                          "shared",
-                                          "signal",
-                                          "sla",
-                                          "sll",
-                                          "sra",
-                                          "srl",
-                                          "strong",
-                                          "subtype",
-                                          "then",
-                                          "to",
-                                          "transport",
-                                          "type",
-                                          "unaffected",
-                                          "units",
-                                          "until",
-                                          "use",
-                                          "variable",
-                                          "vmode",
-                                          "vprop",
-                                          "vunit",
-                                          "wait",
-                                          "when",
-                                          "while",
-                                          "with",
-                                          "xnor",
-                                          "xor"};
-
 // A base specifier of a bit-string literal: b o x d, optionally prefixed by u or s.
 bool isBaseSpecifier(const char* p, size_t n) {
   if (n == 0 || n > 2) return false;
@@ -176,14 +61,6 @@ bool equalsWord(std::string_view a, std::string_view lowerWord) {
   for (size_t i = 0; i < a.size(); ++i)
     if (asciiLower(a[i]) != lowerWord[i]) return false;
   return true;
-}
-
-bool isReservedWord(std::string_view word) {
-  if (word.size() < 2 || word.size() > 18) return false;
-  char buffer[18];
-  for (size_t i = 0; i < word.size(); ++i) buffer[i] = asciiLower(word[i]);
-  std::string_view key(buffer, word.size());
-  return std::binary_search(std::begin(kReserved), std::end(kReserved), key);
 }
 
 Lexer::Lexer(std::string_view text, size_t start)
@@ -213,7 +90,7 @@ Token Lexer::make(TokenKind kind, const char* start) {
 bool Lexer::tickFollows() const {
   if (m_Tick == Tick::AfterBracket) return true;
   if (m_Tick == Tick::No) return false;
-  return equalsWord(m_LastWord, "all") || !isReservedWord(m_LastWord);
+  return equalsWord(m_LastWord, "all") || !isVhdlReservedWord(m_LastWord);
 }
 
 void Lexer::seek(size_t offset, bool statementStart) {

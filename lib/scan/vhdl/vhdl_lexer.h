@@ -36,8 +36,6 @@ struct Token {
 
 /// True when `a` equals the lowercase word `lower` ignoring ASCII letter case.
 bool equalsWord(std::string_view a, std::string_view lower);
-/// True when `word` is a VHDL-2008 reserved word (any letter case).
-bool isReservedWord(std::string_view word);
 
 class Lexer {
  public:

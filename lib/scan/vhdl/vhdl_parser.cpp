@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "scan/common/ascii.h"
+#include "pinforge/ascii.h"
+#include "pinforge/vhdl_reserved.h"
 #include "scan/common/diagnostics.h"
 #include "scan/common/source_buffer.h"
 #include "scan/vhdl/vhdl_literal.h"
@@ -107,7 +108,7 @@ bool Parser::expectWord(std::string_view lowerWord) {
 
 bool Parser::isName(const Token& t) const {
   return t.kind == TokenKind::Extended ||
-         (t.kind == TokenKind::Identifier && !isReservedWord(t.text));
+         (t.kind == TokenKind::Identifier && !isVhdlReservedWord(t.text));
 }
 
 void Parser::skipPast(char symbol) {

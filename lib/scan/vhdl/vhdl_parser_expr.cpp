@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "pinforge/vhdl_reserved.h"
 #include "scan/common/diagnostics.h"
 #include "scan/common/reader_limits.h"
 #include "scan/common/source_buffer.h"
@@ -218,7 +219,7 @@ ExprId Parser::parsePrimary() {
       // A physical literal such as 10 ns: the unit is irrelevant to bounds, but belongs to the
       // literal's text.
       if (lit.kind == TokenKind::Number && peek().kind == TokenKind::Identifier &&
-          !isReservedWord(peek().text)) {
+          !isVhdlReservedWord(peek().text)) {
         const Token unit = take();
         m_Arena[id].end = unit.offset + unit.text.size();
       }
@@ -236,7 +237,7 @@ ExprId Parser::parsePrimary() {
         e.kind = ExprKind::Others;
         return add(std::move(e));
       }
-      if (t.kind == TokenKind::Identifier && isReservedWord(t.text)) break;
+      if (t.kind == TokenKind::Identifier && isVhdlReservedWord(t.text)) break;
       return parseName();
     case TokenKind::Symbol:
       if (t.is('(')) return parseParenthesized();
