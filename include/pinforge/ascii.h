@@ -10,6 +10,9 @@
 /// `c` with A-Z mapped to a-z.
 constexpr char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
+/// `c` with a-z mapped to A-Z.
+constexpr char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
 /// `text` with A-Z mapped to a-z.
 inline std::string asciiLowered(std::string_view text) {
   std::string out(text);
