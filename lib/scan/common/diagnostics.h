@@ -61,7 +61,8 @@ class Diagnostics {
 ///
 /// The readers' error policy, the same in both languages:
 ///  - Lexical errors are reported at once by the index pass, the one pass that reads every
-///    file; later passes that lex the same text again fail on them silently.
+///    file (the VHDL index at most one per unit); later passes that lex the same text again
+///    fail on them without a message.
 ///  - A parser keeps its first error and stops; what follows a syntax error is mostly an echo
 ///    of it. It keeps the error rather than reporting it because only the caller knows what
 ///    the text is read for: the same parser reads a selected unit's header (an error), a
