@@ -30,8 +30,7 @@ class IndexWalk {
       return true;
     }
     m_Pre.releaseFinishedText();
-    token = m_Pre.next();
-    return token.kind != TokenKind::End;
+    return m_Pre.next(token);
   }
   void unread(const Token& token) {
     if (token.kind == TokenKind::End) return;

@@ -251,15 +251,15 @@ const char* Lexer::skipIrrelevant(const char* p) {
   }
 }
 
-Token Lexer::next() {
-  Token token;
+void Lexer::next(Token& token) {
   const char* p = m_Coarse ? skipIrrelevant(m_Pos) : skipBlanks(m_Pos);
   token.source = m_File;
   token.offset = offsetOf(p);
   if (p >= m_End) {
     m_Pos = m_End;
     token.kind = TokenKind::End;
-    return token;
+    token.text = {};
+    return;
   }
   const char* start = p;
   char c = *p;
@@ -312,7 +312,7 @@ Token Lexer::next() {
           token.kind = TokenKind::Directive;
           token.text = std::string_view(start + 1, static_cast<size_t>(p - start - 1));
           m_Pos = p;
-          return token;
+          return;
         }
         if (*p == '`' || *p == '"') ++p;
         token.kind = TokenKind::Symbol;
@@ -344,7 +344,6 @@ Token Lexer::next() {
   }
   token.text = std::string_view(start, static_cast<size_t>(p - start));
   m_Pos = p;
-  return token;
 }
 
 }  // namespace scan::verilog

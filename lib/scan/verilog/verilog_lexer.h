@@ -21,7 +21,7 @@ class Lexer {
         Diagnostics* diagnostics);
 
   /// The next token; kind End at the end of the text.
-  Token next();
+  void next(Token& token);
 
   /// In coarse mode the lexer passes over punctuation, numbers, system names, escaped
   /// identifiers and identifiers that cannot be keywords without returning them: enough for

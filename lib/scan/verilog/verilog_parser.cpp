@@ -94,7 +94,8 @@ bool parseNumber(std::string_view text, Expr& out) {
 
 const Token& TokenStream::peek(size_t n) {
   while (m_Ahead.size() <= n) {
-    Token token = m_Pre.next();
+    Token token;
+    m_Pre.next(token);
     m_Ahead.push_back(token);
     if (token.kind == TokenKind::End) break;
   }

@@ -89,20 +89,21 @@ void Preprocessor::error(const Token& at, std::string_view text) {
   if (at.source) m_Diagnostics->error(*at.source, at.offset, text);
 }
 
-Token Preprocessor::next() {
+bool Preprocessor::next(Token& token) {
   while (!m_Frames.empty()) {
     Lexer& innermost = m_Frames.back().lexer;
     innermost.setCoarse(m_Coarse);
-    Token token = innermost.next();
+    innermost.next(token);
     if (token.kind == TokenKind::Directive) {
       directive(token);
     } else if (token.kind == TokenKind::End) {
       popFrame();
     } else if (!m_Skipping) {
-      return token;
+      return true;
     }
   }
-  return Token{};
+  token = Token{};
+  return false;
 }
 
 void Preprocessor::updateSkipping() {

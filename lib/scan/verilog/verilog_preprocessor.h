@@ -29,8 +29,8 @@ class Preprocessor {
   /// open there. Anything still being read is dropped.
   void start(const SourceBuffer& file, size_t offset, size_t openConditionals);
 
-  /// The next token of active text; kind End at the end of the started file.
-  Token next();
+  /// The next token of active text; false at the end of the started file.
+  bool next(Token& token);
 
   /// Switches every lexer, present and future, to coarse mode or back (see Lexer).
   void setCoarse(bool coarse);

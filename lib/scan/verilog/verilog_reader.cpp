@@ -69,7 +69,8 @@ void VerilogReader::defineMacros() {
     const SourceBuffer* buffer = m_Sources->adopt(SourceBuffer::fromText(label, std::move(line)));
     Preprocessor pre(&m_Diagnostics, m_Macros, *m_Sources);
     pre.start(*buffer, 0, 0);
-    while (pre.next().kind != TokenKind::End) {
+    Token token;
+    while (pre.next(token)) {
     }
   }
 }

@@ -79,7 +79,8 @@ void Describer::applyOverrides(UnitScope& entity, const std::vector<InterfaceTex
     std::string why;
     if (id != kNoExpr) {
       Lexer rest(source.text(), scope->arena[static_cast<size_t>(id)].end);
-      Token after = rest.next();
+      Token after;
+      rest.next(after);
       if (after.kind != TokenKind::End) {
         why = "unexpected " + quoted(after.text) + " after the value";
         m_Diagnostics.error(source, after.offset, "-g " + name + ": " + why);

@@ -46,21 +46,22 @@ void Design::expandUses(UnitScope& scope, const std::vector<UseClause>& uses) {
     // the clauses of whatever follows; read them again here.
     const SourceBuffer& source = m_Index.source(*context);
     Lexer lexer(source.text(), context->offset);
-    Token t = lexer.next();
+    Token t;
+    lexer.next(t);
     while (t.kind != TokenKind::End &&
            !(t.kind == TokenKind::Identifier && equalsWord(t.text, "end"))) {
       bool isUse = t.kind == TokenKind::Identifier && equalsWord(t.text, "use");
       bool isContext = t.kind == TokenKind::Identifier && equalsWord(t.text, "context") &&
                        t.offset != context->offset;
-      t = lexer.next();
+      lexer.next(t);
       if (!isUse && !isContext) continue;
       UseClause clause;
       clause.context = isContext;
       while (t.kind == TokenKind::Identifier || t.kind == TokenKind::Extended) {
         clause.names.push_back(normalizeName(t.text));
-        t = lexer.next();
+        lexer.next(t);
         if (!t.is('.')) break;
-        t = lexer.next();
+        lexer.next(t);
       }
       work.push_back(std::move(clause));
     }

@@ -60,11 +60,12 @@ class Sweep {
 
  private:
   Token next() {
-    Token t = m_Lexer.next();
+    Token t;
+    m_Lexer.next(t);
     while (t.kind == TokenKind::Invalid) {
       if (!m_ErrorInUnit) m_Diagnostics.error(m_Source, t.offset, t.error);
       m_ErrorInUnit = true;
-      t = m_Lexer.next();
+      m_Lexer.next(t);
     }
     return t;
   }
@@ -111,8 +112,9 @@ Token Sweep::readUseList(bool context) {
 
 template <typename OnUnit>
 void Sweep::run(OnUnit onUnit) {
+  Token t;
   for (;;) {
-    Token t = m_Lexer.nextAtStatementStart();
+    m_Lexer.nextAtStatementStart(t);
     if (t.kind == TokenKind::End) return;
     if (t.kind == TokenKind::Invalid) {
       if (!m_ErrorInUnit) m_Diagnostics.error(m_Source, t.offset, t.error);

@@ -99,7 +99,7 @@ void Lexer::seek(size_t offset, bool statementStart) {
   m_StatementStart = statementStart;
 }
 
-Token Lexer::nextAtStatementStart() {
+void Lexer::nextAtStatementStart(Token& token) {
   for (;;) {
     const char* p = m_Cursor;
     while (classOf(*p) == Blank) ++p;
@@ -113,22 +113,24 @@ Token Lexer::nextAtStatementStart() {
       size_t n = static_cast<size_t>(p - start);
       m_Cursor = p;
       if (*p == '"' && isBaseSpecifier(start, n)) {
-        Token t = lexQuoted(start, TokenKind::BitString);
-        if (t.kind == TokenKind::Invalid) return t;
+        token = lexQuoted(start, TokenKind::BitString);
+        if (token.kind == TokenKind::Invalid) return;
         continue;
       }
       bool statementStart = m_StatementStart;
       m_StatementStart = false;
       m_Tick = Tick::AfterWord;
       m_LastWord = std::string_view(start, n);
-      if (statementStart || (n == 3 && equalsWord(m_LastWord, "end")))
-        return Token{TokenKind::Identifier, m_LastWord, static_cast<size_t>(start - m_Begin),
-                     nullptr};
+      if (statementStart || (n == 3 && equalsWord(m_LastWord, "end"))) {
+        token =
+            Token{TokenKind::Identifier, m_LastWord, static_cast<size_t>(start - m_Begin), nullptr};
+        return;
+      }
       continue;
     }
     if (k == Digit) {
-      Token t = lexNumber(p);
-      if (t.kind == TokenKind::Invalid) return t;
+      token = lexNumber(p);
+      if (token.kind == TokenKind::Invalid) return;
       continue;
     }
     if (c == ';') {
@@ -144,16 +146,17 @@ Token Lexer::nextAtStatementStart() {
     if (c == '/' && p[1] == '*') {
       if (!skipBlockComment()) {
         m_Cursor = m_End;
-        return invalid(p, "unterminated block comment");
+        token = invalid(p, "unterminated block comment");
+        return;
       }
       continue;
     }
     // Strings, extended identifiers, stray bytes and the end: the token starts right here.
     if (c == '"' || c == '\\' || k == Other) {
       bool statementStart = m_StatementStart;
-      Token t = next();
-      if (t.kind == TokenKind::End || t.kind == TokenKind::Invalid) return t;
-      if (t.kind == TokenKind::Extended && statementStart) return t;
+      next(token);
+      if (token.kind == TokenKind::End || token.kind == TokenKind::Invalid) return;
+      if (token.kind == TokenKind::Extended && statementStart) return;
       continue;
     }
     // A delimiter: only a quote needs care, for the tick ambiguity.
@@ -189,7 +192,7 @@ bool Lexer::skipBlockComment() {
   return false;
 }
 
-Token Lexer::next() {
+void Lexer::next(Token& token) {
   for (;;) {
     while (classOf(*m_Cursor) == Blank) ++m_Cursor;
     if (m_Cursor[0] == '-' && m_Cursor[1] == '-') {
@@ -200,7 +203,8 @@ Token Lexer::next() {
       const char* start = m_Cursor;
       if (!skipBlockComment()) {
         m_Cursor = m_End;
-        return invalid(start, "unterminated block comment");
+        token = invalid(start, "unterminated block comment");
+        return;
       }
       continue;
     }
@@ -208,8 +212,8 @@ Token Lexer::next() {
   }
   const char* start = m_Cursor;
   if (m_Cursor >= m_End) {
-    Token t{TokenKind::End, {}, static_cast<size_t>(m_End - m_Begin), nullptr};
-    return t;
+    token = Token{TokenKind::End, {}, static_cast<size_t>(m_End - m_Begin), nullptr};
+    return;
   }
   char c = *m_Cursor;
   switch (classOf(c)) {
@@ -217,25 +221,37 @@ Token Lexer::next() {
       ++m_Cursor;
       while (isWordChar(*m_Cursor)) ++m_Cursor;
       if (*m_Cursor == '"' && isBaseSpecifier(start, static_cast<size_t>(m_Cursor - start)))
-        return lexQuoted(start, TokenKind::BitString);
-      return make(TokenKind::Identifier, start);
+        token = lexQuoted(start, TokenKind::BitString);
+      else
+        token = make(TokenKind::Identifier, start);
+      return;
     }
     case Digit:
-      return lexNumber(start);
+      token = lexNumber(start);
+      return;
     case Delim:
       break;
     default:
-      if (c == '"') return lexQuoted(start, TokenKind::String);
-      if (c == '\\') return lexExtended(start);
-      return invalid(start, "stray character");
+      if (c == '"') {
+        token = lexQuoted(start, TokenKind::String);
+        return;
+      }
+      if (c == '\\') {
+        token = lexExtended(start);
+        return;
+      }
+      token = invalid(start, "stray character");
+      return;
   }
   if (c == '\'') {
     if (!tickFollows() && m_Cursor + 2 < m_End && m_Cursor[2] == '\'' && m_Cursor[1] != '\0') {
       m_Cursor += 3;
-      return make(TokenKind::Character, start);
+      token = make(TokenKind::Character, start);
+      return;
     }
     ++m_Cursor;
-    return make(TokenKind::Symbol, start);
+    token = make(TokenKind::Symbol, start);
+    return;
   }
   char n = m_Cursor[1];
   size_t length = 1;
@@ -270,7 +286,7 @@ Token Lexer::next() {
       break;
   }
   m_Cursor += length;
-  return make(TokenKind::Symbol, start);
+  token = make(TokenKind::Symbol, start);
 }
 
 Token Lexer::lexNumber(const char* start) {

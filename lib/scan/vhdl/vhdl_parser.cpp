@@ -34,14 +34,14 @@ Parser::Parser(const SourceBuffer& source, size_t offset, ExprArena& arena)
 
 const Token& Parser::peek(size_t ahead) {
   while (m_Buffered <= ahead) {
-    Token t = m_Lexer.next();
+    Token& t = m_Ahead[m_Buffered++];
+    m_Lexer.next(t);
     if (t.kind == TokenKind::Invalid) {
       // The index pass already reported the lexical errors of indexed files; saying it
       // again here would print every such error twice.
       m_Error.keepReported();
       t = Token{TokenKind::End, {}, t.offset, nullptr};
     }
-    m_Ahead[m_Buffered++] = t;
   }
   return m_Ahead[ahead];
 }

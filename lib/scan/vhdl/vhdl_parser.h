@@ -33,7 +33,7 @@ class Parser {
   /// them. Faults of a subprogram body are kept as warnings: the body is not a design error.
   const ParseError& error() const { return m_Error; }
 
-  /// `entity name is [generic (...);] [port (...);]`. False after a reported syntax error;
+  /// `entity name is [generic (...);] [port (...);]`. False after a syntax error (see error());
   /// what was read before it is kept.
   bool parseEntityHeader(std::vector<Decl>& generics, std::vector<Decl>& ports);
   /// `package [body] name is declarations end`. Subprogram bodies are recorded, not parsed.

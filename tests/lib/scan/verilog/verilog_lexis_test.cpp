@@ -43,7 +43,8 @@ std::string lex(const std::string& text, bool coarse = false) {
   Lexer lexer(source->begin(), source->end(), source.get(), Lexer::npos, nullptr);
   lexer.setCoarse(coarse);
   std::string out;
-  for (Token token = lexer.next(); token.kind != TokenKind::End; token = lexer.next()) {
+  Token token;
+  for (lexer.next(token); token.kind != TokenKind::End; lexer.next(token)) {
     if (!out.empty()) out += ' ';
     out += kindLetter(token.kind);
     out += ':';
@@ -98,7 +99,8 @@ std::string preprocess(const std::string& text, std::string* messages = nullptr)
     std::unique_ptr<SourceBuffer> source = SourceBuffer::fromText("t.v", text);
     Preprocessor pre(&diagnostics, macros, sources);
     pre.start(*source, 0, 0);
-    for (Token token = pre.next(); token.kind != TokenKind::End; token = pre.next()) {
+    Token token;
+    while (pre.next(token)) {
       if (!joined.empty()) joined += ' ';
       joined.append(token.text);
     }
