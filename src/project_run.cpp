@@ -17,6 +17,7 @@
 #include "design_flow.h"
 #include "front_end.h"
 #include "message_lines.h"
+#include "pinforge/ascii.h"
 #include "run_context.h"
 #include "template_search.h"
 
@@ -29,8 +30,6 @@ const char* firstArgument(const UT_CMDARGS& parser, const char* name) {
   return occurrence != nullptr ? occurrence->getargtxt(0) : nullptr;
 }
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // "*" matches any run, "?" one character; VHDL names ignore case.
 bool matches(std::string_view name, std::string_view pattern, bool foldCase) {
   if (pattern.empty()) return name.empty();
@@ -41,8 +40,8 @@ bool matches(std::string_view name, std::string_view pattern, bool foldCase) {
   }
   if (name.empty()) return false;
   const bool same =
-      pattern.front() == '?' ||
-      (foldCase ? lower(pattern.front()) == lower(name.front()) : pattern.front() == name.front());
+      pattern.front() == '?' || (foldCase ? asciiLower(pattern.front()) == asciiLower(name.front())
+                                          : pattern.front() == name.front());
   return same && matches(name.substr(1), pattern.substr(1), foldCase);
 }
 
@@ -72,7 +71,7 @@ std::string outputNameFor(std::string_view pattern, std::string_view unit) {
   for (size_t at = 0; at < pattern.size();) {
     bool word = at + kModuleWord.size() <= pattern.size();
     for (size_t i = 0; word && i < kModuleWord.size(); ++i)
-      word = lower(pattern[at + i]) == kModuleWord[i];
+      word = asciiLower(pattern[at + i]) == kModuleWord[i];
     if (word) {
       name += fileNameOf(unit);
       at += kModuleWord.size();
@@ -196,7 +195,7 @@ int runProject(RunContext& context, const UT_CMDARGS& parser, std::FILE* message
     // A unit declared twice in a library is documented once, as a single run would find it.
     std::string key = unit.name;
     if (foldCase && key.front() != '\\')
-      for (char& c : key) c = lower(c);
+      for (char& c : key) c = asciiLower(c);
     if (!done.emplace(unit.library, key).second) continue;
     ++count;
     if (!documentUnit(context, unit, output, parser.findsw("-deleteonerror"))) ++failures;

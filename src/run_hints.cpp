@@ -2,6 +2,7 @@
 // files' names and first lines as the readers read them, so a reader that lists nothing simply
 // gives no hint. Letters fold as ASCII, whatever the locale.
 #include "run_hints.h"
+#include "pinforge/ascii.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,16 +12,8 @@
 
 namespace {
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string lowered(std::string_view text) {
-  std::string result(text);
-  std::transform(result.begin(), result.end(), result.begin(), lower);
-  return result;
-}
-
 bool endsWithAny(std::string_view file, std::initializer_list<std::string_view> suffixes) {
-  const std::string name = lowered(file);
+  const std::string name = asciiLowered(file);
   return std::any_of(suffixes.begin(), suffixes.end(),
                      [&](std::string_view suffix) { return name.ends_with(suffix); });
 }
@@ -44,7 +37,7 @@ size_t editDistance(std::string_view a, std::string_view b, size_t limit, size_t
     size_t best = row[0];
     for (size_t j = 1; j <= b.size(); ++j) {
       const size_t above = row[j];
-      const size_t change = diagonal + (lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1);
+      const size_t change = diagonal + (asciiLower(a[i - 1]) == asciiLower(b[j - 1]) ? 0 : 1);
       row[j] = std::min({above + 1, row[j - 1] + 1, change});
       best = std::min(best, row[j]);
       diagonal = above;
@@ -80,11 +73,11 @@ std::string declaredEntity(std::string_view file) {
       return result;
     };
     skipBlanks();
-    if (lowered(word()) != "entity") continue;
+    if (asciiLowered(word()) != "entity") continue;
     skipBlanks();
     const std::string_view name = word();
     skipBlanks();
-    if (!name.empty() && lowered(word()) == "is") return std::string(name);
+    if (!name.empty() && asciiLowered(word()) == "is") return std::string(name);
   }
   return std::string();
 }

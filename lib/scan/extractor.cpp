@@ -2,8 +2,8 @@
 // run's language; lookups walk the libraries in search order.
 #include <algorithm>
 
+#include "pinforge/ascii.h"
 #include "pinforge/scan.h"
-#include "scan/common/ascii.h"
 #include "scan/common/diagnostics.h"
 #include "scan/common/doc_comments.h"
 #include "scan/common/source_buffer.h"
@@ -26,7 +26,10 @@ int ScanExtractor::Parse(Language language) {
   m_Language = language;
   m_Reader = language == Verilog ? scan::makeVerilogReader(*m_Diagnostics, m_Settings)
                                  : scan::makeVhdlReader(*m_Diagnostics, m_Settings);
-  m_Reader->indexFiles(m_Files);
+  std::vector<scan::DesignFileEntry> files;
+  files.reserve(m_Files.size());
+  for (const RegisteredFile& file : m_Files) files.push_back({file.library, file.path});
+  m_Reader->indexFiles(files);
   return static_cast<int>(m_Diagnostics->errorCount());
 }
 
@@ -123,7 +126,7 @@ std::string_view ScanExtractor::fileText(const std::string& path) const {
 
 bool ScanExtractor::sameName(std::string_view a, std::string_view b, Language language) {
   const bool extended = (!a.empty() && a.front() == '\\') || (!b.empty() && b.front() == '\\');
-  return language == Vhdl && !extended ? scan::equalsIgnoringCase(a, b) : a == b;
+  return language == Vhdl && !extended ? equalsIgnoringCase(a, b) : a == b;
 }
 
 std::vector<std::string> ScanExtractor::unknownOverrides() const {

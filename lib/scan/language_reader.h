@@ -1,5 +1,15 @@
 // The contract between the extractor and a language's reader: index every file once, then
 // select one unit and parse its header into ports.
+//
+// Both readers are built the same way. A lexer's `next(Token&)` fills the caller's token, kind
+// End at the end (filled in place: a token copied right after it was written costs the index
+// pass of a large netlist several percent). Expressions go to an ExprArena
+// (scan/common/expr_arena.h) addressed by ExprId. Parsers name their methods parseX (read a
+// construct), acceptX/expectX (match a token, expect reports its absence) and skipX (pass over
+// text), and keep their first error for the caller (ParseError in scan/common/diagnostics.h says
+// why). Declared text (a type or default as the designer wrote it) is recovered by re-scanning the
+// source between two offsets the reader noted, comments dropped and white space folded, not by
+// joining the texts of parsed tokens.
 #pragma once
 
 #include <memory>
@@ -14,8 +24,12 @@ namespace scan {
 class Diagnostics;
 class SourceBuffer;
 
-/// A design file and the library it was registered under.
-using DesignFileEntry = ScanExtractor::RegisteredFile;
+/// A design file and the library it was registered under. The readers' own record, so that
+/// they depend on the value types of pinforge/scan.h only, never on the extractor above them.
+struct DesignFileEntry {
+  std::string library;
+  std::string path;
+};
 
 /// What a reader tells about the selected unit.
 struct UnitDescription {

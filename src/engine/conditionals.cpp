@@ -11,21 +11,16 @@
 #include "engine/forge.h"
 #include "engine/keyword_table.h"
 #include "engine/token_fields.h"
+#include "pinforge/ascii.h"
 
 namespace {
-
-int lowerAscii(int c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
 
 // Byte-wise three-way comparison, optionally folding ASCII letters to lower case.
 int compareBytes(std::string_view a, std::string_view b, bool foldCase) {
   const size_t common = a.size() < b.size() ? a.size() : b.size();
   for (size_t i = 0; i < common; ++i) {
-    int x = static_cast<unsigned char>(a[i]);
-    int y = static_cast<unsigned char>(b[i]);
-    if (foldCase) {
-      x = lowerAscii(x);
-      y = lowerAscii(y);
-    }
+    const int x = static_cast<unsigned char>(foldCase ? asciiLower(a[i]) : a[i]);
+    const int y = static_cast<unsigned char>(foldCase ? asciiLower(b[i]) : b[i]);
     if (x != y) return x - y;
   }
   if (a.size() == b.size()) return 0;
@@ -34,7 +29,7 @@ int compareBytes(std::string_view a, std::string_view b, bool foldCase) {
 
 bool sameChar(char a, char b, bool foldCase) {
   if (!foldCase) return a == b;
-  return lowerAscii(static_cast<unsigned char>(a)) == lowerAscii(static_cast<unsigned char>(b));
+  return asciiLower(a) == asciiLower(b);
 }
 
 // "*" matches any run (empty included), "?" one character. Backtracks only to the last "*",
@@ -82,8 +77,7 @@ bool hasEmptyAlternative(std::string_view alternatives) {
 std::string directiveName(const Word& word) {
   std::string name(word.text);
   if (name.back() == '@') name.pop_back();
-  for (char& c : name)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : name) c = asciiUpper(c);
   return name;
 }
 
@@ -210,7 +204,7 @@ std::optional<int> kindNamed(std::string_view name, const std::string_view (&nam
     const std::string_view known = names[i];
     if (name.size() != known.size()) continue;
     bool same = true;
-    for (size_t c = 0; c < name.size() && same; ++c) same = (name[c] | 0x20) == known[c];
+    for (size_t c = 0; c < name.size() && same; ++c) same = asciiLower(name[c]) == known[c];
     if (same) return static_cast<int>(i);
   }
   return std::nullopt;

@@ -5,6 +5,7 @@
 
 #include "engine/forge.h"
 #include "engine/keyword_table.h"
+#include "pinforge/ascii.h"
 
 bool Forge::processTemplate() {
   watchNames();
@@ -66,8 +67,7 @@ Flow Forge::doToken(std::string_view token, TokList* list, PortRecord* port) {
 
 Flow Forge::refuseOutside(const Word& word, std::string_view where) {
   std::string message(word.text);
-  for (char& c : message)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : message) c = asciiUpper(c);
   message += " may only occur inside an @ITERATE@";
   message += where;
   reportError(message);

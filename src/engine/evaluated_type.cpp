@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/language_printer.h"
+#include "pinforge/ascii.h"
 
 namespace {
 
@@ -36,9 +37,7 @@ size_t findIgnoringCase(std::string_view text, std::string_view word) {
   for (size_t i = 0; i + word.size() <= text.size(); ++i) {
     bool same = true;
     for (size_t j = 0; j < word.size() && same; ++j) {
-      char c = text[i + j];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      same = c == word[j];
+      same = asciiLower(text[i + j]) == word[j];
     }
     if (same) return i;
   }

@@ -3,16 +3,11 @@
 
 #include <charconv>
 
+#include "pinforge/ascii.h"
+
 namespace {
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string lowered(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = lower(c);
-  return out;
-}
 
 /// `text` without underscores; the digits of both languages may carry them.
 std::string withoutUnderscores(std::string_view text) {
@@ -77,7 +72,7 @@ int digitValue(char c) {
 
 /// Appends the bits of one digit of a binary, octal or hex number; x, z and ? fill the digit.
 bool appendDigitBits(char digit, int bitsPerDigit, std::string& bits) {
-  digit = lower(digit);
+  digit = asciiLower(digit);
   if (digit == 'x' || digit == 'z' || digit == '?') {
     bits.append(static_cast<size_t>(bitsPerDigit), digit == '?' ? 'z' : digit);
     return true;
@@ -93,8 +88,8 @@ int bitsPerDigit(char base) { return base == 'h' ? 4 : base == 'o' ? 3 : 1; }
 /// The bits of `digits` (underscores removed) in `base` ('b', 'o', 'h' or 'd').
 std::optional<std::string> digitsToBits(std::string_view digits, char base) {
   if (base == 'd') {
-    if (digits.size() == 1 && (lower(digits[0]) == 'x' || lower(digits[0]) == 'z'))
-      return std::string(1, lower(digits[0]));
+    if (digits.size() == 1 && (asciiLower(digits[0]) == 'x' || asciiLower(digits[0]) == 'z'))
+      return std::string(1, asciiLower(digits[0]));
     if (!allDigits(digits)) return std::nullopt;
     return integerBits(digits, 0);
   }
@@ -152,7 +147,7 @@ HdlLiteral parseVerilogLiteral(std::string_view text) {
   if (text.size() == 2 && text[0] == '\'' &&
       std::string_view("01xzXZ").find(text[1]) != std::string_view::npos) {
     out.kind = HdlLiteral::Kind::Fill;
-    out.bits = std::string(1, lower(text[1]));
+    out.bits = std::string(1, asciiLower(text[1]));
     return out;
   }
   const size_t tick = text.find('\'');
@@ -162,10 +157,10 @@ HdlLiteral parseVerilogLiteral(std::string_view text) {
   }
   const std::string size = withoutUnderscores(text.substr(0, tick));
   std::string_view rest = text.substr(tick + 1);
-  if (!rest.empty() && lower(rest[0]) == 's') rest.remove_prefix(1);
-  if (rest.empty() || std::string_view("bodh").find(lower(rest[0])) == std::string_view::npos)
+  if (!rest.empty() && asciiLower(rest[0]) == 's') rest.remove_prefix(1);
+  if (rest.empty() || std::string_view("bodh").find(asciiLower(rest[0])) == std::string_view::npos)
     return HdlLiteral{};
-  const char base = lower(rest[0]);
+  const char base = asciiLower(rest[0]);
   const std::optional<std::string> bits = digitsToBits(withoutUnderscores(rest.substr(1)), base);
   if (!bits || (!size.empty() && !allDigits(size))) return HdlLiteral{};
   out.kind = HdlLiteral::Kind::Bits;
@@ -183,17 +178,17 @@ HdlLiteral parseVerilogLiteral(std::string_view text) {
 
 HdlLiteral parseVhdlLiteral(std::string_view text) {
   HdlLiteral out;
-  const std::string low = lowered(text);
+  const std::string low = asciiLowered(text);
   if (low == "true" || low == "false") {
     out.kind = HdlLiteral::Kind::Boolean;
     out.truth = low == "true";
     return out;
   }
   if (text.size() == 3 && text[0] == '\'' && text[2] == '\'') {
-    if (std::string_view("01xzuwlh-").find(lower(text[1])) == std::string_view::npos)
+    if (std::string_view("01xzuwlh-").find(asciiLower(text[1])) == std::string_view::npos)
       return HdlLiteral{};
     out.kind = HdlLiteral::Kind::Bits;
-    out.bits = std::string(1, lower(text[1]));
+    out.bits = std::string(1, asciiLower(text[1]));
     out.sized = true;
     out.character = true;
     return out;
@@ -209,7 +204,7 @@ HdlLiteral parseVhdlLiteral(std::string_view text) {
   const size_t quote = text.find('"');
   if (quote != std::string_view::npos && text.size() >= quote + 2 && text.back() == '"') {
     const std::string_view body = text.substr(quote + 1, text.size() - quote - 2);
-    std::string prefix = lowered(text.substr(0, quote));
+    std::string prefix = asciiLowered(text.substr(0, quote));
     if (prefix.empty()) {
       for (size_t i = 0; i < body.size(); ++i) {
         if (body[i] == '"') ++i;  // a doubled quote stands for one
@@ -308,7 +303,7 @@ std::optional<LiteralRange> verilogPackedRange(std::string_view typeText) {
 std::optional<LiteralRange> vhdlConstraintRange(std::string_view typeText, bool& ascending) {
   const size_t open = typeText.find('(');
   if (open == std::string_view::npos || typeText.back() != ')') return std::nullopt;
-  const std::string inside = lowered(typeText.substr(open + 1, typeText.size() - open - 2));
+  const std::string inside = asciiLowered(typeText.substr(open + 1, typeText.size() - open - 2));
   size_t word = inside.find(" downto ");
   size_t length = 8;
   ascending = false;

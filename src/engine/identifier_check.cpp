@@ -7,127 +7,9 @@
 #include <string>
 
 #include "engine/language_printer.h"
+#include "pinforge/vhdl_reserved.h"
 
 namespace {
-
-// VHDL-2008 reserved words, sorted.
-constexpr std::array<std::string_view, 115> kVhdlReserved = {
-    "abs",
-    "access",
-    "after",
-    "alias",
-    "all",
-    "and",
-    "architecture",
-    "array",
-    "assert",
-    "assume",
-    "assume_guarantee",
-    "attribute",
-    "begin",
-    "block",
-    "body",
-    "buffer",
-    "bus",
-    "case",
-    "component",
-    "configuration",
-    "constant",
-    "context",
-    "cover",
-    "default",
-    "disconnect",
-    "downto",
-    "else",
-    "elsif",
-    "end",
-    "entity",
-    "exit",
-    "fairness",
-    "file",
-    "for",
-    "force",
-    "function",
-    "generate",
-    "generic",
-    "group",
-    "guarded",
-    "if",
-    "impure",
-    "in",
-    "inertial",
-    "inout",
-    "is",
-    "label",
-    "library",
-    "linkage",
-    "literal",
-    "loop",
-    "map",
-    "mod",
-    "nand",
-    "new",
-    "next",
-    "nor",
-    "not",
-    "null",
-    "of",
-    "on",
-    "open",
-    "or",
-    "others",
-    "out",
-    "package",
-    "parameter",
-    "port",
-    "postponed",
-    "procedure",
-    "process",
-    "property",
-    "protected",
-    "pure",
-    "range",
-    "record",
-    "register",
-    "reject",
-    "release",
-    "rem",
-    "report",
-    "restrict",
-    "restrict_guarantee",
-    "return",
-    "rol",
-    "ror",
-    "select",
-    "sequence",
-    "severity",
-    "shared",
-    "signal",
-    "sla",
-    "sll",
-    "sra",
-    "srl",
-    "strong",
-    "subtype",
-    "then",
-    "to",
-    "transport",
-    "type",
-    "unaffected",
-    "units",
-    "until",
-    "use",
-    "variable",
-    "vmode",
-    "vprop",
-    "vunit",
-    "wait",
-    "when",
-    "while",
-    "with",
-    "xnor",
-    "xor",
-};
 
 // SystemVerilog-2017 keywords, sorted.
 constexpr std::array<std::string_view, 248> kVerilogReserved = {
@@ -384,13 +266,6 @@ constexpr std::array<std::string_view, 248> kVerilogReserved = {
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string lowered(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 /// A VHDL basic identifier: a letter, then letters, digits and single underscores, not ending
 /// in one.
 bool isVhdlBasicIdentifier(std::string_view name) {
@@ -415,8 +290,7 @@ bool isVerilogSimpleIdentifier(std::string_view name) {
 std::string identifierProblem(std::string_view name, OutputLanguage language) {
   if (language == OutputLanguage::Vhdl) {
     if (!isVhdlBasicIdentifier(name)) return "no VHDL identifier";
-    if (std::binary_search(kVhdlReserved.begin(), kVhdlReserved.end(), lowered(name)))
-      return "a VHDL reserved word";
+    if (isVhdlReservedWord(name)) return "a VHDL reserved word";
     return {};
   }
   if (!isVerilogSimpleIdentifier(name)) return "no Verilog identifier";

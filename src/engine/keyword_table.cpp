@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "engine/forge.h"
+#include "pinforge/ascii.h"
 
 namespace {
 
@@ -196,14 +197,12 @@ constexpr bool rowsNameWhatTheyList() {
 }
 static_assert(rowsNameWhatTheyList());
 
-unsigned char lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
-
 // Compares the token's first word.size() bytes with the word, ignoring letter case. A token
 // shorter than the word compares as its prefix would (a missing byte sorts first).
 int compareWithWord(std::string_view token, std::string_view word) {
   for (size_t i = 0; i < word.size(); ++i) {
     if (i >= token.size()) return -1;
-    const unsigned char t = lower(static_cast<unsigned char>(token[i]));
+    const unsigned char t = static_cast<unsigned char>(asciiLower(token[i]));
     const unsigned char w = static_cast<unsigned char>(word[i]);
     if (t != w) return t < w ? -1 : 1;
   }

@@ -3,13 +3,15 @@
 #include <utility>
 
 #include "engine/forge.h"
+#include "pinforge/ascii.h"
 
 namespace {
 
-bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
-bool isLower(char c) { return c >= 'a' && c <= 'z'; }
-char toLower(char c) { return isUpper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
-char toUpper(char c) { return isLower(c) ? static_cast<char>(c - 'a' + 'A') : c; }
+/// `c` in the other letter case; bytes outside A-Z and a-z as they are.
+char swapCase(char c) {
+  const char lower = asciiLower(c);
+  return lower != c ? lower : asciiUpper(c);
+}
 
 }  // namespace
 
@@ -25,10 +27,10 @@ std::string& Forge::applyCase(std::string& text) const {
     case INVCASE:
       return invertCase(text);
     case LOWCASE:
-      for (char& c : text) c = toLower(c);
+      for (char& c : text) c = asciiLower(c);
       return text;
     case UPCASE:
-      for (char& c : text) c = toUpper(c);
+      for (char& c : text) c = asciiUpper(c);
       return text;
     default:
       return text;
@@ -36,6 +38,6 @@ std::string& Forge::applyCase(std::string& text) const {
 }
 
 std::string& Forge::invertCase(std::string& text) {
-  for (char& c : text) c = isUpper(c) ? toLower(c) : toUpper(c);
+  for (char& c : text) c = swapCase(c);
   return text;
 }

@@ -6,6 +6,7 @@
 
 #include "engine/hdl_literal.h"
 #include "engine/language_printer.h"
+#include "pinforge/ascii.h"
 
 namespace {
 
@@ -26,18 +27,11 @@ Printed refused(std::string_view what, std::string_view name, std::string_view w
   return printed;
 }
 
-std::string lowered(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 /// The type mark a VHDL type text starts with, lower case, without a library or package
 /// prefix (`ieee.numeric_std.unsigned(7 downto 0)` gives `unsigned`).
 std::string typeMark(std::string_view type) {
   const size_t end = type.find_first_of(" (");
-  std::string mark = lowered(type.substr(0, end));
+  std::string mark = asciiLowered(type.substr(0, end));
   const size_t dot = mark.rfind('.');
   return dot == std::string::npos ? mark : mark.substr(dot + 1);
 }
@@ -142,7 +136,7 @@ std::string sizedLiteral(const std::string& bits, char base) {
 /// The bits of a string literal for a vector type ("0101"); nothing when a character is no bit.
 std::optional<std::string> stringBits(const std::string& text) {
   std::string bits;
-  for (char c : lowered(text)) {
+  for (char c : asciiLowered(text)) {
     if (std::string_view("01xzuwlh-").find(c) == std::string_view::npos) return std::nullopt;
     bits += c;
   }
@@ -155,7 +149,7 @@ Printed timeLiteral(const GenericRecord& generic, std::string_view value, const 
                     bool systemVerilog) {
   const size_t blank = literal.text.find(' ');
   const std::string number = literal.text.substr(0, blank);
-  std::string unit = lowered(literal.text.substr(blank + 1));
+  std::string unit = asciiLowered(literal.text.substr(blank + 1));
   if (unit == "sec") unit = "s";
   const bool known =
       unit == "fs" || unit == "ps" || unit == "ns" || unit == "us" || unit == "ms" || unit == "s";

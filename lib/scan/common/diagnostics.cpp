@@ -83,4 +83,13 @@ void Diagnostics::fileError(std::string_view path, std::string_view text) {
   report({Severity::Error, nullptr, std::string(path), 0, std::string(text)});
 }
 
+bool ParseError::reportTo(Diagnostics& diagnostics) const {
+  if (!m_Failed || m_Source == nullptr || m_Text.empty()) return false;
+  if (m_Severity == Severity::Warning)
+    diagnostics.warning(*m_Source, m_Offset, m_Text);
+  else
+    diagnostics.error(*m_Source, m_Offset, m_Text);
+  return true;
+}
+
 }  // namespace scan

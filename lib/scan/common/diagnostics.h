@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace scan {
@@ -54,6 +55,55 @@ class Diagnostics {
   size_t m_Warnings = 0;
   bool m_Demote = false;
   std::vector<std::string> m_UnreadableFiles;
+};
+
+/// The first syntax error of one parse, kept for the parser's caller to report.
+///
+/// The readers' error policy, the same in both languages:
+///  - Lexical errors are reported at once by the index pass, the one pass that reads every
+///    file (the VHDL index at most one per unit); later passes that lex the same text again
+///    fail on them without a message.
+///  - A parser keeps its first error and stops; what follows a syntax error is mostly an echo
+///    of it. It keeps the error rather than reporting it because only the caller knows what
+///    the text is read for: the same parser reads a selected unit's header (an error), a
+///    function body the evaluator asks for (a warning: the body is not what the run reads), a
+///    `-g` value (the message names the override), or text already checked once (nothing to
+///    print again). The caller reports through reportTo, right after the parse, so messages
+///    stay in source order.
+class ParseError {
+ public:
+  /// Keeps `text` at `offset` of `source` unless an error is kept already. A null `source`
+  /// keeps an error without a place (the end of a macro expansion, say).
+  void keep(const SourceBuffer* source, size_t offset, std::string text,
+            Severity severity = Severity::Error) {
+    if (m_Failed) return;
+    m_Failed = true;
+    m_Source = source;
+    m_Offset = offset;
+    m_Text = std::move(text);
+    m_Severity = severity;
+  }
+  /// Marks the parse failed on an error someone else has already reported.
+  void keepReported() { keep(nullptr, 0, {}); }
+
+  bool failed() const { return m_Failed; }
+  /// Forgets the kept error, so the next one is kept.
+  void clear() { m_Failed = false; }
+
+  const SourceBuffer* source() const { return m_Source; }
+  size_t offset() const { return m_Offset; }
+  const std::string& text() const { return m_Text; }
+
+  /// Reports the kept error, if it has a place and a text, through `diagnostics`. True when
+  /// it did.
+  bool reportTo(Diagnostics& diagnostics) const;
+
+ private:
+  const SourceBuffer* m_Source = nullptr;
+  size_t m_Offset = 0;
+  std::string m_Text;
+  Severity m_Severity = Severity::Error;
+  bool m_Failed = false;
 };
 
 }  // namespace scan

@@ -4,11 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "scan/common/expr_arena.h"
 
 namespace scan {
 class SourceBuffer;
@@ -63,10 +64,9 @@ Op operatorOf(std::string_view text);
 /// How `op` is written.
 std::string_view operatorText(Op op);
 
-/// A node's place in its arena; children, dimensions, statements and parameters refer to
-/// nodes this way.
-using ExprId = int32_t;
-constexpr ExprId kNoExpr = -1;
+/// Children, dimensions, statements and parameters refer to nodes by their place in the arena.
+using scan::ExprId;
+using scan::kNoExpr;
 
 struct Expr {
   enum class Kind {
@@ -107,9 +107,8 @@ struct Expr {
 
 /// The expressions of one scope (a unit, a package or the compilation unit): its parameters,
 /// types, functions and ports refer to them by id, and an expression is always evaluated in
-/// the scope that holds it, so the scope's arena is the one to look in. Nodes are freed with
-/// the scope, all at once, however deep the trees; a deque, so growing never moves them.
-using ExprArena = std::deque<Expr>;
+/// the scope that holds it, so the scope's arena is the one to look in.
+using ExprArena = scan::ExprArena<Expr>;
 
 struct Dimension {
   ExprId left = kNoExpr;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "pinforge/ascii.h"
 #include "scan/verilog/verilog_preprocessor.h"
 
 namespace scan::verilog {
@@ -51,7 +52,7 @@ bool parseNumber(std::string_view text, Expr& out) {
     ++at;
   }
   if (at >= digits.size()) return out.unknown = true, false;
-  char base = static_cast<char>(digits[at] | 0x20);
+  char base = asciiLower(digits[at]);
   if (size.empty() && at + 1 == digits.size() &&
       (base == '0' || base == '1' || base == 'x' || base == 'z'))
     out.fill = base;
@@ -132,10 +133,9 @@ bool TokenStream::acceptWord(Word word) {
 }
 
 void Parser::fail(const std::string& text) {
-  if (m_Failed) return;
-  m_Failed = true;
-  m_Error = text;
-  m_ErrorAt = m_Tokens.peek();
+  if (failed()) return;
+  const Token& at = m_Tokens.peek();
+  m_Error.keep(at.source, at.offset, text);
 }
 
 bool Parser::expectSymbol(std::string_view symbol) {
@@ -160,8 +160,4 @@ void Parser::skipStatement(Word stop) {
   }
 }
 
-ExprId Parser::add(Expr node) {
-  m_Arena.push_back(std::move(node));
-  return static_cast<ExprId>(m_Arena.size() - 1);
-}
 }  // namespace scan::verilog

@@ -1,11 +1,12 @@
 // Recursive-descent reading of the pieces a header parse needs: constant expressions, data
-// types with their dimensions, and constant functions. Errors are kept (first one wins) for
-// the caller to report; nothing here prints.
+// types with their dimensions, and constant functions. The first syntax error is kept for the
+// caller to report (see ParseError); nothing here prints.
 #pragma once
 
 #include <deque>
 #include <string>
 
+#include "scan/common/diagnostics.h"
 #include "scan/verilog/verilog_expr.h"
 #include "scan/verilog/verilog_keywords.h"
 #include "scan/verilog/verilog_token.h"
@@ -45,24 +46,24 @@ class Parser {
   TokenStream& tokens() { return m_Tokens; }
   /// Where the expressions read go.
   ExprArena& arena() { return m_Arena; }
-  bool failed() const { return m_Failed; }
-  const std::string& errorText() const { return m_Error; }
-  const Token& errorAt() const { return m_ErrorAt; }
-  void clearError() { m_Failed = false; }
-  /// Records an error at the next token (the first error is kept).
+  bool failed() const { return m_Error.failed(); }
+  /// The first error met; it has no place when the next token had none (the end of the text).
+  const ParseError& error() const { return m_Error; }
+  void clearError() { m_Error.clear(); }
+  /// Keeps an error at the next token, unless one is kept already.
   void fail(const std::string& text);
   bool expectSymbol(std::string_view symbol);
 
   /// One expression, or kNoExpr after an error.
-  ExprId expression();
+  ExprId parseExpression();
   /// Reads a data type if one starts here: net kind, var, signed, built-in or user type,
   /// struct/union/enum, packed dimensions. False when nothing was read. A user type is only
   /// taken when a name follows it, so `name` alone stays a name.
-  bool dataType(TypeSpec& type);
+  bool parseDataType(TypeSpec& type);
   /// Reads [l:r] or [n] dimensions while they come.
-  void dimensions(std::vector<Dimension>& dims);
+  void parseDimensions(std::vector<Dimension>& dims);
   /// Reads `function ... endfunction` (the keyword is next).
-  std::shared_ptr<Function> function();
+  std::shared_ptr<Function> parseFunction();
   /// Skips to just after the next `;` at bracket depth 0 (or to `stop`).
   void skipStatement(Word stop = Word::None);
 
@@ -70,30 +71,26 @@ class Parser {
   bool userTypeAt(size_t n);
 
  private:
-  ExprId ternary();
-  ExprId binary(int minPrecedence);
-  ExprId unary();
-  ExprId postfix(ExprId base);
-  ExprId primary();
-  ExprId systemCall(const Token& name);
-  ExprId concatenation();
-  ExprId pattern();
-  /// Appends `node` (whose children are already in the arena) and returns its id.
-  ExprId add(Expr node);
-  void structBody(TypeSpec& type);
-  void enumBody(TypeSpec& type);
-  bool statement(Function& function, std::vector<Stmt>& out);
-  bool assignment(Stmt& stmt);
+  ExprId parseTernary();
+  ExprId parseBinary(int minPrecedence);
+  ExprId parseUnary();
+  ExprId parsePostfix(ExprId base);
+  ExprId parsePrimary();
+  ExprId parseSystemCall(const Token& name);
+  ExprId parseConcatenation();
+  ExprId parsePattern();
+  void parseStructBody(TypeSpec& type);
+  void parseEnumBody(TypeSpec& type);
+  bool parseStatement(Function& function, std::vector<Stmt>& out);
+  bool parseAssignment(Stmt& stmt);
   /// Sets `stmt.update` to `target op value`.
-  void compound(Stmt& stmt, Op op);
-  bool declaration(std::vector<Stmt>& out);
+  void compoundUpdate(Stmt& stmt, Op op);
+  bool parseDeclaration(std::vector<Stmt>& out);
   void skipLabel();
 
   TokenStream& m_Tokens;
   ExprArena& m_Arena;
-  bool m_Failed = false;
-  std::string m_Error;
-  Token m_ErrorAt;
+  ParseError m_Error;
   int m_Depth = 0;
 };
 

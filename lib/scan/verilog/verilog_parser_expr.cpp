@@ -2,6 +2,7 @@
 // nested input ends in an error rather than a stack overflow.
 #include "scan/verilog/verilog_parser.h"
 
+#include "pinforge/ascii.h"
 #include "scan/verilog/verilog_parser_support.h"
 
 namespace scan::verilog {
@@ -57,7 +58,7 @@ int precedence(const Token& token) {
 bool isBasedWithoutSize(std::string_view text) {
   if (text.size() < 3 || text[0] != '\'') return false;
   char base = text[1] == 's' || text[1] == 'S' ? text[2] : text[1];
-  switch (base | 0x20) {
+  switch (asciiLower(base)) {
     case 'b':
     case 'o':
     case 'd':
@@ -77,44 +78,44 @@ bool isUnaryOperator(const Token& token) {
 
 }  // namespace
 
-ExprId Parser::expression() {
+ExprId Parser::parseExpression() {
   DepthGuard guard(m_Depth, limits::kVerilogSyntaxNesting);
   if (guard.tooDeep()) {
     fail("expression nested too deeply");
     return kNoExpr;
   }
-  return ternary();
+  return parseTernary();
 }
 
-ExprId Parser::ternary() {
-  ExprId condition = binary(1);
+ExprId Parser::parseTernary() {
+  ExprId condition = parseBinary(1);
   if (condition == kNoExpr || !m_Tokens.acceptSymbol("?")) return condition;
-  ExprId yes = expression();
+  ExprId yes = parseExpression();
   if (yes == kNoExpr || !expectSymbol(":")) return kNoExpr;
-  ExprId no = expression();
+  ExprId no = parseExpression();
   if (no == kNoExpr) return kNoExpr;
   Expr expr = node(Expr::Kind::Ternary);
   expr.args = {condition, yes, no};
-  return add(std::move(expr));
+  return m_Arena.add(std::move(expr));
 }
 
-ExprId Parser::binary(int minPrecedence) {
-  ExprId left = unary();
+ExprId Parser::parseBinary(int minPrecedence) {
+  ExprId left = parseUnary();
   while (left != kNoExpr) {
     const Token& op = m_Tokens.peek();
     int p = precedence(op);
     if (p == 0 || p < minPrecedence) break;
     Token opToken = m_Tokens.take();
-    ExprId right = binary(p + 1);
+    ExprId right = parseBinary(p + 1);
     if (right == kNoExpr) return kNoExpr;
     Expr expr = node(Expr::Kind::Binary, operatorOf(opToken.text));
     expr.args = {left, right};
-    left = add(std::move(expr));
+    left = m_Arena.add(std::move(expr));
   }
   return left;
 }
 
-ExprId Parser::unary() {
+ExprId Parser::parseUnary() {
   DepthGuard guard(m_Depth, limits::kVerilogSyntaxNesting);
   if (guard.tooDeep()) {
     fail("expression nested too deeply");
@@ -122,17 +123,17 @@ ExprId Parser::unary() {
   }
   if (isUnaryOperator(m_Tokens.peek())) {
     Token op = m_Tokens.take();
-    ExprId operand = unary();
+    ExprId operand = parseUnary();
     if (operand == kNoExpr) return kNoExpr;
     Expr expr = node(Expr::Kind::Unary, operatorOf(op.text));
     expr.args = {operand};
-    return add(std::move(expr));
+    return m_Arena.add(std::move(expr));
   }
-  ExprId base = primary();
-  return base == kNoExpr ? kNoExpr : postfix(base);
+  ExprId base = parsePrimary();
+  return base == kNoExpr ? kNoExpr : parsePostfix(base);
 }
 
-ExprId Parser::postfix(ExprId base) {
+ExprId Parser::parsePostfix(ExprId base) {
   for (int selects = 0;; ++selects) {
     const Token& next = m_Tokens.peek();
     if (selects > limits::kVerilogSyntaxNesting) {  // each select nests the tree one level deeper
@@ -142,22 +143,22 @@ ExprId Parser::postfix(ExprId base) {
     if (next.isSymbol("[")) {
       m_Tokens.take();
       Expr select = node(Expr::Kind::Select);
-      ExprId index = expression();
+      ExprId index = parseExpression();
       if (index == kNoExpr) return kNoExpr;
       select.args = {base, index};
       const Token& sep = m_Tokens.peek();
       if (sep.isSymbol(":") || sep.isSymbol("+:") || sep.isSymbol("-:")) {
         select.op = operatorOf(m_Tokens.take().text);
-        ExprId second = expression();
+        ExprId second = parseExpression();
         if (second == kNoExpr) return kNoExpr;
         select.args.push_back(second);
       }
       if (!expectSymbol("]")) return kNoExpr;
-      base = add(std::move(select));
+      base = m_Arena.add(std::move(select));
     } else if (next.isSymbol("'") && m_Tokens.peek(1).isSymbol("(")) {
       m_Tokens.take();
       m_Tokens.take();
-      ExprId inner = expression();
+      ExprId inner = parseExpression();
       if (inner == kNoExpr || !expectSymbol(")")) return kNoExpr;
       base = inner;  // size and sign casts keep the value
     } else {
@@ -166,27 +167,28 @@ ExprId Parser::postfix(ExprId base) {
   }
 }
 
-ExprId Parser::systemCall(const Token& name) {
+ExprId Parser::parseSystemCall(const Token& name) {
   Expr call = node(Expr::Kind::System, Op::None, name.text);
-  if (!m_Tokens.acceptSymbol("(") || m_Tokens.acceptSymbol(")")) return add(std::move(call));
+  if (!m_Tokens.acceptSymbol("(") || m_Tokens.acceptSymbol(")"))
+    return m_Arena.add(std::move(call));
   do {
     if (isTypeWord(m_Tokens.peekWord())) {
       auto type = std::make_shared<TypeSpec>();
-      dataType(*type);
+      parseDataType(*type);
       Expr arg = node(Expr::Kind::TypeName);
       arg.type = std::move(type);
-      call.args.push_back(add(std::move(arg)));
+      call.args.push_back(m_Arena.add(std::move(arg)));
     } else {
-      ExprId arg = expression();
+      ExprId arg = parseExpression();
       if (arg == kNoExpr) return kNoExpr;
       call.args.push_back(arg);
     }
   } while (m_Tokens.acceptSymbol(","));
   if (!expectSymbol(")")) return kNoExpr;
-  return add(std::move(call));
+  return m_Arena.add(std::move(call));
 }
 
-ExprId Parser::primary() {
+ExprId Parser::parsePrimary() {
   Token token = m_Tokens.peek();
   switch (token.kind) {
     case TokenKind::Number: {
@@ -197,29 +199,30 @@ ExprId Parser::primary() {
           based.kind == TokenKind::Number && isBasedWithoutSize(based.text) &&
           token.text.find_first_not_of("0123456789_") == std::string_view::npos) {
         parseNumber(std::string(token.text) + std::string(m_Tokens.take().text), expr);
-        return add(std::move(expr));
+        return m_Arena.add(std::move(expr));
       }
       parseNumber(token.text, expr);
-      return add(std::move(expr));
+      return m_Arena.add(std::move(expr));
     }
     case TokenKind::String:
       m_Tokens.take();
-      return add(node(Expr::Kind::String, Op::None,
-                      token.text.substr(1, token.text.size() >= 2 ? token.text.size() - 2 : 0)));
+      return m_Arena.add(
+          node(Expr::Kind::String, Op::None,
+               token.text.substr(1, token.text.size() >= 2 ? token.text.size() - 2 : 0)));
     case TokenKind::SystemName:
       m_Tokens.take();
-      return systemCall(token);
+      return parseSystemCall(token);
     case TokenKind::Identifier: {
       if (isTypeWord(classify(token.text))) {  // a cast such as int'(x)
         TypeSpec ignored;
-        dataType(ignored);
+        parseDataType(ignored);
         if (!m_Tokens.peek().isSymbol("'")) {
           fail("expected an expression but found '" + std::string(token.text) + "'");
           return kNoExpr;
         }
         m_Tokens.take();
         if (!expectSymbol("(")) return kNoExpr;
-        ExprId inner = expression();
+        ExprId inner = parseExpression();
         if (inner == kNoExpr || !expectSymbol(")")) return kNoExpr;
         return inner;
       }
@@ -234,29 +237,29 @@ ExprId Parser::primary() {
         expr.kind = Expr::Kind::Call;
         if (!m_Tokens.acceptSymbol(")")) {
           do {
-            ExprId arg = expression();
+            ExprId arg = parseExpression();
             if (arg == kNoExpr) return kNoExpr;
             expr.args.push_back(arg);
           } while (m_Tokens.acceptSymbol(","));
           if (!expectSymbol(")")) return kNoExpr;
         }
       }
-      return add(std::move(expr));
+      return m_Arena.add(std::move(expr));
     }
     case TokenKind::Symbol:
       if (token.text == "(") {
         m_Tokens.take();
-        ExprId inner = expression();
+        ExprId inner = parseExpression();
         if (inner == kNoExpr || !expectSymbol(")")) return kNoExpr;
         return inner;
       }
       if (token.text == "'{") {
         m_Tokens.take();
-        return pattern();
+        return parsePattern();
       }
       if (token.text == "{") {
         m_Tokens.take();
-        return concatenation();
+        return parseConcatenation();
       }
       break;
     default:
@@ -269,51 +272,51 @@ ExprId Parser::primary() {
 }
 
 // {a, b, ...} or {n{a, b, ...}}, the '{' taken.
-ExprId Parser::concatenation() {
+ExprId Parser::parseConcatenation() {
   Expr expr = node(Expr::Kind::Concat);
-  ExprId first = expression();
+  ExprId first = parseExpression();
   if (first == kNoExpr) return kNoExpr;
   expr.args.push_back(first);
   if (m_Tokens.peek().isSymbol("{")) {
     expr.kind = Expr::Kind::Replicate;
     m_Tokens.take();
     do {
-      ExprId item = expression();
+      ExprId item = parseExpression();
       if (item == kNoExpr) return kNoExpr;
       expr.args.push_back(item);
     } while (m_Tokens.acceptSymbol(","));
     if (!expectSymbol("}")) return kNoExpr;
   } else {
     while (m_Tokens.acceptSymbol(",")) {
-      ExprId item = expression();
+      ExprId item = parseExpression();
       if (item == kNoExpr) return kNoExpr;
       expr.args.push_back(item);
     }
   }
   if (!expectSymbol("}")) return kNoExpr;
-  return add(std::move(expr));
+  return m_Arena.add(std::move(expr));
 }
 
-ExprId Parser::pattern() {
+ExprId Parser::parsePattern() {
   Expr expr = node(Expr::Kind::Pattern);
-  if (m_Tokens.acceptSymbol("}")) return add(std::move(expr));
+  if (m_Tokens.acceptSymbol("}")) return m_Arena.add(std::move(expr));
   do {
     if (m_Tokens.acceptWord(Word::Default)) {
       if (!expectSymbol(":")) return kNoExpr;
-      ExprId value = expression();
+      ExprId value = parseExpression();
       if (value == kNoExpr) return kNoExpr;
       expr.op = Op::PatternKeyed;
       expr.args.push_back(kNoExpr);
       expr.args.push_back(value);
       continue;
     }
-    ExprId first = expression();
+    ExprId first = parseExpression();
     if (first == kNoExpr) return kNoExpr;
     if (expr.args.empty() && m_Tokens.acceptSymbol("{")) {  // '{N{items}}
       expr.op = Op::PatternReplicate;
       expr.args.push_back(first);
       do {
-        ExprId item = expression();
+        ExprId item = parseExpression();
         if (item == kNoExpr) return kNoExpr;
         expr.args.push_back(item);
       } while (m_Tokens.acceptSymbol(","));
@@ -321,7 +324,7 @@ ExprId Parser::pattern() {
       break;
     }
     if (m_Tokens.acceptSymbol(":")) {
-      ExprId value = expression();
+      ExprId value = parseExpression();
       if (value == kNoExpr) return kNoExpr;
       expr.op = Op::PatternKeyed;
       expr.args.push_back(first);
@@ -335,6 +338,6 @@ ExprId Parser::pattern() {
     expr.args.push_back(first);
   } while (m_Tokens.acceptSymbol(","));
   if (!expectSymbol("}")) return kNoExpr;
-  return add(std::move(expr));
+  return m_Arena.add(std::move(expr));
 }
 }  // namespace scan::verilog

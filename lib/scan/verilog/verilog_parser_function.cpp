@@ -29,9 +29,9 @@ void Parser::skipLabel() {
   }
 }
 
-bool Parser::declaration(std::vector<Stmt>& out) {
+bool Parser::parseDeclaration(std::vector<Stmt>& out) {
   TypeSpec type;
-  if (!dataType(type)) return false;
+  if (!parseDataType(type)) return false;
   do {
     if (m_Tokens.peek().kind != TokenKind::Identifier) {
       fail("expected a variable name");
@@ -41,46 +41,46 @@ bool Parser::declaration(std::vector<Stmt>& out) {
     stmt.kind = Stmt::Kind::Declare;
     stmt.target.assign(m_Tokens.take().text);
     std::vector<Dimension> unpacked;
-    dimensions(unpacked);
-    if (m_Tokens.acceptSymbol("=")) stmt.value = expression();
+    parseDimensions(unpacked);
+    if (m_Tokens.acceptSymbol("=")) stmt.value = parseExpression();
     out.push_back(std::move(stmt));
-  } while (!m_Failed && m_Tokens.acceptSymbol(","));
+  } while (!failed() && m_Tokens.acceptSymbol(","));
   return true;
 }
 
-void Parser::compound(Stmt& stmt, Op op) {
-  ExprId target = add(node(Expr::Kind::Name, Op::None, stmt.target));
+void Parser::compoundUpdate(Stmt& stmt, Op op) {
+  ExprId target = m_Arena.add(node(Expr::Kind::Name, Op::None, stmt.target));
   Expr update = node(Expr::Kind::Binary, op);
   update.args = {target, stmt.value};
-  stmt.update = add(std::move(update));
+  stmt.update = m_Arena.add(std::move(update));
 }
 
-bool Parser::assignment(Stmt& stmt) {
+bool Parser::parseAssignment(Stmt& stmt) {
   stmt.kind = Stmt::Kind::Assign;
   if (m_Tokens.peek().isSymbol("++") || m_Tokens.peek().isSymbol("--")) {
     Op op = m_Tokens.take().text[0] == '+' ? Op::Plus : Op::Minus;
     if (m_Tokens.peek().kind != TokenKind::Identifier) return false;
     stmt.target.assign(m_Tokens.take().text);
-    stmt.value = add(one());
-    compound(stmt, op);
+    stmt.value = m_Arena.add(one());
+    compoundUpdate(stmt, op);
     return true;
   }
   if (m_Tokens.peek().kind != TokenKind::Identifier) return false;
   stmt.target.assign(m_Tokens.take().text);
   if (m_Tokens.acceptSymbol("[")) {  // x[i] = ..., x[hi:lo] = ..., x[i +: w] = ...
-    if ((stmt.index = expression()) == kNoExpr) return false;
+    if ((stmt.index = parseExpression()) == kNoExpr) return false;
     const Token& sep = m_Tokens.peek();
     if (sep.isSymbol(":") || sep.isSymbol("+:") || sep.isSymbol("-:")) {
       stmt.selectOp = operatorOf(m_Tokens.take().text);
-      if ((stmt.indexEnd = expression()) == kNoExpr) return false;
+      if ((stmt.indexEnd = parseExpression()) == kNoExpr) return false;
     }
     if (!expectSymbol("]")) return false;
     if (!m_Tokens.peek().isSymbol("=") && !m_Tokens.peek().isSymbol("<=")) return false;
   }
   const Token& op = m_Tokens.peek();
   if (op.isSymbol("++") || op.isSymbol("--")) {
-    stmt.value = add(one());
-    compound(stmt, m_Tokens.take().text[0] == '+' ? Op::Plus : Op::Minus);
+    stmt.value = m_Arena.add(one());
+    compoundUpdate(stmt, m_Tokens.take().text[0] == '+' ? Op::Plus : Op::Minus);
     return true;
   }
   if (op.kind != TokenKind::Symbol ||
@@ -93,14 +93,14 @@ bool Parser::assignment(Stmt& stmt) {
     Token assign = m_Tokens.take();
     if (assign.text.size() > 1) update = operatorOf(assign.text.substr(0, assign.text.size() - 1));
   }
-  stmt.value = expression();
+  stmt.value = parseExpression();
   if (stmt.value == kNoExpr) return false;
-  if (update != Op::None) compound(stmt, update);
+  if (update != Op::None) compoundUpdate(stmt, update);
   return true;
 }
 
 // Reads one statement into `out`; false when the function uses something unsupported.
-bool Parser::statement(Function& function, std::vector<Stmt>& out) {
+bool Parser::parseStatement(Function& function, std::vector<Stmt>& out) {
   DepthGuard guard(m_Depth, limits::kVerilogSyntaxNesting);
   if (guard.tooDeep()) {
     fail("statements nested too deeply");
@@ -114,9 +114,9 @@ bool Parser::statement(Function& function, std::vector<Stmt>& out) {
       m_Tokens.take();
       skipLabel();
       stmt.kind = Stmt::Kind::Block;
-      while (!m_Failed && !m_Tokens.atEnd() && !(m_Tokens.peekWord() == Word::OtherEnd)) {
+      while (!failed() && !m_Tokens.atEnd() && !(m_Tokens.peekWord() == Word::OtherEnd)) {
         if (m_Tokens.peekWord() == Word::Endfunction) return false;
-        if (!statement(function, stmt.body)) return false;
+        if (!parseStatement(function, stmt.body)) return false;
       }
       m_Tokens.take();
       skipLabel();
@@ -125,11 +125,11 @@ bool Parser::statement(Function& function, std::vector<Stmt>& out) {
     case Word::If: {
       m_Tokens.take();
       stmt.kind = Stmt::Kind::If;
-      if (!expectSymbol("(") || (stmt.value = expression()) == kNoExpr || !expectSymbol(")"))
+      if (!expectSymbol("(") || (stmt.value = parseExpression()) == kNoExpr || !expectSymbol(")"))
         return false;
       std::vector<Stmt> yes, no;
-      if (!statement(function, yes)) return false;
-      if (m_Tokens.acceptWord(Word::Else) && !statement(function, no)) return false;
+      if (!parseStatement(function, yes)) return false;
+      if (m_Tokens.acceptWord(Word::Else) && !parseStatement(function, no)) return false;
       stmt.body.push_back(block(std::move(yes)));
       stmt.body.push_back(block(std::move(no)));
       break;
@@ -139,24 +139,24 @@ bool Parser::statement(Function& function, std::vector<Stmt>& out) {
       stmt.kind = Stmt::Kind::For;
       if (!expectSymbol("(")) return false;
       Stmt init = block();
-      if (!declaration(init.body)) {
+      if (!parseDeclaration(init.body)) {
         do {
           Stmt one;
-          if (!assignment(one)) return false;
+          if (!parseAssignment(one)) return false;
           init.body.push_back(std::move(one));
         } while (m_Tokens.acceptSymbol(","));
       }
-      if (!expectSymbol(";") || (stmt.value = expression()) == kNoExpr || !expectSymbol(";"))
+      if (!expectSymbol(";") || (stmt.value = parseExpression()) == kNoExpr || !expectSymbol(";"))
         return false;
       Stmt step = block();
       do {
         Stmt one;
-        if (!assignment(one)) return false;
+        if (!parseAssignment(one)) return false;
         step.body.push_back(std::move(one));
       } while (m_Tokens.acceptSymbol(","));
       if (!expectSymbol(")")) return false;
       Stmt body = block();
-      if (!statement(function, body.body)) return false;
+      if (!parseStatement(function, body.body)) return false;
       stmt.body = {std::move(init), std::move(step), std::move(body)};
       break;
     }
@@ -164,37 +164,38 @@ bool Parser::statement(Function& function, std::vector<Stmt>& out) {
     case Word::Repeat: {
       m_Tokens.take();
       stmt.kind = word == Word::While ? Stmt::Kind::While : Stmt::Kind::Repeat;
-      if (!expectSymbol("(") || (stmt.value = expression()) == kNoExpr || !expectSymbol(")"))
+      if (!expectSymbol("(") || (stmt.value = parseExpression()) == kNoExpr || !expectSymbol(")"))
         return false;
       Stmt body = block();
-      if (!statement(function, body.body)) return false;
+      if (!parseStatement(function, body.body)) return false;
       stmt.body.push_back(std::move(body));
       break;
     }
     case Word::Return:
       m_Tokens.take();
       stmt.kind = Stmt::Kind::Return;
-      if (!m_Tokens.peek().isSymbol(";") && (stmt.value = expression()) == kNoExpr) return false;
+      if (!m_Tokens.peek().isSymbol(";") && (stmt.value = parseExpression()) == kNoExpr)
+        return false;
       if (!expectSymbol(";")) return false;
       break;
     case Word::Case: {
       m_Tokens.take();
       stmt.kind = Stmt::Kind::Case;
-      if (!expectSymbol("(") || (stmt.value = expression()) == kNoExpr || !expectSymbol(")"))
+      if (!expectSymbol("(") || (stmt.value = parseExpression()) == kNoExpr || !expectSymbol(")"))
         return false;
-      while (!m_Failed && !m_Tokens.atEnd() && !m_Tokens.acceptWord(Word::Endcase)) {
+      while (!failed() && !m_Tokens.atEnd() && !m_Tokens.acceptWord(Word::Endcase)) {
         std::vector<ExprId> labels;
         bool isDefault = m_Tokens.acceptWord(Word::Default);
         if (!isDefault) {
           do {
-            ExprId label = expression();
+            ExprId label = parseExpression();
             if (label == kNoExpr) return false;
             labels.push_back(label);
           } while (m_Tokens.acceptSymbol(","));
         }
         m_Tokens.acceptSymbol(":");
         std::vector<Stmt> body;
-        if (!statement(function, body)) return false;
+        if (!parseStatement(function, body)) return false;
         if (isDefault) {
           stmt.hasDefault = true;
           stmt.labels.emplace_back();
@@ -216,25 +217,25 @@ bool Parser::statement(Function& function, std::vector<Stmt>& out) {
     }
     default:
       if (isTypeWord(word) || userTypeAt(0)) {
-        if (!declaration(out)) return false;
+        if (!parseDeclaration(out)) return false;
         return expectSymbol(";");
       }
-      if (!assignment(stmt) || !expectSymbol(";")) return false;
+      if (!parseAssignment(stmt) || !expectSymbol(";")) return false;
       break;
   }
-  if (m_Failed) return false;
+  if (failed()) return false;
   out.push_back(std::move(stmt));
   return true;
 }
 
-std::shared_ptr<Function> Parser::function() {
+std::shared_ptr<Function> Parser::parseFunction() {
   auto function = std::make_shared<Function>();
   Token keyword = m_Tokens.take();
   function->source = keyword.source;
   function->offset = keyword.offset;
   if (!m_Tokens.acceptWord(Word::Automatic)) m_Tokens.acceptWord(Word::Static);
   TypeSpec returnType;
-  dataType(returnType);
+  parseDataType(returnType);
   if (m_Tokens.peek().kind != TokenKind::Identifier) {
     fail("expected a function name");
     skipStatement(Word::Endfunction);
@@ -243,33 +244,33 @@ std::shared_ptr<Function> Parser::function() {
   }
   function->name.assign(m_Tokens.take().text);
   if (m_Tokens.acceptSymbol("(")) {
-    while (!m_Failed && !m_Tokens.atEnd() && !m_Tokens.acceptSymbol(")")) {
+    while (!failed() && !m_Tokens.atEnd() && !m_Tokens.acceptSymbol(")")) {
       Word word = m_Tokens.peekWord();
       if (word == Word::Input || word == Word::Output || word == Word::Inout || word == Word::Ref)
         m_Tokens.take();
       TypeSpec type;
-      dataType(type);
+      parseDataType(type);
       if (m_Tokens.peek().kind != TokenKind::Identifier) {
         fail("expected an argument name");
         break;
       }
       function->inputs.emplace_back(m_Tokens.take().text);
       std::vector<Dimension> unpacked;
-      dimensions(unpacked);
-      if (m_Tokens.acceptSymbol("=")) expression();
+      parseDimensions(unpacked);
+      if (m_Tokens.acceptSymbol("=")) parseExpression();
       if (!m_Tokens.acceptSymbol(",") && !m_Tokens.peek().isSymbol(")")) {
         fail("expected ',' or ')' in the argument list");
         break;
       }
     }
   }
-  if (!m_Failed) expectSymbol(";");
-  while (!m_Failed && !m_Tokens.atEnd() && m_Tokens.peekWord() != Word::Endfunction) {
+  if (!failed()) expectSymbol(";");
+  while (!failed() && !m_Tokens.atEnd() && m_Tokens.peekWord() != Word::Endfunction) {
     Word word = m_Tokens.peekWord();
     if (word == Word::Input) {
       m_Tokens.take();
       TypeSpec type;
-      dataType(type);
+      parseDataType(type);
       do {
         if (m_Tokens.peek().kind != TokenKind::Identifier) break;
         function->inputs.emplace_back(m_Tokens.take().text);
@@ -279,19 +280,19 @@ std::shared_ptr<Function> Parser::function() {
     }
     if (word == Word::Parameter || word == Word::Localparam) {
       m_Tokens.take();
-      if (!declaration(function->body)) {
+      if (!parseDeclaration(function->body)) {
         do {
           Stmt stmt;
           stmt.kind = Stmt::Kind::Declare;
           stmt.target.assign(m_Tokens.take().text);
-          if (m_Tokens.acceptSymbol("=")) stmt.value = expression();
+          if (m_Tokens.acceptSymbol("=")) stmt.value = parseExpression();
           function->body.push_back(std::move(stmt));
-        } while (!m_Failed && m_Tokens.acceptSymbol(","));
+        } while (!failed() && m_Tokens.acceptSymbol(","));
       }
       expectSymbol(";");
       continue;
     }
-    if (!statement(*function, function->body)) {
+    if (!parseStatement(*function, function->body)) {
       function->supported = false;
       clearError();
       skipStatement(Word::Endfunction);

@@ -16,8 +16,8 @@ int atomWidth(std::string_view word) {
 
 }  // namespace
 
-void Parser::dimensions(std::vector<Dimension>& dims) {
-  while (!m_Failed && m_Tokens.peek().isSymbol("[")) {
+void Parser::parseDimensions(std::vector<Dimension>& dims) {
+  while (!failed() && m_Tokens.peek().isSymbol("[")) {
     m_Tokens.take();
     Dimension dim;
     if (m_Tokens.peek().isSymbol("]") || m_Tokens.peek().isSymbol("$") ||
@@ -26,10 +26,10 @@ void Parser::dimensions(std::vector<Dimension>& dims) {
       fail("unsupported dimension");
       return;
     }
-    dim.left = expression();
+    dim.left = parseExpression();
     if (dim.left == kNoExpr) return;
     if (m_Tokens.acceptSymbol(":")) {
-      dim.right = expression();
+      dim.right = parseExpression();
       if (dim.right == kNoExpr) return;
     }
     if (!expectSymbol("]")) return;
@@ -60,14 +60,14 @@ bool Parser::userTypeAt(size_t n) {
   return false;
 }
 
-void Parser::structBody(TypeSpec& type) {
+void Parser::parseStructBody(TypeSpec& type) {
   type.base = TypeSpec::Base::Struct;
   m_Tokens.acceptWord(Word::Packed);
   if (!m_Tokens.acceptWord(Word::Signed)) m_Tokens.acceptWord(Word::Unsigned);
   if (!expectSymbol("{")) return;
-  while (!m_Failed && !m_Tokens.atEnd() && !m_Tokens.acceptSymbol("}")) {
+  while (!failed() && !m_Tokens.atEnd() && !m_Tokens.acceptSymbol("}")) {
     TypeSpec member;
-    if (!dataType(member)) {
+    if (!parseDataType(member)) {
       fail("expected a member type");
       return;
     }
@@ -78,18 +78,18 @@ void Parser::structBody(TypeSpec& type) {
       }
       m_Tokens.take();
       std::vector<Dimension> unpacked;
-      dimensions(unpacked);
-      if (m_Tokens.acceptSymbol("=") && expression() == kNoExpr) return;
+      parseDimensions(unpacked);
+      if (m_Tokens.acceptSymbol("=") && parseExpression() == kNoExpr) return;
       type.members.push_back(member);
     } while (m_Tokens.acceptSymbol(","));
     if (!expectSymbol(";")) return;
   }
 }
 
-void Parser::enumBody(TypeSpec& type) {
+void Parser::parseEnumBody(TypeSpec& type) {
   type.base = TypeSpec::Base::Enum;
   TypeSpec base;
-  if (!m_Tokens.peek().isSymbol("{")) dataType(base);
+  if (!m_Tokens.peek().isSymbol("{")) parseDataType(base);
   if (base.base == TypeSpec::Base::Implicit && base.packed.empty()) {
     base.base = TypeSpec::Base::Atom;
     base.atomWidth = 32;
@@ -106,7 +106,7 @@ void Parser::enumBody(TypeSpec& type) {
   }
 }
 
-bool Parser::dataType(TypeSpec& type) {
+bool Parser::parseDataType(TypeSpec& type) {
   DepthGuard guard(
       m_Depth, limits::kVerilogSyntaxNesting);  // struct members and enum bases nest types in types
   if (guard.tooDeep()) {
@@ -118,7 +118,7 @@ bool Parser::dataType(TypeSpec& type) {
     const Token& token = m_Tokens.peek();
     Word word = m_Tokens.peekWord();
     if (token.isSymbol("[")) {
-      dimensions(type.packed);
+      parseDimensions(type.packed);
       return true;
     }
     if (token.kind != TokenKind::Identifier) return read;
@@ -150,12 +150,12 @@ bool Parser::dataType(TypeSpec& type) {
         type.isUnion = word == Word::Union;
         type.written.assign(token.text);
         m_Tokens.take();
-        structBody(type);
+        parseStructBody(type);
         return true;
       case Word::Enum:
         type.written.assign(token.text);
         m_Tokens.take();
-        enumBody(type);
+        parseEnumBody(type);
         return true;
       case Word::None:
         if (read && type.base != TypeSpec::Base::Implicit) return true;

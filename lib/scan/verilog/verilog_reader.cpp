@@ -209,8 +209,7 @@ std::vector<ScanGeneric> VerilogReader::describeParameters(
         Expr reference;
         reference.kind = Expr::Kind::Name;
         reference.name = declared.name;
-        model.scope.arena.push_back(std::move(reference));
-        ExprId id = static_cast<ExprId>(model.scope.arena.size() - 1);
+        ExprId id = model.scope.arena.add(std::move(reference));
         Value value;
         if (evaluator.evaluate(id, model.scope, value))
           generic.value = parameterValueText(parameter, value, model.scope, evaluator);

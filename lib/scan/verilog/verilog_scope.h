@@ -30,7 +30,7 @@ struct Parameter {
 /// and the overrides given for its parameters). The arena lives exactly as long as they do.
 struct Scope {
   /// The node `id` of this scope's arena.
-  const Expr& expr(ExprId id) const { return arena[static_cast<size_t>(id)]; }
+  const Expr& expr(ExprId id) const { return arena[id]; }
 
   std::string name;
   bool isCompilationUnit = false;

@@ -37,10 +37,9 @@ class UnitReader::Session {
   }
 
   void report(const Parser& parser) {
-    const Token& at = parser.errorAt();
     if (!parser.failed()) return;
     ++m_Reported;
-    if (at.source) m_Reader.m_Diagnostics.error(*at.source, at.offset, parser.errorText());
+    parser.error().reportTo(m_Reader.m_Diagnostics);
   }
 
   /// Errors reported so far, plus the lexical ones met again while rereading quietly.
@@ -113,7 +112,7 @@ void readAnsiPorts(Parser& parser, UnitModel& model) {
         port.type.modport.assign(tokens.take().text);
       hasType = true;
     } else {
-      hasType = parser.dataType(port.type);
+      hasType = parser.parseDataType(port.type);
     }
     if (parser.failed()) return;
     const Token& name = tokens.peek();
@@ -130,12 +129,12 @@ void readAnsiPorts(Parser& parser, UnitModel& model) {
     port.offset = name.offset;
     tokens.take();
     Token dimsStart = tokens.peek();
-    parser.dimensions(port.unpackedDims);
+    parser.parseDimensions(port.unpackedDims);
     port.unpacked = !port.unpackedDims.empty();
     if (port.unpacked) port.unpackedText = tokens.written(dimsStart, tokens.peek());
     if (tokens.acceptSymbol("=")) {
       Token valueStart = tokens.peek();
-      if (parser.expression() == kNoExpr) return;
+      if (parser.parseExpression() == kNoExpr) return;
       port.defaultText = tokens.written(valueStart, tokens.peek());
     }
     // A header cut short keeps no half-read name such as `outpu`.
@@ -171,12 +170,12 @@ bool readPortMember(Parser& parser, PortReference::Member& member) {
   }
   member.signal.assign(tokens.take().text);
   if (!tokens.acceptSymbol("[")) return true;
-  member.left = parser.expression();
+  member.left = parser.parseExpression();
   if (member.left == kNoExpr) return false;
   const Token& sep = tokens.peek();
   if (sep.isSymbol(":") || sep.isSymbol("+:") || sep.isSymbol("-:")) {
     member.op = operatorOf(tokens.take().text);
-    member.right = parser.expression();
+    member.right = parser.parseExpression();
     if (member.right == kNoExpr) return false;
   }
   return parser.expectSymbol("]");
@@ -291,7 +290,7 @@ bool readBodyItem(Parser& parser, UnitModel& model, const std::unordered_set<std
   }
   TypeSpec type;
   Token typeStart = tokens.peek();
-  bool hasType = parser.dataType(type);
+  bool hasType = parser.parseDataType(type);
   std::string typeText = hasType ? tokens.written(typeStart, tokens.peek()) : std::string();
   if (hasType && typeText.empty()) typeText = type.written;
   if (!direction && !hasType) {
@@ -311,7 +310,7 @@ bool readBodyItem(Parser& parser, UnitModel& model, const std::unordered_set<std
     tokens.take();
     Token dimsStart = tokens.peek();
     std::vector<Dimension> unpacked;
-    parser.dimensions(unpacked);
+    parser.parseDimensions(unpacked);
     std::string unpackedText =
         unpacked.empty() ? std::string() : tokens.written(dimsStart, tokens.peek());
     if (direction) {
@@ -400,18 +399,15 @@ bool UnitReader::readValue(const SourceBuffer& buffer, bool isType, ExprArena& a
     type = std::make_shared<TypeSpec>();
     if (!typeValue(parser, *type) && !parser.failed()) parser.fail("expected a data type");
   } else {
-    value = parser.expression();
+    value = parser.parseExpression();
   }
   if (!parser.failed() && !tokens.atEnd())
     parser.fail("unexpected '" + std::string(tokens.peek().text.substr(0, 40)) +
                 "' after the value");
   // The lexer reports what it skipped (an unterminated string or comment) on its own.
   if (!parser.failed()) return m_Diagnostics.errorCount() == errors;
-  const Token& at = parser.errorAt();
-  if (at.source)
-    m_Diagnostics.error(*at.source, at.offset, parser.errorText());
-  else
-    m_Diagnostics.fileError(buffer.path(), parser.errorText());
+  if (!parser.error().reportTo(m_Diagnostics))
+    m_Diagnostics.fileError(buffer.path(), parser.error().text());
   return false;
 }
 

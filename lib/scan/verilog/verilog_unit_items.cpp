@@ -50,7 +50,7 @@ void readImports(Parser& parser, Scope& scope, std::vector<std::string>* written
 
 bool typeValue(Parser& parser, TypeSpec& type) {
   TokenStream& tokens = parser.tokens();
-  if (parser.dataType(type)) return true;
+  if (parser.parseDataType(type)) return true;
   if (parser.failed() || tokens.peek().kind != TokenKind::Identifier ||
       classify(tokens.peek().text) != Word::None)
     return false;
@@ -62,7 +62,7 @@ bool typeValue(Parser& parser, TypeSpec& type) {
     type.name.assign(tokens.take().text);
   }
   type.written = type.name;
-  parser.dimensions(type.packed);
+  parser.parseDimensions(type.packed);
   return !parser.failed();
 }
 
@@ -89,7 +89,7 @@ void readParameters(Parser& parser, Scope& scope, bool local,
       typeText = "type";
     } else {
       TypeSpec written;
-      if (parser.dataType(written)) {
+      if (parser.parseDataType(written)) {
         typeText = tokens.written(typeStart, tokens.peek());
         if (typeText.empty()) typeText = written.written;
         type = std::make_shared<TypeSpec>(std::move(written));
@@ -106,7 +106,7 @@ void readParameters(Parser& parser, Scope& scope, bool local,
     Parameter parameter;
     size_t firstNode = parser.arena().size();
     Token dimsStart = tokens.peek();
-    parser.dimensions(parameter.unpacked);
+    parser.parseDimensions(parameter.unpacked);
     std::string unpackedText =
         parameter.unpacked.empty() ? std::string() : tokens.written(dimsStart, tokens.peek());
     parameter.type = type;
@@ -124,7 +124,7 @@ void readParameters(Parser& parser, Scope& scope, bool local,
         defaultText = tokens.written(valueStart, tokens.peek());
         if (defaultText.empty()) defaultText = value->written;
       } else {
-        parameter.value = parser.expression();
+        parameter.value = parser.parseExpression();
         if (parameter.value == kNoExpr) return;
         defaultText = tokens.written(valueStart, tokens.peek());
       }
@@ -134,7 +134,7 @@ void readParameters(Parser& parser, Scope& scope, bool local,
                        nameToken.source, nameToken.offset});
     // The first declaration of a name wins; the nodes of a later one are nobody's.
     if (!scope.parameters.emplace(std::move(name), std::move(parameter)).second)
-      parser.arena().resize(firstNode);
+      parser.arena().truncate(firstNode);
     if (!tokens.acceptSymbol(",")) return;
   }
 }
@@ -144,13 +144,13 @@ namespace {
 void readTypedef(Parser& parser, Scope& scope) {
   TokenStream& tokens = parser.tokens();
   auto type = std::make_shared<TypeSpec>();
-  if (!parser.dataType(*type) || tokens.peek().kind != TokenKind::Identifier) {
+  if (!parser.parseDataType(*type) || tokens.peek().kind != TokenKind::Identifier) {
     parser.skipStatement();
     return;
   }
   std::string name(tokens.take().text);
   std::vector<Dimension> unpacked;
-  parser.dimensions(unpacked);
+  parser.parseDimensions(unpacked);
   if (!parser.expectSymbol(";")) return;
   if (!unpacked.empty()) scope.unpackedTypedefs.insert(name);
   scope.typedefs.emplace(std::move(name), std::move(type));
@@ -175,7 +175,7 @@ bool readScopeItem(Parser& parser, Scope& scope) {
       readImports(parser, scope);
       return true;
     case Word::Function:
-      if (std::shared_ptr<Function> function = parser.function())
+      if (std::shared_ptr<Function> function = parser.parseFunction())
         scope.functions.emplace(function->name, function);
       return true;
     default:

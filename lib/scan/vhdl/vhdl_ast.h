@@ -5,17 +5,17 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "scan/common/expr_arena.h"
 #include "scan/common/value.h"
 
 namespace scan::vhdl {
 
-using ExprId = int32_t;
-constexpr ExprId kNoExpr = -1;
+using scan::ExprId;
+using scan::kNoExpr;
 
 enum class ExprKind : uint8_t {
   Literal,    ///< value holds the number, string or character
@@ -65,9 +65,8 @@ enum class Op : uint8_t {
 };
 
 struct Expr;
-/// Expressions of one unit; a deque so that references stay valid while functions are
-/// parsed lazily into the same arena.
-using ExprArena = std::deque<Expr>;
+/// Expressions of one unit; functions are parsed lazily into the same arena.
+using ExprArena = scan::ExprArena<Expr>;
 
 struct Expr {
   ExprKind kind = ExprKind::Literal;

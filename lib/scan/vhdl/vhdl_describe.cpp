@@ -72,13 +72,15 @@ void Describer::applyOverrides(UnitScope& entity, const std::vector<InterfaceTex
     scope->source = &source;
     scope->spec = &entity;  // the value sees the entity's generics and use clauses
     size_t errors = m_Diagnostics.errorCount();
-    Parser parser(source, 0, scope->arena, m_Diagnostics);
+    Parser parser(source, 0, scope->arena);
     ExprId id = parser.parseExpression();
+    parser.error().reportTo(m_Diagnostics);
     Value value;
     std::string why;
     if (id != kNoExpr) {
       Lexer rest(source.text(), scope->arena[static_cast<size_t>(id)].end);
-      Token after = rest.next();
+      Token after;
+      rest.next(after);
       if (after.kind != TokenKind::End) {
         why = "unexpected " + quoted(after.text) + " after the value";
         m_Diagnostics.error(source, after.offset, "-g " + name + ": " + why);

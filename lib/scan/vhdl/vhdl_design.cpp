@@ -46,21 +46,22 @@ void Design::expandUses(UnitScope& scope, const std::vector<UseClause>& uses) {
     // the clauses of whatever follows; read them again here.
     const SourceBuffer& source = m_Index.source(*context);
     Lexer lexer(source.text(), context->offset);
-    Token t = lexer.next();
+    Token t;
+    lexer.next(t);
     while (t.kind != TokenKind::End &&
            !(t.kind == TokenKind::Identifier && equalsWord(t.text, "end"))) {
       bool isUse = t.kind == TokenKind::Identifier && equalsWord(t.text, "use");
       bool isContext = t.kind == TokenKind::Identifier && equalsWord(t.text, "context") &&
                        t.offset != context->offset;
-      t = lexer.next();
+      lexer.next(t);
       if (!isUse && !isContext) continue;
       UseClause clause;
       clause.context = isContext;
       while (t.kind == TokenKind::Identifier || t.kind == TokenKind::Extended) {
         clause.names.push_back(normalizeName(t.text));
-        t = lexer.next();
+        lexer.next(t);
         if (!t.is('.')) break;
-        t = lexer.next();
+        lexer.next(t);
       }
       work.push_back(std::move(clause));
     }
@@ -73,7 +74,7 @@ UnitScope* Design::parse(const UnitRecord& record) {
   auto scope = std::make_unique<UnitScope>();
   scope->record = &record;
   scope->source = &m_Index.source(record);
-  Parser parser(*scope->source, record.offset, scope->arena, m_Diagnostics);
+  Parser parser(*scope->source, record.offset, scope->arena);
   if (record.kind == UnitKind::Entity) {
     std::vector<Decl> ports;
     scope->parseFailed = !parser.parseEntityHeader(scope->decls, ports);
@@ -81,6 +82,7 @@ UnitScope* Design::parse(const UnitRecord& record) {
   } else {
     scope->parseFailed = !parser.parsePackage(scope->decls);
   }
+  parser.error().reportTo(m_Diagnostics);
   scope->indexDecls();
   expandUses(*scope, record.uses);
   UnitScope* raw = scope.get();
@@ -115,8 +117,9 @@ const FunctionBody* Design::function(UnitScope& unit, const Decl& decl) {
   auto found = unit.functions.find(decl.bodyOffset);
   if (found != unit.functions.end()) return found->second.get();
   auto body = std::make_unique<FunctionBody>();
-  Parser parser(*unit.source, decl.bodyOffset, unit.arena, m_Diagnostics);
+  Parser parser(*unit.source, decl.bodyOffset, unit.arena);
   bool ok = parser.parseFunction(*body);
+  parser.error().reportTo(m_Diagnostics);
   const FunctionBody* result = ok ? body.get() : nullptr;
   unit.functions.emplace(decl.bodyOffset, ok ? std::move(body) : nullptr);
   return result;

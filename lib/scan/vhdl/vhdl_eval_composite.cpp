@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "scan/common/ascii.h"
+#include "pinforge/ascii.h"
 #include "scan/common/reader_limits.h"
 #include "scan/vhdl/vhdl_eval.h"
 #include "scan/vhdl/vhdl_parser.h"

@@ -16,8 +16,10 @@ bool isWord(const Token& t, std::string_view lowerWord) {
 
 // The next valid token; invalid ones were reported by the index pass.
 Token nextToken(Lexer& lexer) {
-  Token t = lexer.next();
-  while (t.kind == TokenKind::Invalid) t = lexer.next();
+  Token t;
+  do {
+    lexer.next(t);
+  } while (t.kind == TokenKind::Invalid);
   return t;
 }
 
@@ -155,7 +157,8 @@ std::string contextClauseText(std::string_view text, size_t begin, size_t end) {
   Lexer lexer(text, begin);
   std::vector<std::string> clauses;
   for (;;) {
-    Token t = lexer.nextAtStatementStart();
+    Token t;
+    lexer.nextAtStatementStart(t);
     if (t.kind == TokenKind::End || t.offset >= end) break;
     if (isWord(t, "end")) {
       clauses.clear();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "pinforge/vhdl_reserved.h"
 #include "scan/common/diagnostics.h"
 #include "scan/vhdl/vhdl_lexer.h"
 #include "scan/vhdl/vhdl_parser.h"
@@ -45,7 +46,7 @@ std::string unitKey(UnitKind kind, std::string_view library, std::string_view na
 
 bool isNameToken(const Token& t) {
   return t.kind == TokenKind::Extended ||
-         (t.kind == TokenKind::Identifier && !isReservedWord(t.text));
+         (t.kind == TokenKind::Identifier && !isVhdlReservedWord(t.text));
 }
 
 // Reads the tokens of one file; the unit keywords are handled here.
@@ -59,11 +60,12 @@ class Sweep {
 
  private:
   Token next() {
-    Token t = m_Lexer.next();
+    Token t;
+    m_Lexer.next(t);
     while (t.kind == TokenKind::Invalid) {
       if (!m_ErrorInUnit) m_Diagnostics.error(m_Source, t.offset, t.error);
       m_ErrorInUnit = true;
-      t = m_Lexer.next();
+      m_Lexer.next(t);
     }
     return t;
   }
@@ -110,8 +112,9 @@ Token Sweep::readUseList(bool context) {
 
 template <typename OnUnit>
 void Sweep::run(OnUnit onUnit) {
+  Token t;
   for (;;) {
-    Token t = m_Lexer.nextAtStatementStart();
+    m_Lexer.nextAtStatementStart(t);
     if (t.kind == TokenKind::End) return;
     if (t.kind == TokenKind::Invalid) {
       if (!m_ErrorInUnit) m_Diagnostics.error(m_Source, t.offset, t.error);

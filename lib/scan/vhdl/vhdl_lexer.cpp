@@ -6,7 +6,8 @@
 #include <array>
 #include <cstring>
 
-#include "scan/common/ascii.h"
+#include "pinforge/ascii.h"
+#include "pinforge/vhdl_reserved.h"
 
 namespace scan::vhdl {
 namespace {
@@ -43,122 +44,6 @@ const char* commentEnd(const char* p, const char* end) {
   return p;
 }
 
-constexpr std::string_view kReserved[] = {"abs",
-                                          "access",
-                                          "after",
-                                          "alias",
-                                          "all",
-                                          "and",
-                                          "architecture",
-                                          "array",
-                                          "assert",
-                                          "assume",
-                                          "assume_guarantee",
-                                          "attribute",
-                                          "begin",
-                                          "block",
-                                          "body",
-                                          "buffer",
-                                          "bus",
-                                          "case",
-                                          "component",
-                                          "configuration",
-                                          "constant",
-                                          "context",
-                                          "cover",
-                                          "default",
-                                          "disconnect",
-                                          "downto",
-                                          "else",
-                                          "elsif",
-                                          "end",
-                                          "entity",
-                                          "exit",
-                                          "fairness",
-                                          "file",
-                                          "for",
-                                          "force",
-                                          "function",
-                                          "generate",
-                                          "generic",
-                                          "group",
-                                          "guarded",
-                                          "if",
-                                          "impure",
-                                          "in",
-                                          "inertial",
-                                          "inout",
-                                          "is",
-                                          "label",
-                                          "library",
-                                          "linkage",
-                                          "literal",
-                                          "loop",
-                                          "map",
-                                          "mod",
-                                          "nand",
-                                          "new",
-                                          "next",
-                                          "nor",
-                                          "not",
-                                          "null",
-                                          "of",
-                                          "on",
-                                          "open",
-                                          "or",
-                                          "others",
-                                          "out",
-                                          "package",
-                                          "parameter",
-                                          "port",
-                                          "postponed",
-                                          "procedure",
-                                          "process",
-                                          "property",
-                                          "protected",
-                                          "pure",
-                                          "range",
-                                          "record",
-                                          "register",
-                                          "reject",
-                                          "release",
-                                          "rem",
-                                          "report",
-                                          "restrict",
-                                          "restrict_guarantee",
-                                          "return",
-                                          "rol",
-                                          "ror",
-                                          "select",
-                                          "sequence",
-                                          "severity",
-                                          "shared",
-                                          "signal",
-                                          "sla",
-                                          "sll",
-                                          "sra",
-                                          "srl",
-                                          "strong",
-                                          "subtype",
-                                          "then",
-                                          "to",
-                                          "transport",
-                                          "type",
-                                          "unaffected",
-                                          "units",
-                                          "until",
-                                          "use",
-                                          "variable",
-                                          "vmode",
-                                          "vprop",
-                                          "vunit",
-                                          "wait",
-                                          "when",
-                                          "while",
-                                          "with",
-                                          "xnor",
-                                          "xor"};
-
 // A base specifier of a bit-string literal: b o x d, optionally prefixed by u or s.
 bool isBaseSpecifier(const char* p, size_t n) {
   if (n == 0 || n > 2) return false;
@@ -176,14 +61,6 @@ bool equalsWord(std::string_view a, std::string_view lowerWord) {
   for (size_t i = 0; i < a.size(); ++i)
     if (asciiLower(a[i]) != lowerWord[i]) return false;
   return true;
-}
-
-bool isReservedWord(std::string_view word) {
-  if (word.size() < 2 || word.size() > 18) return false;
-  char buffer[18];
-  for (size_t i = 0; i < word.size(); ++i) buffer[i] = asciiLower(word[i]);
-  std::string_view key(buffer, word.size());
-  return std::binary_search(std::begin(kReserved), std::end(kReserved), key);
 }
 
 Lexer::Lexer(std::string_view text, size_t start)
@@ -213,7 +90,7 @@ Token Lexer::make(TokenKind kind, const char* start) {
 bool Lexer::tickFollows() const {
   if (m_Tick == Tick::AfterBracket) return true;
   if (m_Tick == Tick::No) return false;
-  return equalsWord(m_LastWord, "all") || !isReservedWord(m_LastWord);
+  return equalsWord(m_LastWord, "all") || !isVhdlReservedWord(m_LastWord);
 }
 
 void Lexer::seek(size_t offset, bool statementStart) {
@@ -222,7 +99,7 @@ void Lexer::seek(size_t offset, bool statementStart) {
   m_StatementStart = statementStart;
 }
 
-Token Lexer::nextAtStatementStart() {
+void Lexer::nextAtStatementStart(Token& token) {
   for (;;) {
     const char* p = m_Cursor;
     while (classOf(*p) == Blank) ++p;
@@ -236,22 +113,24 @@ Token Lexer::nextAtStatementStart() {
       size_t n = static_cast<size_t>(p - start);
       m_Cursor = p;
       if (*p == '"' && isBaseSpecifier(start, n)) {
-        Token t = lexQuoted(start, TokenKind::BitString);
-        if (t.kind == TokenKind::Invalid) return t;
+        token = lexQuoted(start, TokenKind::BitString);
+        if (token.kind == TokenKind::Invalid) return;
         continue;
       }
       bool statementStart = m_StatementStart;
       m_StatementStart = false;
       m_Tick = Tick::AfterWord;
       m_LastWord = std::string_view(start, n);
-      if (statementStart || (n == 3 && equalsWord(m_LastWord, "end")))
-        return Token{TokenKind::Identifier, m_LastWord, static_cast<size_t>(start - m_Begin),
-                     nullptr};
+      if (statementStart || (n == 3 && equalsWord(m_LastWord, "end"))) {
+        token =
+            Token{TokenKind::Identifier, m_LastWord, static_cast<size_t>(start - m_Begin), nullptr};
+        return;
+      }
       continue;
     }
     if (k == Digit) {
-      Token t = lexNumber(p);
-      if (t.kind == TokenKind::Invalid) return t;
+      token = lexNumber(p);
+      if (token.kind == TokenKind::Invalid) return;
       continue;
     }
     if (c == ';') {
@@ -267,16 +146,17 @@ Token Lexer::nextAtStatementStart() {
     if (c == '/' && p[1] == '*') {
       if (!skipBlockComment()) {
         m_Cursor = m_End;
-        return invalid(p, "unterminated block comment");
+        token = invalid(p, "unterminated block comment");
+        return;
       }
       continue;
     }
     // Strings, extended identifiers, stray bytes and the end: the token starts right here.
     if (c == '"' || c == '\\' || k == Other) {
       bool statementStart = m_StatementStart;
-      Token t = next();
-      if (t.kind == TokenKind::End || t.kind == TokenKind::Invalid) return t;
-      if (t.kind == TokenKind::Extended && statementStart) return t;
+      next(token);
+      if (token.kind == TokenKind::End || token.kind == TokenKind::Invalid) return;
+      if (token.kind == TokenKind::Extended && statementStart) return;
       continue;
     }
     // A delimiter: only a quote needs care, for the tick ambiguity.
@@ -312,7 +192,7 @@ bool Lexer::skipBlockComment() {
   return false;
 }
 
-Token Lexer::next() {
+void Lexer::next(Token& token) {
   for (;;) {
     while (classOf(*m_Cursor) == Blank) ++m_Cursor;
     if (m_Cursor[0] == '-' && m_Cursor[1] == '-') {
@@ -323,7 +203,8 @@ Token Lexer::next() {
       const char* start = m_Cursor;
       if (!skipBlockComment()) {
         m_Cursor = m_End;
-        return invalid(start, "unterminated block comment");
+        token = invalid(start, "unterminated block comment");
+        return;
       }
       continue;
     }
@@ -331,8 +212,8 @@ Token Lexer::next() {
   }
   const char* start = m_Cursor;
   if (m_Cursor >= m_End) {
-    Token t{TokenKind::End, {}, static_cast<size_t>(m_End - m_Begin), nullptr};
-    return t;
+    token = Token{TokenKind::End, {}, static_cast<size_t>(m_End - m_Begin), nullptr};
+    return;
   }
   char c = *m_Cursor;
   switch (classOf(c)) {
@@ -340,25 +221,37 @@ Token Lexer::next() {
       ++m_Cursor;
       while (isWordChar(*m_Cursor)) ++m_Cursor;
       if (*m_Cursor == '"' && isBaseSpecifier(start, static_cast<size_t>(m_Cursor - start)))
-        return lexQuoted(start, TokenKind::BitString);
-      return make(TokenKind::Identifier, start);
+        token = lexQuoted(start, TokenKind::BitString);
+      else
+        token = make(TokenKind::Identifier, start);
+      return;
     }
     case Digit:
-      return lexNumber(start);
+      token = lexNumber(start);
+      return;
     case Delim:
       break;
     default:
-      if (c == '"') return lexQuoted(start, TokenKind::String);
-      if (c == '\\') return lexExtended(start);
-      return invalid(start, "stray character");
+      if (c == '"') {
+        token = lexQuoted(start, TokenKind::String);
+        return;
+      }
+      if (c == '\\') {
+        token = lexExtended(start);
+        return;
+      }
+      token = invalid(start, "stray character");
+      return;
   }
   if (c == '\'') {
     if (!tickFollows() && m_Cursor + 2 < m_End && m_Cursor[2] == '\'' && m_Cursor[1] != '\0') {
       m_Cursor += 3;
-      return make(TokenKind::Character, start);
+      token = make(TokenKind::Character, start);
+      return;
     }
     ++m_Cursor;
-    return make(TokenKind::Symbol, start);
+    token = make(TokenKind::Symbol, start);
+    return;
   }
   char n = m_Cursor[1];
   size_t length = 1;
@@ -393,7 +286,7 @@ Token Lexer::next() {
       break;
   }
   m_Cursor += length;
-  return make(TokenKind::Symbol, start);
+  token = make(TokenKind::Symbol, start);
 }
 
 Token Lexer::lexNumber(const char* start) {

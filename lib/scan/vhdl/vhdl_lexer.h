@@ -36,19 +36,20 @@ struct Token {
 
 /// True when `a` equals the lowercase word `lower` ignoring ASCII letter case.
 bool equalsWord(std::string_view a, std::string_view lower);
-/// True when `word` is a VHDL-2008 reserved word (any letter case).
-bool isReservedWord(std::string_view word);
 
 class Lexer {
  public:
   /// Lexes `text` from `start`; `text.data()[text.size()]` must be readable and '\0'.
   explicit Lexer(std::string_view text, size_t start = 0);
 
-  Token next();
+  /// Reads the next token into `token`, kind End at the end of the text. The token is filled
+  /// in place, not returned: a copy made right after the fields are written costs the index
+  /// pass measurably on large netlists.
+  void next(Token& token);
   /// The fast path of the index pass: skips everything except identifiers that start a
   /// statement (after a semicolon or at the start), every `end`, invalid tokens and the end of
   /// the text, without building tokens for what it skips.
-  Token nextAtStatementStart();
+  void nextAtStatementStart(Token& token);
   /// Continues lexing at `offset`, as if nothing that allows a tick came before.
   void seek(size_t offset, bool statementStart);
   /// Offset of the next unread byte.

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "scan/common/ascii.h"
+#include "pinforge/ascii.h"
 
 namespace scan::vhdl {
 namespace {

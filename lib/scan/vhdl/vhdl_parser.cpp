@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "scan/common/ascii.h"
+#include "pinforge/ascii.h"
+#include "pinforge/vhdl_reserved.h"
 #include "scan/common/diagnostics.h"
 #include "scan/common/source_buffer.h"
 #include "scan/vhdl/vhdl_literal.h"
@@ -28,24 +29,19 @@ std::string quoted(std::string_view text) {
   return out;
 }
 
-Parser::Parser(const SourceBuffer& source, size_t offset, ExprArena& arena,
-               Diagnostics& diagnostics)
-    : m_Source(source),
-      m_Lexer(source.text(), offset),
-      m_Arena(arena),
-      m_Diagnostics(diagnostics) {}
+Parser::Parser(const SourceBuffer& source, size_t offset, ExprArena& arena)
+    : m_Source(source), m_Lexer(source.text(), offset), m_Arena(arena) {}
 
 const Token& Parser::peek(size_t ahead) {
   while (m_Buffered <= ahead) {
-    Token t = m_Lexer.next();
+    Token& t = m_Ahead[m_Buffered++];
+    m_Lexer.next(t);
     if (t.kind == TokenKind::Invalid) {
       // The index pass already reported the lexical errors of indexed files; saying it
       // again here would print every such error twice.
-      if (m_ReportLexical) fail(t.offset, t.error);
-      m_Failed = true;
+      m_Error.keepReported();
       t = Token{TokenKind::End, {}, t.offset, nullptr};
     }
-    m_Ahead[m_Buffered++] = t;
   }
   return m_Ahead[ahead];
 }
@@ -70,7 +66,7 @@ bool Parser::acceptWord(std::string_view lowerWord) {
   return true;
 }
 
-bool Parser::accept(char symbol) {
+bool Parser::acceptSymbol(char symbol) {
   if (!peek().is(symbol)) return false;
   take();
   return true;
@@ -83,11 +79,8 @@ bool Parser::acceptSymbol(std::string_view symbol) {
 }
 
 bool Parser::fail(size_t offset, std::string_view text) {
-  if (!m_Failed && m_WarnOnly)
-    m_Diagnostics.warning(m_Source, offset, text);
-  else if (!m_Failed)
-    m_Diagnostics.error(m_Source, offset, text);
-  m_Failed = true;
+  m_Error.keep(&m_Source, offset, std::string(text),
+               m_WarnOnly ? Severity::Warning : Severity::Error);
   return false;
 }
 
@@ -101,26 +94,26 @@ bool Parser::failHere(std::string_view text) {
   return fail(t.offset, message);
 }
 
-bool Parser::expect(char symbol) {
-  if (m_Failed) return false;
-  if (accept(symbol)) return true;
+bool Parser::expectSymbol(char symbol) {
+  if (failed()) return false;
+  if (acceptSymbol(symbol)) return true;
   return failHere(std::string("expected '") + symbol + "'");
 }
 
 bool Parser::expectWord(std::string_view lowerWord) {
-  if (m_Failed) return false;
+  if (failed()) return false;
   if (acceptWord(lowerWord)) return true;
   return failHere("expected '" + std::string(lowerWord) + "'");
 }
 
 bool Parser::isName(const Token& t) const {
   return t.kind == TokenKind::Extended ||
-         (t.kind == TokenKind::Identifier && !isReservedWord(t.text));
+         (t.kind == TokenKind::Identifier && !isVhdlReservedWord(t.text));
 }
 
 void Parser::skipPast(char symbol) {
   long depth = 0;
-  while (!m_Failed && peek().kind != TokenKind::End) {
+  while (!failed() && peek().kind != TokenKind::End) {
     Token t = take();
     if (depth <= 0 && t.is(symbol)) return;
     if (t.is('('))
@@ -131,7 +124,7 @@ void Parser::skipPast(char symbol) {
 }
 
 bool Parser::skipToEndOf(std::string_view lowerWord) {
-  while (!m_Failed && peek().kind != TokenKind::End) {
+  while (!failed() && peek().kind != TokenKind::End) {
     if (acceptWord("end") && acceptWord(lowerWord)) {
       skipPast(';');
       return true;
@@ -146,7 +139,7 @@ bool Parser::skipToEndOf(std::string_view lowerWord) {
 bool Parser::skipSubprogramBody() {
   long open = 1;
   bool pendingSubprogram = false;
-  while (!m_Failed && peek().kind != TokenKind::End) {
+  while (!failed() && peek().kind != TokenKind::End) {
     Token t = take();
     if (t.kind != TokenKind::Identifier) {
       if (t.is(';')) pendingSubprogram = false;

@@ -1,16 +1,17 @@
 // A recursive-descent parser for the parts of VHDL the reader needs exactly: entity headers,
 // package declarations and bodies, expressions and subprogram bodies. Everything else is
-// skipped token by token. Nesting is capped so hostile input cannot exhaust the stack.
+// skipped token by token. Nesting is capped so hostile input cannot exhaust the stack. The
+// first syntax error is kept for the caller to report (see ParseError).
 #pragma once
 
 #include <string_view>
 #include <vector>
 
+#include "scan/common/diagnostics.h"
 #include "scan/vhdl/vhdl_ast.h"
 #include "scan/vhdl/vhdl_lexer.h"
 
 namespace scan {
-class Diagnostics;
 class SourceBuffer;
 }  // namespace scan
 
@@ -25,13 +26,14 @@ std::string quoted(std::string_view text);
 class Parser {
  public:
   /// Parses `source` from byte `offset`; expressions are appended to `arena`.
-  Parser(const SourceBuffer& source, size_t offset, ExprArena& arena, Diagnostics& diagnostics);
+  Parser(const SourceBuffer& source, size_t offset, ExprArena& arena);
 
-  /// Report lexical errors as they are met. Without this the parser only fails on them, for
-  /// text the index pass has already read and reported.
-  void reportLexicalErrors() { m_ReportLexical = true; }
+  bool failed() const { return m_Error.failed(); }
+  /// The first error met. Lexical errors are kept without a text: the index pass reported
+  /// them. Faults of a subprogram body are kept as warnings: the body is not a design error.
+  const ParseError& error() const { return m_Error; }
 
-  /// `entity name is [generic (...);] [port (...);]`. False after a reported syntax error;
+  /// `entity name is [generic (...);] [port (...);]`. False after a syntax error (see error());
   /// what was read before it is kept.
   bool parseEntityHeader(std::vector<Decl>& generics, std::vector<Decl>& ports);
   /// `package [body] name is declarations end`. Subprogram bodies are recorded, not parsed.
@@ -44,9 +46,9 @@ class Parser {
   Token take();
   bool peekWord(std::string_view lowerWord, size_t ahead = 0);
   bool acceptWord(std::string_view lowerWord);
-  bool accept(char symbol);
+  bool acceptSymbol(char symbol);
   bool acceptSymbol(std::string_view symbol);
-  bool expect(char symbol);
+  bool expectSymbol(char symbol);
   bool expectWord(std::string_view lowerWord);
   bool isName(const Token& t) const;
   bool fail(size_t offset, std::string_view text);
@@ -89,13 +91,11 @@ class Parser {
   const SourceBuffer& m_Source;
   Lexer m_Lexer;
   ExprArena& m_Arena;
-  Diagnostics& m_Diagnostics;
+  ParseError m_Error;
   Token m_Ahead[3];
   size_t m_Buffered = 0;
   size_t m_LastEnd = 0;
   int m_Depth = 0;
-  bool m_Failed = false;
-  bool m_ReportLexical = false;
   bool m_WarnOnly = false;  // subprogram bodies: unsupported code is not a design error
 };
 

@@ -19,7 +19,7 @@ bool Parser::parseFunction(FunctionBody& body) {
   acceptWord("parameter");
   if (peek().is('(') && !parseInterfaceList(body.parameters, DeclKind::Constant)) return false;
   if (!expectWord("return") || !parseTypeMark(body.result) || !expectWord("is")) return false;
-  while (!m_Failed && !peekWord("begin")) {
+  while (!failed() && !peekWord("begin")) {
     if (peek().kind == TokenKind::End) return failHere("expected 'begin'");
     bool variable = peekWord("variable");
     if (variable || peekWord("constant")) {
@@ -30,16 +30,16 @@ bool Parser::parseFunction(FunctionBody& body) {
         Token name = take();
         Decl d = declaration(variable ? DeclKind::Variable : DeclKind::Constant, name);
         body.locals.push_back(std::move(d));
-      } while (accept(','));
+      } while (acceptSymbol(','));
       SubtypeIndication subtype;
-      if (!expect(':') || !parseSubtypeIndication(subtype)) return false;
+      if (!expectSymbol(':') || !parseSubtypeIndication(subtype)) return false;
       ExprId init = kNoExpr;
       if (acceptSymbol(":=") && (init = parseExpression()) == kNoExpr) return false;
       for (size_t i = first; i < body.locals.size(); ++i) {
         body.locals[i].subtype = subtype;
         body.locals[i].init = init;
       }
-      if (!expect(';')) return false;
+      if (!expectSymbol(';')) return false;
     } else if (!parseDeclaration(body.locals)) {
       return false;
     }
@@ -48,11 +48,11 @@ bool Parser::parseFunction(FunctionBody& body) {
   if (!parseStatements(body, body.top) || !expectWord("end")) return false;
   acceptWord("function");
   if (isName(peek()) || peek().kind == TokenKind::String) take();
-  return expect(';');
+  return expectSymbol(';');
 }
 
 bool Parser::parseStatements(FunctionBody& body, std::vector<int32_t>& list) {
-  while (!m_Failed) {
+  while (!failed()) {
     if (peekWord("end") || peekWord("elsif") || peekWord("else") || peekWord("when")) return true;
     if (peek().kind == TokenKind::End) return failHere("expected 'end'");
     if (!parseStatement(body, list)) return false;
@@ -72,7 +72,7 @@ bool Parser::parseStatement(FunctionBody& body, std::vector<int32_t>& list) {
   auto endOf = [this](std::string_view word) {
     if (!expectWord("end") || !expectWord(word)) return false;
     if (isName(peek())) take();
-    return expect(';');
+    return expectSymbol(';');
   };
   if (acceptWord("if")) {
     s.kind = StmtKind::If;
@@ -113,7 +113,7 @@ bool Parser::parseStatement(FunctionBody& body, std::vector<int32_t>& list) {
         ExprId choice = parseDiscreteRange();
         if (choice == kNoExpr) return false;
         s.choices.back().push_back(choice);
-      } while (accept('|'));
+      } while (acceptSymbol('|'));
       if (!acceptSymbol("=>")) return failHere("expected '=>'");
       s.branches.emplace_back();
       if (!parseStatements(body, s.branches.back())) return false;
@@ -122,16 +122,16 @@ bool Parser::parseStatement(FunctionBody& body, std::vector<int32_t>& list) {
   } else if (acceptWord("return")) {
     s.kind = StmtKind::Return;
     if (!peek().is(';') && (s.expr = parseExpression()) == kNoExpr) return false;
-    if (!expect(';')) return false;
+    if (!expectSymbol(';')) return false;
   } else if (peekWord("exit") || peekWord("next")) {
     s.kind = peekWord("exit") ? StmtKind::Exit : StmtKind::Next;
     take();
     if (isName(peek())) s.label = take().text;
     if (acceptWord("when") && (s.expr = parseExpression()) == kNoExpr) return false;
-    if (!expect(';')) return false;
+    if (!expectSymbol(';')) return false;
   } else if (acceptWord("null")) {
     s.kind = StmtKind::Null;
-    if (!expect(';')) return false;
+    if (!expectSymbol(';')) return false;
   } else if (peekWord("report") || peekWord("assert")) {
     s.kind = StmtKind::Null;
     skipPast(';');
@@ -145,13 +145,13 @@ bool Parser::parseStatement(FunctionBody& body, std::vector<int32_t>& list) {
     if (!acceptSymbol(":="))  // a procedure call or a signal assignment
       return fail(at, "unsupported statement in a function used for a bound, found '" +
                           std::string(s.name) + "'");
-    if ((s.expr = parseExpression()) == kNoExpr || !expect(';')) return false;
+    if ((s.expr = parseExpression()) == kNoExpr || !expectSymbol(';')) return false;
   } else {
     return failHere("unsupported statement in a function used for a bound");
   }
   body.statements.push_back(std::move(s));
   list.push_back(static_cast<int32_t>(body.statements.size() - 1));
-  return !m_Failed;
+  return !failed();
 }
 
 }  // namespace scan::vhdl

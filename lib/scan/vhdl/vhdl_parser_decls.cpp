@@ -19,16 +19,16 @@ bool Parser::parseEntityHeader(std::vector<Decl>& generics, std::vector<Decl>& p
   take();
   if (!expectWord("is")) return false;
   if (acceptWord("generic")) {
-    if (!parseInterfaceList(generics, DeclKind::Generic) || !expect(';')) return false;
+    if (!parseInterfaceList(generics, DeclKind::Generic) || !expectSymbol(';')) return false;
   }
   if (acceptWord("port")) {
-    if (!parseInterfaceList(ports, DeclKind::Port) || !expect(';')) return false;
+    if (!parseInterfaceList(ports, DeclKind::Port) || !expectSymbol(';')) return false;
   }
-  return !m_Failed;
+  return !failed();
 }
 
 bool Parser::parseInterfaceList(std::vector<Decl>& out, DeclKind kind) {
-  if (!expect('(')) return false;
+  if (!expectSymbol('(')) return false;
   for (;;) {
     // A declaration is complete only at the ';' or ')' after it: one cut short is dropped,
     // so a truncated header never invents objects.
@@ -48,7 +48,7 @@ bool Parser::parseInterfaceList(std::vector<Decl>& out, DeclKind kind) {
         out.push_back(std::move(d));
       }
       long depth = 0;
-      while (!m_Failed && peek().kind != TokenKind::End) {
+      while (!failed() && peek().kind != TokenKind::End) {
         if (depth == 0 && (peek().is(';') || peek().is(')'))) break;
         Token t = take();
         if (t.is('(')) ++depth;
@@ -65,9 +65,9 @@ bool Parser::parseInterfaceList(std::vector<Decl>& out, DeclKind kind) {
         Token name = take();
         Decl d = declaration(kind, name);
         out.push_back(std::move(d));
-        if (!accept(',')) break;
+        if (!acceptSymbol(',')) break;
       }
-      if (!expect(':')) return dropGroup();
+      if (!expectSymbol(':')) return dropGroup();
       Mode mode = Mode::In;
       if (acceptWord("in"))
         mode = Mode::In;
@@ -93,14 +93,14 @@ bool Parser::parseInterfaceList(std::vector<Decl>& out, DeclKind kind) {
         out[i].init = init;
       }
     }
-    if (accept(';')) {
+    if (acceptSymbol(';')) {
       if (peek().is(')')) {  // tolerated trailing semicolon
         take();
         return true;
       }
       continue;
     }
-    return expect(')') || dropGroup();
+    return expectSymbol(')') || dropGroup();
   }
 }
 
@@ -136,8 +136,8 @@ bool Parser::parseSubtypeIndication(SubtypeIndication& out) {
       ExprId r = parseDiscreteRange();
       if (r == kNoExpr) return false;
       if (first) out.indexConstraint.push_back(r);
-    } while (accept(','));
-    if (!expect(')')) return false;
+    } while (acceptSymbol(','));
+    if (!expectSymbol(')')) return false;
     first = false;  // later parentheses constrain the elements
   }
   return true;
@@ -152,16 +152,16 @@ bool Parser::parsePackage(std::vector<Decl>& decls) {
   if (acceptWord("new")) return true;  // an instance has nothing of its own to read
   if (acceptWord("generic")) {
     std::vector<Decl> generics;
-    if (!parseInterfaceList(generics, DeclKind::Generic) || !expect(';')) return false;
+    if (!parseInterfaceList(generics, DeclKind::Generic) || !expectSymbol(';')) return false;
     if (peekWord("generic") && peekWord("map", 1)) {
       take();
       take();
-      if (!expect('(')) return false;
+      if (!expectSymbol('(')) return false;
       skipPast(')');
-      accept(';');
+      acceptSymbol(';');
     }
   }
-  while (!m_Failed) {
+  while (!failed()) {
     if (peek().kind == TokenKind::End) return failHere("expected 'end' of the package");
     if (acceptWord("end")) {
       skipPast(';');
@@ -181,16 +181,16 @@ bool Parser::parseDeclaration(std::vector<Decl>& out) {
       Token name = take();
       Decl d = declaration(DeclKind::Constant, name);
       out.push_back(std::move(d));
-    } while (accept(','));
+    } while (acceptSymbol(','));
     SubtypeIndication subtype;
-    if (!expect(':') || !parseSubtypeIndication(subtype)) return false;
+    if (!expectSymbol(':') || !parseSubtypeIndication(subtype)) return false;
     ExprId init = kNoExpr;
     if (acceptSymbol(":=") && (init = parseExpression()) == kNoExpr) return false;
     for (size_t i = first; i < out.size(); ++i) {
       out[i].subtype = subtype;
       out[i].init = init;
     }
-    return expect(';');
+    return expectSymbol(';');
   }
   if (peekWord("subtype")) {
     take();
@@ -199,7 +199,7 @@ bool Parser::parseDeclaration(std::vector<Decl>& out) {
     Decl d = declaration(DeclKind::Subtype, name);
     if (!expectWord("is") || !parseSubtypeIndication(d.subtype)) return false;
     out.push_back(std::move(d));
-    return expect(';');
+    return expectSymbol(';');
   }
   if (peekWord("type")) return parseTypeDeclaration(out);
   if (peekWord("function") || peekWord("procedure") || peekWord("pure") || peekWord("impure"))
@@ -211,10 +211,10 @@ bool Parser::parseDeclaration(std::vector<Decl>& out) {
     take();
     if (acceptWord("is") && !peekWord("new")) return skipToEndOf("package");
     skipPast(';');
-    return !m_Failed;
+    return !failed();
   }
   skipPast(';');
-  return !m_Failed;
+  return !failed();
 }
 
 // `alias name [: subtype] is name [signature];`. Aliases of operators and character
@@ -223,18 +223,18 @@ bool Parser::parseAlias(std::vector<Decl>& out) {
   take();  // alias
   if (!isName(peek())) {
     skipPast(';');
-    return !m_Failed;
+    return !failed();
   }
   Token name = take();
   Decl d = declaration(DeclKind::Alias, name);
-  if (accept(':') && !parseSubtypeIndication(d.subtype)) return false;
+  if (acceptSymbol(':') && !parseSubtypeIndication(d.subtype)) return false;
   if (!expectWord("is")) return false;
   if (!isName(peek())) return failHere("expected the aliased name");
   d.init = parseName();
   if (d.init == kNoExpr) return false;
   out.push_back(std::move(d));
   skipPast(';');  // a signature of a subprogram alias
-  return !m_Failed;
+  return !failed();
 }
 
 bool Parser::parseTypeDeclaration(std::vector<Decl>& out) {
@@ -242,19 +242,19 @@ bool Parser::parseTypeDeclaration(std::vector<Decl>& out) {
   if (!isName(peek())) return failHere("expected a type name");
   Token name = take();
   Decl d = declaration(DeclKind::OtherType, name);
-  if (accept(';')) return true;  // incomplete type
+  if (acceptSymbol(';')) return true;  // incomplete type
   if (!expectWord("is")) return false;
   if (acceptWord("array")) {
     d.kind = DeclKind::ArrayType;
-    if (!expect('(')) return false;
+    if (!expectSymbol('(')) return false;
     do {
       ExprId r = parseDiscreteRange();
       if (r == kNoExpr) return false;
       d.indexRanges.push_back(r);
-    } while (accept(','));
-    if (!expect(')') || !expectWord("of") || !parseSubtypeIndication(d.subtype)) return false;
+    } while (acceptSymbol(','));
+    if (!expectSymbol(')') || !expectWord("of") || !parseSubtypeIndication(d.subtype)) return false;
     out.push_back(std::move(d));
-    return expect(';');
+    return expectSymbol(';');
   }
   if (acceptWord("range")) {
     d.kind = DeclKind::RangeType;
@@ -262,7 +262,7 @@ bool Parser::parseTypeDeclaration(std::vector<Decl>& out) {
     if (d.range == kNoExpr) return false;
     out.push_back(std::move(d));
     if (peekWord("units")) return skipToEndOf("units");
-    return expect(';');
+    return expectSymbol(';');
   }
   if (peek().is('(')) {
     take();
@@ -279,12 +279,12 @@ bool Parser::parseTypeDeclaration(std::vector<Decl>& out) {
       l.offset = lit.offset;
       l.position = static_cast<int64_t>(literals.size());
       literals.push_back(std::move(l));
-    } while (accept(','));
-    if (!expect(')')) return false;
+    } while (acceptSymbol(','));
+    if (!expectSymbol(')')) return false;
     d.position = static_cast<int64_t>(literals.size());
     out.push_back(std::move(d));
     for (Decl& l : literals) out.push_back(std::move(l));
-    return expect(';');
+    return expectSymbol(';');
   }
   if (acceptWord("record")) {
     d.kind = DeclKind::RecordType;
@@ -293,16 +293,17 @@ bool Parser::parseTypeDeclaration(std::vector<Decl>& out) {
       do {
         if (!isName(peek())) return failHere("expected a field name");
         d.fieldKeys.push_back(normalizeName(take().text));
-      } while (accept(','));
+      } while (acceptSymbol(','));
       SubtypeIndication subtype;
-      if (!expect(':') || !parseSubtypeIndication(subtype) || !expect(';')) return false;
+      if (!expectSymbol(':') || !parseSubtypeIndication(subtype) || !expectSymbol(';'))
+        return false;
       d.fieldTypes.resize(first);
       d.fieldTypes.resize(d.fieldKeys.size(), subtype);
     }
     out.push_back(std::move(d));
     if (!expectWord("record")) return false;
     if (isName(peek())) take();
-    return expect(';');
+    return expectSymbol(';');
   }
   if (acceptWord("protected")) {
     out.push_back(std::move(d));
@@ -310,7 +311,7 @@ bool Parser::parseTypeDeclaration(std::vector<Decl>& out) {
   }
   out.push_back(std::move(d));
   skipPast(';');
-  return !m_Failed;
+  return !failed();
 }
 
 bool Parser::parseSubprogram(std::vector<Decl>& out) {
@@ -346,11 +347,11 @@ bool Parser::parseSubprogram(std::vector<Decl>& out) {
   if (acceptWord("is")) {
     if (acceptWord("new")) {
       skipPast(';');
-      return !m_Failed;
+      return !failed();
     }
     d.hasBody = true;
     if (!skipSubprogramBody()) return false;
-  } else if (!expect(';')) {
+  } else if (!expectSymbol(';')) {
     return false;
   }
   if (isFunction) out.push_back(std::move(d));

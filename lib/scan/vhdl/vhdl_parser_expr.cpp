@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "pinforge/vhdl_reserved.h"
 #include "scan/common/diagnostics.h"
 #include "scan/common/reader_limits.h"
 #include "scan/common/source_buffer.h"
@@ -17,8 +18,7 @@ ExprId Parser::add(Expr e) {
     fail(e.begin, "expression is too deeply nested");
     return kNoExpr;
   }
-  m_Arena.push_back(std::move(e));
-  return static_cast<ExprId>(m_Arena.size() - 1);
+  return m_Arena.add(std::move(e));
 }
 
 ExprId Parser::binary(Op op, ExprId a, ExprId b) {
@@ -49,7 +49,7 @@ ExprId Parser::unary(Op op, ExprId a, size_t begin) {
 }
 
 ExprId Parser::parseDiscreteRange() {
-  if (m_Failed) return kNoExpr;
+  if (failed()) return kNoExpr;
   if (peekWord("open")) {
     Expr e;
     e.kind = ExprKind::Open;
@@ -78,7 +78,7 @@ ExprId Parser::parseDiscreteRange() {
 }
 
 ExprId Parser::parseExpression() {
-  if (m_Failed) return kNoExpr;
+  if (failed()) return kNoExpr;
   DepthGuard guard(m_Depth, limits::kVhdlSyntaxNesting);
   if (guard.tooDeep()) {
     fail(peek().offset, "expression is too deeply nested");
@@ -150,9 +150,9 @@ ExprId Parser::parseShift() {
 ExprId Parser::parseSimple() {
   size_t begin = peek().offset;
   ExprId left;
-  if (accept('-'))
+  if (acceptSymbol('-'))
     left = unary(Op::Neg, parseTerm(), begin);
-  else if (accept('+'))
+  else if (acceptSymbol('+'))
     left = unary(Op::Plus, parseTerm(), begin);
   else
     left = parseTerm();
@@ -201,7 +201,7 @@ ExprId Parser::parseFactor() {
 }
 
 ExprId Parser::parsePrimary() {
-  if (m_Failed) return kNoExpr;
+  if (failed()) return kNoExpr;
   const Token& t = peek();
   Expr e;
   e.begin = t.offset;
@@ -219,9 +219,9 @@ ExprId Parser::parsePrimary() {
       // A physical literal such as 10 ns: the unit is irrelevant to bounds, but belongs to the
       // literal's text.
       if (lit.kind == TokenKind::Number && peek().kind == TokenKind::Identifier &&
-          !isReservedWord(peek().text)) {
+          !isVhdlReservedWord(peek().text)) {
         const Token unit = take();
-        m_Arena[static_cast<size_t>(id)].end = unit.offset + unit.text.size();
+        m_Arena[id].end = unit.offset + unit.text.size();
       }
       return id;
     }
@@ -237,7 +237,7 @@ ExprId Parser::parsePrimary() {
         e.kind = ExprKind::Others;
         return add(std::move(e));
       }
-      if (t.kind == TokenKind::Identifier && isReservedWord(t.text)) break;
+      if (t.kind == TokenKind::Identifier && isVhdlReservedWord(t.text)) break;
       return parseName();
     case TokenKind::Symbol:
       if (t.is('(')) return parseParenthesized();
@@ -294,10 +294,10 @@ ExprId Parser::parseParenthesized() {
                 m_Arena[element].kind == ExprKind::Named;
     depth = std::max(depth, m_Arena[element].depth);
     elements.push_back(element);
-    if (!accept(',')) break;
+    if (!acceptSymbol(',')) break;
     aggregate = true;
   }
-  if (!expect(')')) return kNoExpr;
+  if (!expectSymbol(')')) return kNoExpr;
   if (!aggregate) {
     ExprId inner = elements[0];
     m_Arena[inner].begin = begin;
@@ -322,7 +322,7 @@ ExprId Parser::parseName() {
   e.begin = first.offset;
   e.end = first.offset + first.text.size();
   ExprId id = add(std::move(e));
-  while (id != kNoExpr && !m_Failed) {
+  while (id != kNoExpr && !failed()) {
     size_t begin = m_Arena[id].begin;
     uint16_t depth = static_cast<uint16_t>(m_Arena[id].depth + 1);
     if (peek().is('.') &&
@@ -365,7 +365,7 @@ ExprId Parser::parseName() {
           !equalsWord(attribute.text, "reverse_range")) {
         take();
         ExprId arg = parseExpression();
-        if (arg == kNoExpr || !expect(')')) return kNoExpr;
+        if (arg == kNoExpr || !expectSymbol(')')) return kNoExpr;
         a.args.push_back(arg);
       } else if (peek().is('(')) {  // 'range(n) names a dimension; only the first is read
         take();
@@ -407,8 +407,8 @@ ExprId Parser::parseName() {
         }
         c.depth = std::max(c.depth, static_cast<uint16_t>(m_Arena[arg].depth + 1));
         c.args.push_back(arg);
-      } while (accept(','));
-      if (!expect(')')) return kNoExpr;
+      } while (acceptSymbol(','));
+      if (!expectSymbol(')')) return kNoExpr;
       c.end = lastEnd();
       id = add(std::move(c));
     } else {

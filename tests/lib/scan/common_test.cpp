@@ -1,4 +1,6 @@
-// The shared scan pieces: checked arithmetic, offsets to lines, and message formatting.
+// The shared scan pieces: checked arithmetic, offsets to lines, message formatting, the first
+// error a parse keeps, the expression arena, and the letter case and reserved words both the
+// readers and the program use.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -10,7 +12,10 @@
 #include <string>
 #include <utility>
 
+#include "pinforge/ascii.h"
+#include "pinforge/vhdl_reserved.h"
 #include "scan/common/diagnostics.h"
+#include "scan/common/expr_arena.h"
 #include "scan/common/source_buffer.h"
 #include "scan/common/value.h"
 #include "support/scratch_dir.h"
@@ -131,6 +136,69 @@ TEST(Diagnostics, CountsEverythingButPrintsUpToTheCap) {
   EXPECT_EQ(pinforge_test::readBack(sink.get()),
             "f: error: e\nf: error: e\n"
             "pinforge: too many messages from the design files; the rest are not shown\n");
+}
+
+TEST(ParseError, KeepsTheFirstAndReportsItWithTheCallersDemotion) {
+  pinforge_test::FilePtr sink(std::tmpfile());
+  ASSERT_NE(sink, nullptr);
+  auto buffer = scan::SourceBuffer::fromText("f.v", "ab\n");
+  scan::Diagnostics diagnostics(sink.get());
+  scan::ParseError error;
+  EXPECT_FALSE(error.reportTo(diagnostics));
+  error.keep(buffer.get(), 1, "first");
+  error.keep(buffer.get(), 0, "second");
+  diagnostics.setErrorsAreWarnings(true);
+  EXPECT_TRUE(error.reportTo(diagnostics));
+  diagnostics.setErrorsAreWarnings(false);
+  error.clear();
+  error.keep(buffer.get(), 0, "body", scan::Severity::Warning);
+  EXPECT_TRUE(error.reportTo(diagnostics));
+  EXPECT_EQ(diagnostics.errorCount(), 0u);
+  EXPECT_EQ(diagnostics.warningCount(), 2u);
+  EXPECT_EQ(pinforge_test::readBack(sink.get()),
+            "f.v:1:2: warning: first\n  ab\n   ^\nf.v:1:1: warning: body\n  ab\n  ^\n");
+}
+
+TEST(ParseError, AnErrorReportedElsewhereOrWithoutAPlaceIsNotPrinted) {
+  scan::Diagnostics diagnostics(nullptr);
+  scan::ParseError reported;
+  reported.keepReported();
+  reported.keep(nullptr, 0, "later");
+  EXPECT_TRUE(reported.failed());
+  EXPECT_FALSE(reported.reportTo(diagnostics));
+  scan::ParseError placeless;
+  placeless.keep(nullptr, 0, "at the end");
+  EXPECT_FALSE(placeless.reportTo(diagnostics));
+  EXPECT_EQ(placeless.text(), "at the end");
+  EXPECT_EQ(diagnostics.errorCount(), 0u);
+}
+
+TEST(ExprArena, IdsStayValidWhileItGrowsAndTruncateDropsTheTail) {
+  scan::ExprArena<std::string> arena;
+  scan::ExprId first = arena.add("a");
+  const std::string& kept = arena[first];
+  for (int i = 0; i < 10000; ++i) arena.add(std::to_string(i));
+  EXPECT_EQ(&kept, &arena[first]);
+  EXPECT_EQ(arena.add("b"), 10001);
+  arena.truncate(1);
+  EXPECT_EQ(arena.size(), 1u);
+  EXPECT_EQ(arena.add("c"), 1);
+  EXPECT_EQ(arena[scan::ExprId{1}], "c");
+}
+
+TEST(Lexis, LetterCaseFoldsAsciiOnly) {
+  EXPECT_EQ(asciiLowered("AbC_\xC4\xd6z"), "abc_\xC4\xd6z");
+  EXPECT_EQ(asciiUpper('q'), 'Q');
+  EXPECT_EQ(asciiUpper('@'), '@');
+  EXPECT_TRUE(equalsIgnoringCase("Std_Logic", "STD_LOGIC"));
+  EXPECT_FALSE(equalsIgnoringCase("a@", "a`"));
+}
+
+TEST(Lexis, VhdlReservedWordsInAnyCaseAndNothingElse) {
+  for (const char* word : {"abs", "XOR", "Assume_Guarantee", "inertial", "vUnit"})
+    EXPECT_TRUE(isVhdlReservedWord(word)) << word;
+  for (const char* word : {"", "a", "absx", "ab", "xor_", "assume_guarantee_x", "\\end\\"})
+    EXPECT_FALSE(isVhdlReservedWord(word)) << word;
 }
 
 TEST(SourceBuffer, FilesEndInASentinelEvenOnPageBoundaries) {

@@ -17,7 +17,14 @@ using scan::vhdl::TokenKind;
 // are the ones that start a statement.
 std::string describe(const std::string& text, bool fastPath) {
   Lexer lexer(text);  // std::string keeps a NUL after its last byte
-  auto next = [&] { return fastPath ? lexer.nextAtStatementStart() : lexer.next(); };
+  auto next = [&] {
+    scan::vhdl::Token t;
+    if (fastPath)
+      lexer.nextAtStatementStart(t);
+    else
+      lexer.next(t);
+    return t;
+  };
   std::string out;
   for (Token t = next(); t.kind != TokenKind::End; t = next()) {
     static const char* kNames[] = {"end", "id", "ext", "num", "chr", "str", "bits", "sym", "bad"};
@@ -103,7 +110,9 @@ class Literals : public testing::TestWithParam<LiteralCase> {};
 TEST_P(Literals, HaveValues) {
   std::string text = GetParam().text;
   Lexer lexer(text);
-  scan::Value v = scan::vhdl::literalValue(lexer.next());
+  scan::vhdl::Token token;
+  lexer.next(token);
+  scan::Value v = scan::vhdl::literalValue(token);
   std::string got = v.isInteger()  ? "i:" + std::to_string(v.asInteger())
                     : v.isReal()   ? "r:" + std::to_string(v.asReal()).substr(0, 3)
                     : v.isString() ? "s:" + v.asString()

@@ -1,15 +1,17 @@
-// ASCII letter case for the parts of both languages that ignore it: VHDL identifiers and
-// keywords, and the base letters of literals. Bytes outside A-Z are left alone, so extended
-// identifiers and UTF-8 pass through unchanged.
+// ASCII letter case, as the two languages and the program's own words ignore it: VHDL
+// identifiers and keywords, the base letters of literals, template settings. Bytes outside A-Z
+// are left alone, so extended identifiers and UTF-8 pass through unchanged, whatever the
+// locale says.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace scan {
-
 /// `c` with A-Z mapped to a-z.
 constexpr char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+/// `c` with a-z mapped to A-Z.
+constexpr char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
 /// `text` with A-Z mapped to a-z.
 inline std::string asciiLowered(std::string_view text) {
@@ -19,11 +21,9 @@ inline std::string asciiLowered(std::string_view text) {
 }
 
 /// True when `a` and `b` are equal ignoring ASCII letter case.
-inline bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+constexpr bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
     if (asciiLower(a[i]) != asciiLower(b[i])) return false;
   return true;
 }
-
-}  // namespace scan

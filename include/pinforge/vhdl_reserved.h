@@ -1,0 +1,147 @@
+// The VHDL-2008 reserved words, in one place for the VHDL reader (which must not take them for
+// names) and for the program's check of names it writes into VHDL text.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "pinforge/ascii.h"
+
+/// The reserved words in lowercase, sorted.
+inline constexpr std::array<std::string_view, 115> kVhdlReservedWords = {
+    "abs",
+    "access",
+    "after",
+    "alias",
+    "all",
+    "and",
+    "architecture",
+    "array",
+    "assert",
+    "assume",
+    "assume_guarantee",
+    "attribute",
+    "begin",
+    "block",
+    "body",
+    "buffer",
+    "bus",
+    "case",
+    "component",
+    "configuration",
+    "constant",
+    "context",
+    "cover",
+    "default",
+    "disconnect",
+    "downto",
+    "else",
+    "elsif",
+    "end",
+    "entity",
+    "exit",
+    "fairness",
+    "file",
+    "for",
+    "force",
+    "function",
+    "generate",
+    "generic",
+    "group",
+    "guarded",
+    "if",
+    "impure",
+    "in",
+    "inertial",
+    "inout",
+    "is",
+    "label",
+    "library",
+    "linkage",
+    "literal",
+    "loop",
+    "map",
+    "mod",
+    "nand",
+    "new",
+    "next",
+    "nor",
+    "not",
+    "null",
+    "of",
+    "on",
+    "open",
+    "or",
+    "others",
+    "out",
+    "package",
+    "parameter",
+    "port",
+    "postponed",
+    "procedure",
+    "process",
+    "property",
+    "protected",
+    "pure",
+    "range",
+    "record",
+    "register",
+    "reject",
+    "release",
+    "rem",
+    "report",
+    "restrict",
+    "restrict_guarantee",
+    "return",
+    "rol",
+    "ror",
+    "select",
+    "sequence",
+    "severity",
+    "shared",
+    "signal",
+    "sla",
+    "sll",
+    "sra",
+    "srl",
+    "strong",
+    "subtype",
+    "then",
+    "to",
+    "transport",
+    "type",
+    "unaffected",
+    "units",
+    "until",
+    "use",
+    "variable",
+    "vmode",
+    "vprop",
+    "vunit",
+    "wait",
+    "when",
+    "while",
+    "with",
+    "xnor",
+    "xor",
+};
+
+static_assert(std::is_sorted(kVhdlReservedWords.begin(), kVhdlReservedWords.end()),
+              "kVhdlReservedWords must stay sorted for the binary search");
+static_assert(std::all_of(kVhdlReservedWords.begin(), kVhdlReservedWords.end(),
+                          [](std::string_view word) {
+                            return word.size() >= 2 && word.size() <= 18;
+                          }),
+              "isVhdlReservedWord looks up words of 2 to 18 letters only");
+
+/// True when `word` is a VHDL-2008 reserved word, in any letter case.
+inline bool isVhdlReservedWord(std::string_view word) {
+  // Every reserved word has 2 to 18 letters; identifiers outside that cost no lookup.
+  constexpr size_t kLongest = 18;
+  if (word.size() < 2 || word.size() > kLongest) return false;
+  char buffer[kLongest];
+  for (size_t i = 0; i < word.size(); ++i) buffer[i] = asciiLower(word[i]);
+  return std::binary_search(kVhdlReservedWords.begin(), kVhdlReservedWords.end(),
+                            std::string_view(buffer, word.size()));
+}
