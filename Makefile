@@ -5,14 +5,17 @@
 #   make fuzz FUZZ_SECONDS=N  builds the fuzz targets with clang and runs each for N seconds
 #   make install PREFIX=DIR / make uninstall
 #   make format / make check-format   clang-format the C++ files, or only check them
-#   make tidy               clang-tidy (.clang-tidy) over the program's and libraries' sources
+#   make tidy               clang-tidy (.clang-tidy) over the program's and libraries' sources;
+#                           fails on any finding
 BUILD        ?= build
 ASAN_BUILD   ?= build-asan
 FUZZ_BUILD   ?= build-fuzz
+TIDY_BUILD   ?= build-tidy
 PREFIX       ?= /usr/local
 JOBS         ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 FUZZ_CXX     ?= clang++
+TIDY_CXX     ?= clang++
 
 .PHONY: all build test test-asan fuzz demo install uninstall bench clean format check-format tidy
 
@@ -59,11 +62,15 @@ format:
 check-format:
 	sh tools/format.sh --check
 
-tidy: $(BUILD)/build.ninja
-	run-clang-tidy -quiet -p $(BUILD) '$(CURDIR)/(src|lib)/'
+# clang-tidy reads the compile commands of a clang build of its own: a GCC build's flags are
+# not all clang's. Nothing is compiled there; configuring again picks up added source files.
+tidy:
+	cmake -S . -B $(TIDY_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_COMPILER=$(TIDY_CXX) -DPINFORGE_TESTS=OFF >/dev/null
+	run-clang-tidy -quiet -j $(JOBS) -p $(TIDY_BUILD) '$(CURDIR)/(src|lib)/'
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(TIDY_BUILD)
 
 # Windows: pinforge.exe cross-compiled with MinGW-w64 and tested under Wine (docs/windows.md).
 #   make windows         build-windows/pinforge.exe, with runscr.cmd beside it

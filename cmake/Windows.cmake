@@ -15,6 +15,8 @@ set_property(TARGET pinforge PROPERTY SOURCES
   ${CMAKE_SOURCE_DIR}/tools/windows/pinforge.rc)
 # The start-up code reads the UTF-16 command line (CommandLineToArgvW).
 target_link_libraries(pinforge_hostkit PUBLIC shell32)
+# The readers open design files by their UTF-16 names (Host::File::widePath).
+target_link_libraries(pinforge_scan_common PUBLIC pinforge_hostkit)
 # Every fopen of the program takes UTF-8 names (lib/hostkit/fopen-win32.cpp).
 target_link_options(pinforge PRIVATE -Wl,--wrap=fopen)
 set_source_files_properties(${CMAKE_SOURCE_DIR}/lib/hostkit/fopen-win32.cpp PROPERTIES

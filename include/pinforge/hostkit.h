@@ -40,7 +40,6 @@ class StringBase {
   const char* c_str() const { return m_Text.c_str(); }
   const std::string& str() const { return m_Text; }
   std::string_view view() const { return m_Text; }
-  size_t Length() const { return m_Text.size(); }
   bool IsEmpty() const { return m_Text.empty(); }
   /// Makes the string empty.
   void Empty() { m_Text.clear(); }
@@ -113,6 +112,12 @@ class File {
   /// never reading a device. Null otherwise; `notRegular` is then set when the path could be
   /// opened but names neither a regular file nor a folder (a FIFO, a device).
   static std::FILE* openRegular(const char* path, bool& notRegular);
+#if defined(_WIN32)
+  /// `path` (UTF-8) as the UTF-16 name Windows' wide calls take; bytes that are not UTF-8
+  /// become U+FFFD. Empty when `path` is empty or holds a NUL byte, neither of which names a
+  /// file.
+  static std::wstring widePath(std::string_view path);
+#endif
 };
 
 /// A file the run writes, with every write, flush and close checked and the first failure
@@ -278,7 +283,6 @@ class UT_CMDSWINFO {
  public:
   /// The argument with the 0-based `index`, or null past the last.
   const char* getargtxt(uint16_t index) const;
-  size_t argumentCount() const { return m_Arguments.size(); }
 
  private:
   friend class UT_CMDARGS;

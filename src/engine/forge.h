@@ -280,7 +280,7 @@ class Forge {
   bool writeTranslatedPortMode(const PortRecord& port);
   /// Whether the current generic's translated type is empty (a parameter that takes its
   /// value's type); @IFTYPED@ tests it while translating.
-  bool translatedTypeIsEmpty();
+  bool translatedTypeIsEmpty() const;
   /// @ITERATOR@ while translating: true (after reporting) when the current port's or generic's
   /// name cannot stand in the output language.
   bool refuseName(const PortRecord* port);

@@ -123,7 +123,7 @@ bool Forge::writeTranslatedPortMode(const PortRecord& port) {
       m_OutputLanguage == OutputLanguage::Vhdl ? vhdlPortMode(port) : verilogPortMode(port), &port);
 }
 
-bool Forge::translatedTypeIsEmpty() {
+bool Forge::translatedTypeIsEmpty() const {
   // A translated port always has a type; a parameter may take its value's.
   if (m_CurrentGeneric == nullptr) return false;
   const Printed type = m_OutputLanguage == OutputLanguage::Vhdl

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "hostkit/wide_text-win32.h"
+#include "pinforge/hostkit.h"
 #include "scan/common/source_buffer.h"
 
 namespace scan {
@@ -72,11 +72,11 @@ bool readWhole(HANDLE file, size_t size, std::string& into) {
 }  // namespace
 
 std::unique_ptr<SourceBuffer> SourceBuffer::open(const std::string& path, std::string& error) {
-  if (!Host::win32::usableName(path)) {
+  const std::wstring wide = Host::File::widePath(path);
+  if (wide.empty()) {
     error = std::strerror(ENOENT);
     return nullptr;
   }
-  const std::wstring wide = Host::win32::widen(path);
   const DWORD attributes = ::GetFileAttributesW(wide.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     error = "is a directory";

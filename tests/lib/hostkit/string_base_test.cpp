@@ -1,6 +1,7 @@
-// Hostkit's small helpers: the string's comparison modes, ASCII-only case conversion and
-// assignment (texts that hold NUL bytes included), the parts of a file name written with either
-// separator, and when the debug stub's text reaches standard error.
+// Hostkit's small helpers: the string's comparison modes, ASCII-only case conversion,
+// formatting, replacement and assignment (texts that hold NUL bytes included), the parts of a
+// file name written with either separator, and when the debug stub's text reaches standard
+// error.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -37,12 +38,35 @@ TEST(StringBase, Compare) {
   }
 }
 
-TEST(StringBase, LowerCaseAndAssignment) {
-  Host::StringBase lower("aZ09_\xe9\xc9\0@[`{~"s);
-  lower.MakeLower();
-  EXPECT_EQ(lower.str(), "az09_\xe9\xc9\0@[`{~"s);
+TEST(StringBase, EditsAndAssignment) {
+  Host::StringBase text("aZ09_\xe9\xc9\0@[`{~"s);
+  text.MakeLower();
+  EXPECT_EQ(text.str(), "az09_\xe9\xc9\0@[`{~"s);
+  text.MakeUpper();
+  EXPECT_EQ(text.str(), "AZ09_\xe9\xc9\0@[`{~"s);
+  text.Format("%s=%d", std::string(300, 'x').c_str(), -7);
+  EXPECT_EQ(text.str(), std::string(300, 'x') + "=-7");
 
-  Host::StringBase text(static_cast<const char*>(nullptr));
+  // Left to right, replaced text never matched again; no match leaves the text as it was.
+  const struct {
+    std::string text, from, to;
+    int mode;
+    std::string expected;
+    int count;
+  } replacements[] = {{"top.VHD.vhd", ".vhd", "", 1, "top", 2},
+                      {"top.VHD.vhd", ".vhd", "", 0, "top.VHD", 1},
+                      {"aaaa", "aa", "a", 0, "aa", 2},
+                      {"a\0b\0"s, "\0"s, "--", 0, "a--b--", 2},
+                      {"abc", "", "x", 0, "abc", 0},
+                      {"ab", "abc", "x", 1, "ab", 0}};
+  for (const auto& c : replacements) {
+    Host::StringBase replaced(c.text);
+    EXPECT_EQ(replaced.Replace(c.from, c.to, c.mode), c.count) << c.text << " " << c.from;
+    EXPECT_EQ(replaced.str(), c.expected) << c.text << " " << c.from;
+  }
+
+  EXPECT_TRUE(Host::StringBase(static_cast<const char*>(nullptr)).IsEmpty());
+  text = static_cast<const char*>(nullptr);
   EXPECT_TRUE(text.IsEmpty());
   text = "abc";
   text = std::string("ab\0c"s);
