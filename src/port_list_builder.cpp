@@ -15,6 +15,7 @@
 #include "design_flow.h"
 #include "doc_comment_data.h"
 #include "message_lines.h"
+#include "pinforge/ascii.h"
 #include "run_context.h"
 
 namespace {
@@ -169,7 +170,7 @@ bool isPhysicalLiteral(std::string_view text) {
   if (blank == std::string_view::npos || blank == 0 || blank + 1 == text.size()) return false;
   if (!isDigit(text[0])) return false;
   for (char c : text.substr(blank + 1))
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDigit(c) || c == '_')) return false;
+    if (!isAsciiWordChar(c)) return false;
   return true;
 }
 

@@ -58,8 +58,7 @@ std::string fileNameOf(std::string_view unit) {
   if (!unit.empty() && unit.back() == '\\') unit.remove_suffix(1);
   std::string name(unit);
   for (char& c : name) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                       c == '_' || c == '-' || c == '.' || c == '$';
+    const bool plain = isAsciiWordChar(c) || c == '-' || c == '.' || c == '$';
     if (!plain) c = '_';
   }
   return name;

@@ -49,10 +49,6 @@ size_t editDistance(std::string_view a, std::string_view b, size_t limit, size_t
   return row[b.size()];
 }
 
-bool isIdentifierChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
 /// The name of the first "entity NAME is" that begins a line in the first 64 KiB of `file`;
 /// empty when there is none.
 std::string declaredEntity(std::string_view file) {
@@ -67,7 +63,7 @@ std::string declaredEntity(std::string_view file) {
     };
     auto word = [&line] {
       size_t length = 0;
-      while (length < line.size() && isIdentifierChar(line[length])) ++length;
+      while (length < line.size() && isAsciiWordChar(line[length])) ++length;
       std::string_view result = line.substr(0, length);
       line.remove_prefix(length);
       return result;

@@ -13,6 +13,11 @@ constexpr char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<ch
 /// `c` with a-z mapped to A-Z.
 constexpr char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
+/// True for A-Z, a-z, 0-9 and `_`: the bytes of a plain identifier in either language.
+constexpr bool isAsciiWordChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
 /// `text` with A-Z mapped to a-z.
 inline std::string asciiLowered(std::string_view text) {
   std::string out(text);

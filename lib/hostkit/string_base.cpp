@@ -5,21 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "pinforge/ascii.h"
 #include "pinforge/hostkit.h"
 
 namespace {
 
-unsigned char asciiLower(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-}
-
-unsigned char asciiUpper(unsigned char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
-
 unsigned char fold(char c, bool ignoreCase) {
-  const auto byte = static_cast<unsigned char>(c);
-  return ignoreCase ? asciiLower(byte) : byte;
+  return static_cast<unsigned char>(ignoreCase ? asciiLower(c) : c);
 }
 
 // Bytes compare as unsigned values, like strcmp; a proper prefix sorts first.
@@ -83,11 +75,11 @@ int StringBase::Replace(std::string_view from, std::string_view to, int mode) {
 }
 
 void StringBase::MakeUpper() {
-  for (char& c : m_Text) c = static_cast<char>(asciiUpper(static_cast<unsigned char>(c)));
+  for (char& c : m_Text) c = asciiUpper(c);
 }
 
 void StringBase::MakeLower() {
-  for (char& c : m_Text) c = static_cast<char>(asciiLower(static_cast<unsigned char>(c)));
+  for (char& c : m_Text) c = asciiLower(c);
 }
 
 }  // namespace Host

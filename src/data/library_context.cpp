@@ -1,9 +1,8 @@
 // Rewrites `work.` in a context clause to the unit's own library.
 #include "data/library_context.h"
+#include "pinforge/ascii.h"
 
 namespace {
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool startsWithWord(std::string_view line, std::string_view word) {
   if (line.size() <= word.size() || !sameVhdlName(line.substr(0, word.size()), word)) return false;
@@ -11,16 +10,12 @@ bool startsWithWord(std::string_view line, std::string_view word) {
   return next == ' ' || next == '\t';
 }
 
-bool isNameChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
 /// `line` with each `work.` that begins a selected name replaced by `library.`.
 std::string rewriteLine(std::string_view line, std::string_view library) {
   std::string out;
   size_t i = 0;
   while (i < line.size()) {
-    const bool boundary = i == 0 || !isNameChar(line[i - 1]);
+    const bool boundary = i == 0 || !isAsciiWordChar(line[i - 1]);
     if (boundary && line.size() - i > 5 && sameVhdlName(line.substr(i, 4), "work") &&
         line[i + 4] == '.') {
       out += library;
@@ -34,12 +29,7 @@ std::string rewriteLine(std::string_view line, std::string_view library) {
 
 }  // namespace
 
-bool sameVhdlName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
+bool sameVhdlName(std::string_view a, std::string_view b) { return equalsIgnoringCase(a, b); }
 
 std::string contextForLibrary(std::string_view context, std::string_view library) {
   if (library.empty() || sameVhdlName(library, "work")) return std::string(context);

@@ -6,16 +6,13 @@
 // ends, identifier characters are held back until the next other character is written; this
 // happens only for designs that have such a name.
 #include "engine/forge.h"
+#include "pinforge/ascii.h"
 
 namespace {
 
-bool isLetterOrDigit(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
 // Bytes that continue a plain identifier in the output's language.
 bool continuesWord(char c, DesignLanguage language, Forge::NameStyle style) {
-  return isLetterOrDigit(c) ||
+  return isAsciiWordChar(c) ||
          (c == '$' && language == DesignLanguage::Verilog && style == Forge::NameStyle::Design);
 }
 
@@ -126,7 +123,7 @@ bool Forge::endWord(char next, bool suppress) {
     // Glued to other characters it is part of a Python name, which cannot hold such bytes.
     word = std::move(m_WordBody);
     for (char& c : word)
-      if (!isLetterOrDigit(c)) c = '_';
+      if (!isAsciiWordChar(c)) c = '_';
   } else if (m_DataList->m_Language == DesignLanguage::Vhdl) {
     word = '\\' + m_WordBody + '\\';
   } else {
