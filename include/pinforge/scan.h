@@ -17,6 +17,8 @@ class LanguageReader;
 class SourceBuffer;
 }  // namespace scan
 
+struct ScanField;
+
 /// One port of a design unit, as the extractor reports it.
 class ScanPort {
  public:
@@ -85,6 +87,11 @@ class ScanPort {
     right = m_Right;
   }
 
+  /// A VHDL record port's fields, nested records followed down to their leaves, in
+  /// declaration order; empty for every other port.
+  void setFields(std::vector<ScanField> fields);
+  const std::vector<ScanField>& fields() const { return m_Fields; }
+
  private:
   std::string m_Name;
   std::string m_TypeName;
@@ -100,6 +107,20 @@ class ScanPort {
   bool m_Ascending = false;
   int32_t m_Left = 0;
   int32_t m_Right = 0;
+  std::vector<ScanField> m_Fields;
+};
+
+/// One leaf field of a record port: a field whose type is no record.
+struct ScanField {
+  /// The field names from the port's record down to the leaf, as declared ({"user", "len"}
+  /// for `req.user.len`).
+  std::vector<std::string> path;
+  /// The leaf as a port of its own: named after the field, with the port's direction and
+  /// line, the field's declared type (with the constraint the port's subtype gives an
+  /// unconstrained field: "std_logic_vector(DATA_W - 1 downto 0)"), its kind, and its range
+  /// evaluated with the unit's generic values. A range that cannot be evaluated, or an
+  /// unconstrained field, is an unknown range whose problem names the port and the field.
+  ScanPort leaf;
 };
 
 /// One generic (VHDL) or parameter (Verilog/SV) of a design unit, in declaration order.

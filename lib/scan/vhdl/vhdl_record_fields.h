@@ -1,0 +1,21 @@
+// The flat form of a record port: one leaf per field, nested records followed down, each with
+// its type and range evaluated where the record declares it or where the port's subtype
+// constrains it (`req_t(data(W - 1 downto 0))`, VHDL-2008 element constraints).
+#pragma once
+
+#include <vector>
+
+#include "pinforge/scan.h"
+#include "scan/vhdl/vhdl_describe.h"
+#include "scan/vhdl/vhdl_eval.h"
+
+namespace scan::vhdl {
+
+/// The leaf fields of `port`, a port of `entity`, when its type is a record through any
+/// subtypes; empty otherwise. Each leaf carries the port's direction and `line`. Nothing is
+/// reported: a field that cannot be evaluated has an unknown range saying why, for whoever
+/// wants the flat form.
+std::vector<ScanField> recordFields(Evaluator& evaluator, Describer& describer, UnitScope& entity,
+                                    const Decl& port, int line);
+
+}  // namespace scan::vhdl
