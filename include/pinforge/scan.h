@@ -121,6 +121,10 @@ struct ScanField {
   /// evaluated with the unit's generic values. A range that cannot be evaluated, or an
   /// unconstrained field, is an unknown range whose problem names the port and the field.
   ScanPort leaf;
+  /// What a declaration of the leaf's type needs to compile outside the package that declares
+  /// its record: that package's context clause, then a use clause of the package itself
+  /// ("use work.vr_pkg.all;"), one clause per line.
+  std::string context;
 };
 
 /// One generic (VHDL) or parameter (Verilog/SV) of a design unit, in declaration order.

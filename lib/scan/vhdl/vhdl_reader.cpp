@@ -139,7 +139,8 @@ ScanPort VhdlReader::readPort(UnitScope& entity, const Decl& decl, const Interfa
   port.setKind(m_Describer.portKind(entity, decl.subtype));
   if (port.kind() == ScanPort::Kind::Record) {
     // Its constraints size the fields (`req_t(data(7 downto 0))`); a record has no range.
-    port.setFields(recordFields(m_Evaluator, m_Describer, entity, decl, line));
+    auto contexts = [this](const UnitRecord& unit) { return contextOf(unit); };
+    port.setFields(recordFields(m_Evaluator, m_Describer, contexts, entity, decl, line));
     return port;
   }
   RangeValue range;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "scan/common/checked_math.h"
@@ -25,9 +26,7 @@ struct Constraint {
   ExprId id = kNoExpr;
 };
 
-const Expr& exprOf(const UnitScope& unit, ExprId id) {
-  return unit.arena[static_cast<size_t>(id)];
-}
+const Expr& exprOf(const UnitScope& unit, ExprId id) { return unit.arena[static_cast<size_t>(id)]; }
 
 /// The constraint among `constraints` that names the field `key`; null when none does.
 const Constraint* constraintOf(const std::vector<Constraint>& constraints, const std::string& key) {
@@ -48,10 +47,11 @@ std::string dotted(const std::vector<std::string>& path) {
 
 class Flattener {
  public:
-  Flattener(Evaluator& evaluator, Describer& describer, UnitScope& entity, const Decl& port,
-            int line)
+  Flattener(Evaluator& evaluator, Describer& describer, const ContextOf& contextOf,
+            UnitScope& entity, const Decl& port, int line)
       : m_Evaluator(evaluator),
         m_Describer(describer),
+        m_ContextOf(contextOf),
         m_Entity(entity),
         m_Port(port),
         m_Line(line) {}
@@ -65,7 +65,8 @@ class Flattener {
     for (int depth = 0; depth <= limits::kVhdlDefinitionChain && s->valid(); ++depth) {
       for (ExprId id : s->indexConstraint) constraints.push_back({unit, id});
       auto [owner, decl] = m_Evaluator.declarationOf(EvalContext{unit, nullptr}, s->typeMark);
-      if (decl == nullptr || (decl->kind != DeclKind::Subtype && decl->kind != DeclKind::RecordType))
+      if (decl == nullptr ||
+          (decl->kind != DeclKind::Subtype && decl->kind != DeclKind::RecordType))
         return nullptr;
       unit = owner;
       if (decl->kind == DeclKind::RecordType) return decl;
@@ -97,7 +98,7 @@ class Flattener {
         addFields(owner, *nested, inner, depth + 1);
         m_Open.pop_back();
       } else {
-        m_Out.push_back({m_Path, leaf(unit, type, constraint)});
+        m_Out.push_back({m_Path, leaf(unit, type, constraint), contextFor(*unit)});
         if (nested != nullptr)
           m_Out.back().leaf.setRangeUnknown(where() + ": its record type contains itself");
       }
@@ -175,6 +176,23 @@ class Flattener {
     return leaf;
   }
 
+  /// The context of the package `unit` and a use clause of it, made once per package. The
+  /// package is `work` when the entity's library holds it.
+  const std::string& contextFor(const UnitScope& unit) {
+    auto [at, added] = m_Contexts.try_emplace(&unit);
+    if (!added || unit.record == nullptr || m_Entity.record == nullptr) return at->second;
+    const UnitRecord& record = *unit.record;
+    const bool here = record.library == m_Entity.record->library;
+    const std::string library = here ? "work" : record.library;
+    std::string text = m_ContextOf(record);
+    if (!here) text += (text.empty() ? "" : "\n") + ("library " + library + ";");
+    text += (text.empty() ? "" : "\n") +
+            ("use " + library + "." + std::string(unitNameAt(unit.source->text(), record.offset)) +
+             ".all;");
+    at->second = std::move(text);
+    return at->second;
+  }
+
   /// The port and the current field, as messages name them.
   std::string where() const {
     return "port '" + std::string(m_Port.name) + "' field '" + dotted(m_Path) + "'";
@@ -186,25 +204,28 @@ class Flattener {
     ScanPort leaf(m_Path.back(), "", static_cast<int>(m_Port.mode), m_Line);
     leaf.setRangeUnknown("port '" + std::string(m_Port.name) + "' has more than " +
                          std::to_string(kMaxLeaves) + " record fields");
-    m_Out.push_back({m_Path, std::move(leaf)});
+    m_Out.push_back({m_Path, std::move(leaf), ""});
   }
 
   Evaluator& m_Evaluator;
   Describer& m_Describer;
+  const ContextOf& m_ContextOf;
   UnitScope& m_Entity;
   const Decl& m_Port;
   int m_Line;
   std::vector<std::string> m_Path;
   std::vector<ScanField> m_Out;
+  std::unordered_map<const UnitScope*, std::string> m_Contexts;
   std::vector<const Decl*> m_Open;  ///< the records being expanded, outermost first
   bool m_Full = false;
 };
 
 }  // namespace
 
-std::vector<ScanField> recordFields(Evaluator& evaluator, Describer& describer, UnitScope& entity,
-                                    const Decl& port, int line) {
-  Flattener flattener(evaluator, describer, entity, port, line);
+std::vector<ScanField> recordFields(Evaluator& evaluator, Describer& describer,
+                                    const ContextOf& contextOf, UnitScope& entity, const Decl& port,
+                                    int line) {
+  Flattener flattener(evaluator, describer, contextOf, entity, port, line);
   UnitScope* unit = &entity;
   std::vector<Constraint> constraints;
   const Decl* record = flattener.recordOf(unit, port.subtype, constraints);

@@ -3,6 +3,8 @@
 // constrains it (`req_t(data(W - 1 downto 0))`, VHDL-2008 element constraints).
 #pragma once
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "pinforge/scan.h"
@@ -11,11 +13,15 @@
 
 namespace scan::vhdl {
 
+/// The context clause written before the unit `unit`, one clause per line.
+using ContextOf = std::function<std::string(const UnitRecord& unit)>;
+
 /// The leaf fields of `port`, a port of `entity`, when its type is a record through any
 /// subtypes; empty otherwise. Each leaf carries the port's direction and `line`. Nothing is
 /// reported: a field that cannot be evaluated has an unknown range saying why, for whoever
 /// wants the flat form.
-std::vector<ScanField> recordFields(Evaluator& evaluator, Describer& describer, UnitScope& entity,
-                                    const Decl& port, int line);
+std::vector<ScanField> recordFields(Evaluator& evaluator, Describer& describer,
+                                    const ContextOf& contextOf, UnitScope& entity, const Decl& port,
+                                    int line);
 
 }  // namespace scan::vhdl

@@ -18,19 +18,22 @@ const char* kindName(ScanPort::Kind kind) {
   return names[static_cast<int>(kind)];
 }
 
-// One line per leaf of every record port, as record_field_cases.txt writes them, then the
-// reader's messages.
+// One line per leaf of every record port, as record_field_cases.txt writes them, each followed
+// by the leaf's context where it differs from the one before; then the reader's messages.
 std::string flattened(const vhdl_test::Read& read) {
   std::string out;
+  std::string context;
   for (const ScanPort& port : read.unit.ports)
     for (const ScanField& field : port.fields()) {
       std::string path = port.name();
       for (const std::string& name : field.path) path += "." + name;
       const ScanPort& leaf = field.leaf;
-      const std::string range = leaf.rangeUnknown() ? "? " + leaf.rangeProblem()
-                                                    : vhdl_test::rangeOf(leaf);
+      const std::string range =
+          leaf.rangeUnknown() ? "? " + leaf.rangeProblem() : vhdl_test::rangeOf(leaf);
       out += path + " '" + leaf.declaredType() + "' " + kindName(leaf.kind()) + " " +
              std::to_string(leaf.direction()) + " " + range + "\n";
+      if (field.context != context) out += "context " + field.context + "\n";
+      context = field.context;
     }
   return out + read.messages;
 }
@@ -51,17 +54,25 @@ std::vector<FieldCase> casesFromFile() {
   for (const pinforge_test::CaseBlock& block : blocks) {
     FieldCase c;
     c.label = block.label;
+    std::string text;
     for (const pinforge_test::CaseSection& section : block.sections) {
       const std::string& option = section.directive;
       if (option.rfind("unit ", 0) == 0) c.unit = option.substr(5);
-      if (option.rfind("fixture ", 0) == 0) c.files.push_back({"work", option.substr(8)});
+      if (option.rfind("fixture ", 0) == 0) {
+        const size_t in = option.find(" in ");
+        c.files.push_back({in == std::string::npos ? "work" : option.substr(in + 4),
+                           option.substr(8, in == std::string::npos ? std::string::npos : in - 8)});
+      }
       if (option.rfind("-g ", 0) == 0) {
         const size_t equals = option.find('=');
         c.overrides.push_back({option.substr(3, equals - 3), option.substr(equals + 1)});
       }
-      if (option == "fields") c.expected = section.text;
+      if (option == "fields")
+        c.expected = section.text;
+      else if (!section.text.empty())  // the text follows the options
+        text = section.text;
     }
-    if (!block.sections.front().text.empty()) c.files.push_back({"work", block.sections[0].text});
+    if (!text.empty()) c.files.push_back({"work", text});
     cases.push_back(std::move(c));
   }
   return cases;
