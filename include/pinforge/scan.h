@@ -91,6 +91,10 @@ class ScanPort {
   /// declaration order; empty for every other port.
   void setFields(std::vector<ScanField> fields);
   const std::vector<ScanField>& fields() const { return m_Fields; }
+  /// Marks a VHDL array whose elements are records, through any depth of arrays: a port that
+  /// has no flat form.
+  void setRecordElements() { m_RecordElements = true; }
+  bool hasRecordElements() const { return m_RecordElements; }
 
  private:
   std::string m_Name;
@@ -105,6 +109,7 @@ class ScanPort {
   int m_SourceLine;
   bool m_HasRange = false;
   bool m_Ascending = false;
+  bool m_RecordElements = false;
   int32_t m_Left = 0;
   int32_t m_Right = 0;
   std::vector<ScanField> m_Fields;

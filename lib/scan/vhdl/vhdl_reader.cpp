@@ -143,6 +143,8 @@ ScanPort VhdlReader::readPort(UnitScope& entity, const Decl& decl, const Interfa
     port.setFields(recordFields(m_Evaluator, m_Describer, contexts, entity, decl, line));
     return port;
   }
+  if (port.kind() == ScanPort::Kind::Array && holdsRecords(m_Evaluator, entity, decl.subtype))
+    port.setRecordElements();
   RangeValue range;
   const Expr* failed = nullptr;
   std::string name(decl.name);

@@ -119,6 +119,8 @@ class Flattener {
     ScanPort leaf(m_Path.back(), typeName, static_cast<int>(m_Port.mode), m_Line);
     std::string text = normalizedText(unit->source->text(), type.offset, type.end);
     leaf.setKind(m_Describer.portKind(*unit, type));
+    if (leaf.kind() == ScanPort::Kind::Array && holdsRecords(m_Evaluator, *unit, type))
+      leaf.setRecordElements();
     // The port's constraint sizes the field; the field's type mark stays as declared.
     SubtypeIndication constrained;
     const SubtypeIndication* shaped = &type;
@@ -231,6 +233,22 @@ std::vector<ScanField> recordFields(Evaluator& evaluator, Describer& describer,
   const Decl* record = flattener.recordOf(unit, port.subtype, constraints);
   if (record != nullptr) flattener.addRecord(unit, *record, constraints);
   return flattener.take();
+}
+
+bool holdsRecords(Evaluator& evaluator, UnitScope& unit, const SubtypeIndication& subtype) {
+  UnitScope* scope = &unit;
+  const SubtypeIndication* s = &subtype;
+  bool array = false;
+  for (int depth = 0; depth <= limits::kVhdlDefinitionChain && s->valid(); ++depth) {
+    auto [owner, decl] = evaluator.declarationOf(EvalContext{scope, nullptr}, s->typeMark);
+    if (decl == nullptr) return false;
+    if (decl->kind == DeclKind::RecordType) return array;
+    if (decl->kind != DeclKind::Subtype && decl->kind != DeclKind::ArrayType) return false;
+    array = array || decl->kind == DeclKind::ArrayType;
+    scope = owner;
+    s = &decl->subtype;
+  }
+  return false;
 }
 
 }  // namespace scan::vhdl

@@ -24,4 +24,8 @@ std::vector<ScanField> recordFields(Evaluator& evaluator, Describer& describer,
                                     const ContextOf& contextOf, UnitScope& entity, const Decl& port,
                                     int line);
 
+/// Whether `subtype`, written in `unit`, is an array whose elements are records, through any
+/// depth of arrays and subtypes.
+bool holdsRecords(Evaluator& evaluator, UnitScope& unit, const SubtypeIndication& subtype);
+
 }  // namespace scan::vhdl

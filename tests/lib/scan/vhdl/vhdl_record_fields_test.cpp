@@ -18,23 +18,27 @@ const char* kindName(ScanPort::Kind kind) {
   return names[static_cast<int>(kind)];
 }
 
-// One line per leaf of every record port, as record_field_cases.txt writes them, each followed
-// by the leaf's context where it differs from the one before; then the reader's messages.
+// One line per leaf of every record port and per array of records, as record_field_cases.txt
+// writes them, each leaf followed by its context where it differs from the one before; then
+// the reader's messages.
 std::string flattened(const vhdl_test::Read& read) {
   std::string out;
   std::string context;
-  for (const ScanPort& port : read.unit.ports)
+  for (const ScanPort& port : read.unit.ports) {
+    if (port.hasRecordElements()) out += std::string(port.name()) + " holds records\n";
     for (const ScanField& field : port.fields()) {
       std::string path = port.name();
       for (const std::string& name : field.path) path += "." + name;
       const ScanPort& leaf = field.leaf;
       const std::string range =
           leaf.rangeUnknown() ? "? " + leaf.rangeProblem() : vhdl_test::rangeOf(leaf);
-      out += path + " '" + leaf.declaredType() + "' " + kindName(leaf.kind()) + " " +
+      out += path + " '" + leaf.declaredType() + "' " +
+             (leaf.hasRecordElements() ? "records" : kindName(leaf.kind())) + " " +
              std::to_string(leaf.direction()) + " " + range + "\n";
       if (field.context != context) out += "context " + field.context + "\n";
       context = field.context;
     }
+  }
   return out + read.messages;
 }
 
