@@ -79,16 +79,17 @@ bool hasEmptyAlternative(std::string_view alternatives) {
 }
 
 // The directive as a user writes it, without its closing "@": "@IFHAS", "@IFDEFAULT".
-std::string directiveName(int index) {
-  std::string name(keywordWord(index));
+std::string directiveName(const Word& word) {
+  std::string name(word.text);
   if (name.back() == '@') name.pop_back();
   for (char& c : name)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return name;
 }
 
-std::string matchKey(int kind, bool foldCase, std::string_view pattern) {
-  std::string key = std::to_string(kind);
+// The word ends with "%", so the key tells where it ends and the pattern begins.
+std::string matchKey(const Word& kind, bool foldCase, std::string_view pattern) {
+  std::string key(kind.text);
   key += foldCase ? 'f' : 'e';
   key += pattern;
   return key;
@@ -96,12 +97,11 @@ std::string matchKey(int kind, bool foldCase, std::string_view pattern) {
 
 }  // namespace
 
-bool Forge::doIf(std::string_view token, bool isIfHas) {
+Flow Forge::doIf(const WordUse& use, bool isIfHas) {
+  const std::string_view token = use.token;
   trace("doIf() called: token=%.*s|Condition=%d\n", static_cast<int>(token.size()), token.data(),
         isIfHas ? 1 : 0);
-  // A block inside a failed block is not evaluated, only counted, so that its @ENDIF@ pairs up.
-  const int index = isIfHas ? kKwIfHas : kKwIfNHas;
-  if (m_Conditions[m_ConditionalDepth] == 1) return addCondition(1, index);
+  if (inFailedBlock()) return addCondition(Condition::Failed, use.word);
 
   std::string_view rest = token;
   nextField(rest, " \t");
@@ -111,27 +111,26 @@ bool Forge::doIf(std::string_view token, bool isIfHas) {
     reportError(
         "Invalid syntax for @IFHAS or @IFNHAS directive, must be of the form:\n"
         "@IFHAS SIGNALTYPE=SIGNALNAME@");
-    return true;
+    return Flow::Stop;
   }
-  const int kind = lookupKeyword(makeVariableToken(*signalType));
-  if (kind == kKwGeneric || kind == kKwLocalparam) {
-    const std::vector<GenericRecord>& generics =
-        kind == kKwGeneric ? m_DataList->m_Generics : m_DataList->m_Localparams;
-    return addCondition(hasMatchingGeneric(kind, generics, *signalName) == isIfHas ? 2 : 1, index);
+  const Word* kind = lookupKeyword(makeVariableToken(*signalType));
+  if (kind != nullptr && kind->generics != nullptr) {
+    const bool found = hasMatchingGeneric(*kind, *signalName);
+    return addCondition(found == isIfHas ? Condition::Held : Condition::Failed, use.word);
   }
-  if (portKindFor(kind) == nullptr) {
+  if (kind == nullptr || kind->ports == nullptr) {
     reportError(
         "Invalid syntax for @IFHAS or @IFNHAS directive, SIGNALTYPE must be one of:\n"
         "IPORT, OBPORT, OPORT, BPORT, PORT, NODE, SIGNAL.");
-    return true;
+    return Flow::Stop;
   }
-  const std::optional<bool> found = hasMatchingPort(kind, *signalName);
-  if (!found) return true;
-  return addCondition(*found == isIfHas ? 2 : 1, index);
+  const std::optional<bool> found = hasMatchingPort(*kind, *signalName);
+  if (!found) return Flow::Stop;
+  return addCondition(*found == isIfHas ? Condition::Held : Condition::Failed, use.word);
 }
 
-std::optional<bool> Forge::hasMatchingPort(int kind, std::string_view pattern) {
-  const PortKind& selection = *portKindFor(kind);
+std::optional<bool> Forge::hasMatchingPort(const Word& kind, std::string_view pattern) {
+  const PortKind& selection = *kind.ports;
   const bool foldCase = !m_CaseSensitiveIf;
   // Only a pattern with a wildcard needs every name; any other names one entry of the index.
   if (pattern != "*" && pattern.find('?') == std::string_view::npos) {
@@ -156,8 +155,8 @@ std::optional<bool> Forge::hasMatchingPort(int kind, std::string_view pattern) {
   return found;
 }
 
-bool Forge::hasMatchingGeneric(int kind, const std::vector<GenericRecord>& generics,
-                               std::string_view pattern) {
+bool Forge::hasMatchingGeneric(const Word& kind, std::string_view pattern) {
+  const std::vector<GenericRecord>& generics = m_DataList->*kind.generics;
   const std::string key = matchKey(kind, !m_CaseSensitiveIf, pattern);
   if (const auto known = m_MatchResults.find(key); known != m_MatchResults.end())
     return known->second;
@@ -168,14 +167,15 @@ bool Forge::hasMatchingGeneric(int kind, const std::vector<GenericRecord>& gener
   return found;
 }
 
-bool Forge::doIfPort(std::string_view token, bool isIfPort, const PortRecord* port) {
+Flow Forge::doIfPort(const WordUse& use, bool isIfPort) {
+  const std::string_view token = use.token;
   trace("doIfPort() called: token=%.*s|Condition=%d\n", static_cast<int>(token.size()),
         token.data(), isIfPort ? 1 : 0);
-  const int index = isIfPort ? kKwIfPort : kKwIfNPort;
-  if (m_Conditions[m_ConditionalDepth] == 1) return addCondition(1, index);
+  if (inFailedBlock()) return addCondition(Condition::Failed, use.word);
+  const PortRecord* port = use.port;
   if (port == nullptr) {
     reportError("@IFPORT and @IFNPORT may only occur inside an @ITERATE@ over ports.");
-    return true;
+    return Flow::Stop;
   }
   std::string_view rest = token;
   nextField(rest, " \t");
@@ -184,16 +184,16 @@ bool Forge::doIfPort(std::string_view token, bool isIfPort, const PortRecord* po
     reportError(
         "Invalid syntax for @IFPORT or @IFNPORT directive, must be of the form:\n"
         "@IFPORT PATTERN@");
-    return true;
+    return Flow::Stop;
   }
   if (hasEmptyAlternative(*pattern)) {
     reportError(
         "Invalid syntax for @IFPORT or @IFNPORT directive, an alternative is empty:\n"
         "@IFPORT PATTERN|PATTERN@");
-    return true;
+    return Flow::Stop;
   }
   const bool matches = anyAlternativeMatches(port->m_Name, *pattern, !m_CaseSensitiveIf);
-  return addCondition(matches == isIfPort ? 2 : 1, index);
+  return addCondition(matches == isIfPort ? Condition::Held : Condition::Failed, use.word);
 }
 
 namespace {
@@ -219,15 +219,16 @@ std::optional<int> kindNamed(std::string_view name, const std::string_view (&nam
 
 }  // namespace
 
-bool Forge::doIfKind(std::string_view token, bool isIfKind, const PortRecord* port) {
+Flow Forge::doIfKind(const WordUse& use, bool isIfKind) {
+  const std::string_view token = use.token;
   trace("doIfKind() called: token=%.*s|Condition=%d\n", static_cast<int>(token.size()),
         token.data(), isIfKind ? 1 : 0);
-  const int index = isIfKind ? kKwIfKind : kKwIfNKind;
-  if (m_Conditions[m_ConditionalDepth] == 1) return addCondition(1, index);
+  if (inFailedBlock()) return addCondition(Condition::Failed, use.word);
+  const PortRecord* port = use.port;
   const bool overGeneric = m_CurrentGeneric != nullptr;
   if (port == nullptr && !overGeneric) {
     reportError("@IFKIND and @IFNKIND may only occur inside an @ITERATE@ over ports or generics.");
-    return true;
+    return Flow::Stop;
   }
   std::string_view rest = token;
   nextField(rest, " \t");
@@ -253,18 +254,18 @@ bool Forge::doIfKind(std::string_view token, bool isIfKind, const PortRecord* po
                     : "Invalid syntax for @IFKIND or @IFNKIND directive, must be of the form:\n"
                       "@IFKIND KIND|KIND@ with KIND one of bit, vector, integer, record, array, "
                       "enum, interface, other");
-    return true;
+    return Flow::Stop;
   }
-  return addCondition(matches == isIfKind ? 2 : 1, index);
+  return addCondition(matches == isIfKind ? Condition::Held : Condition::Failed, use.word);
 }
 
-bool Forge::doIfDeclared(int index, const PortRecord* port) {
-  const std::string_view word = keywordWord(index);
+Flow Forge::doIfDeclared(const WordUse& use, DeclaredPart part, bool negated) {
+  const std::string_view word = use.word.text;
   trace("doIfDeclared() called: token=%.*s\n", static_cast<int>(word.size()), word.data());
-  if (m_Conditions[m_ConditionalDepth] == 1) return addCondition(1, index);
-  const bool asksDefault = index == kKwIfDefault || index == kKwIfNDefault;
-  const bool asksUnpacked = index == kKwIfUnpacked || index == kKwIfNUnpacked;
-  const bool negated = index == kKwIfNDefault || index == kKwIfNTyped || index == kKwIfNUnpacked;
+  if (inFailedBlock()) return addCondition(Condition::Failed, use.word);
+  const PortRecord* port = use.port;
+  const bool asksDefault = part == DeclaredPart::Default;
+  const bool asksUnpacked = part == DeclaredPart::Unpacked;
   bool present = false;
   if (!asksDefault && !asksUnpacked && translating() &&
       (m_CurrentGeneric != nullptr || port != nullptr)) {
@@ -289,22 +290,20 @@ bool Forge::doIfDeclared(int index, const PortRecord* port) {
                                  "@ITERATE@ over ports or generics."
                                : "@IFTYPED@ and @IFNTYPED@ may only occur inside an @ITERATE@ "
                                  "over ports or generics.");
-    return true;
+    return Flow::Stop;
   }
-  return addCondition(present != negated ? 2 : 1, index);
+  return addCondition(present != negated ? Condition::Held : Condition::Failed, use.word);
 }
 
-bool Forge::addCondition(uint32_t value, int index) {
-  trace("addCondition() called: condition=%d\n", static_cast<int>(value));
+Flow Forge::addCondition(Condition condition, const Word& opener) {
+  trace("addCondition() called: condition=%d\n", static_cast<int>(condition));
   if (m_ConditionalDepth == kMaxConditionalDepth) {
     reportError("Maximum number of nested @IFHAS or @IFNHAS directives exceeded.");
-    return true;
+    return Flow::Stop;
   }
   ++m_ConditionalDepth;
-  m_Conditions[m_ConditionalDepth] = value;
-  m_ConditionWords[m_ConditionalDepth] = index;
-  m_ConditionLines[m_ConditionalDepth] = m_Reader.line();
-  return false;
+  m_Conditions[m_ConditionalDepth] = {condition, &opener, m_Reader.line()};
+  return Flow::Continue;
 }
 
 void Forge::warnAboutOpenBlock() {
@@ -313,24 +312,23 @@ void Forge::warnAboutOpenBlock() {
   std::string warning = "template ";
   warning += m_TemplateName;
   warning += ": ";
-  warning += directiveName(m_ConditionWords[1]);
+  warning += directiveName(*m_Conditions[1].opener);
   warning += " at line ";
-  warning += std::to_string(m_ConditionLines[1]);
+  warning += std::to_string(m_Conditions[1].line);
   // Blocks inside a failed one are failed too, so the innermost tells whether text was lost.
-  warning += m_Conditions[m_ConditionalDepth] == 1
-                 ? " is never closed; the rest of the template was dropped"
-                 : " is never closed; the rest of the template was kept";
+  warning += inFailedBlock() ? " is never closed; the rest of the template was dropped"
+                             : " is never closed; the rest of the template was kept";
   m_Warnings.push_back(std::move(warning));
 }
 
-bool Forge::doEndIf() {
+Flow Forge::doEndIf() {
   trace("doEndIf() called: m_ConditionalDepth=%d\n", static_cast<int>(m_ConditionalDepth));
   if (m_ConditionalDepth == 0) {
     reportError("@ENDIF@ directive encountered without a matching @IFHAS or @IFNHAS.");
-    return true;
+    return Flow::Stop;
   }
   --m_ConditionalDepth;
-  return false;
+  return Flow::Continue;
 }
 
 bool Forge::signalNameMatches(std::string_view name, std::string_view pattern) const {

@@ -2,7 +2,6 @@
 // heading of the current port or generic of an iteration. The comments are read from the
 // design's source the first time one of these words is met.
 #include "engine/forge.h"
-#include "engine/keyword_table.h"
 
 namespace {
 
@@ -43,26 +42,19 @@ const DocText* currentDoc(StbDataList& data, const GenericRecord* generic, const
 
 }  // namespace
 
-bool Forge::writeDocWord(int index, const PortRecord* port) {
-  const DocText* doc = currentDoc(*m_DataList, m_CurrentGeneric, port);
-  if (doc == nullptr) {
-    reportError(index == kKwSection
-                    ? "@SECTION@ may only occur inside an @ITERATE@ over ports or generics."
-                    : "@DESCRIPTION@ may only occur inside an @ITERATE@ over ports or generics.");
-    return true;
-  }
-  return writeDocText(*this, index == kKwSection ? doc->section : doc->description);
+Flow Forge::writeDocWord(const WordUse& use, std::string DocText::*text) {
+  const DocText* doc = currentDoc(*m_DataList, m_CurrentGeneric, use.port);
+  if (doc == nullptr) return refuseOutside(use.word, " over ports or generics.");
+  return stopIf(writeDocText(*this, doc->*text));
 }
 
-bool Forge::doIfNewSection(const PortRecord* port) {
-  if (m_Conditions[m_ConditionalDepth] == 1) return addCondition(1, kKwIfNewSection);
-  const DocText* doc = currentDoc(*m_DataList, m_CurrentGeneric, port);
-  if (doc == nullptr) {
-    reportError("@IFNEWSECTION@ may only occur inside an @ITERATE@ over ports or generics.");
-    return true;
-  }
+Flow Forge::doIfNewSection(const WordUse& use) {
+  if (inFailedBlock()) return addCondition(Condition::Failed, use.word);
+  const DocText* doc = currentDoc(*m_DataList, m_CurrentGeneric, use.port);
+  if (doc == nullptr) return refuseOutside(use.word, " over ports or generics.");
   // The bits of an expanded bus after its first are under the heading already.
   const bool laterBit = m_CurrentGeneric == nullptr && m_Expansion != nullptr &&
-                        port->m_Left != m_Expansion->leftBound();
-  return addCondition(doc->startsSection && !laterBit ? 2 : 1, kKwIfNewSection);
+                        use.port->m_Left != m_Expansion->leftBound();
+  return addCondition(doc->startsSection && !laterBit ? Condition::Held : Condition::Failed,
+                      use.word);
 }

@@ -4,6 +4,7 @@
 // file of its own; this header is their shared contract.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -32,6 +33,22 @@ class Forge {
   /// Deepest nesting of conditional blocks (@IFHAS, @IFPORT, @IFDEFAULT@, @IFTYPED@ and their
   /// negations together).
   static constexpr uint32_t kMaxConditionalDepth = 9;
+  /// The state of a conditional block; the trace shows the numbers.
+  enum class Condition : uint32_t {
+    Outermost = 0,  ///< the level outside every block, where nothing was tested
+    Failed = 1,     ///< the condition failed: the block's tokens are dropped
+    Held = 2,       ///< the condition held: the block's tokens take effect
+  };
+  /// One level of the conditional stack, and the word and template line that opened it.
+  struct ConditionalBlock {
+    Condition condition = Condition::Outermost;
+    const Word* opener = nullptr;
+    int32_t line = 0;
+  };
+  /// What @IFDEFAULT@, @IFTYPED@ and @IFUNPACKED@ (and their negations) ask about.
+  enum class DeclaredPart { Default, Type, Unpacked };
+  /// What @GENERIC_TYPE@, @GENERIC_DEFAULT@, @GENERIC_UNPACKED@ and @GENERIC_VALUE@ write.
+  enum class GenericField { Type, Default, Unpacked, Value };
   /// m_Message keeps at most this many bytes.
   static constexpr size_t kMessageCapacity = 255;
 
@@ -61,16 +78,24 @@ class Forge {
   /// A template that stops with an error has none about its end.
   const std::vector<std::string>& warnings() const { return m_Warnings; }
 
+  // Handlers of template words tell the main loop how to go on (Flow); the writers they build
+  // on return true when a write failed or a check reported an error, which the handler turns
+  // into Flow::Stop.
+
   // --- Main loop and dispatch (dispatch.cpp) ---
   /// Expands the whole template. True when it ran to its end without a stop.
   bool processTemplate();
-  /// Handles one token. `list` is present only while an @ITERATE@ body is replayed, `port` only
-  /// while that is an iteration over ports (m_CurrentGeneric holds the generic of an iteration
-  /// over generics). True means stop.
-  bool doToken(std::string_view token, TokList* list, PortRecord* port);
+  /// Handles one token: drops it inside a failed block unless it is a block word, copies plain
+  /// text, and hands a word to the handler of its row in the keyword table. `list` is present
+  /// only while an @ITERATE@ body is replayed, `port` only while that is an iteration over
+  /// ports (m_CurrentGeneric holds the generic of an iteration over generics).
+  Flow doToken(std::string_view token, TokList* list, PortRecord* port);
   /// The next template token into `token`; false (after reporting) when it is longer than
   /// TokenReader::kMaxTokenSize.
   bool readToken(std::string_view& token);
+  /// Reports that `word` stands outside the iteration it belongs in: the word in upper case,
+  /// " may only occur inside an @ITERATE@" and `where`. Always stops.
+  Flow refuseOutside(const Word& word, std::string_view where);
 
   // --- Output writer (output_writer.cpp) ---
   /// Writes `text`; drops newlines and tabs when `suppress`; wraps after the signal delimiter.
@@ -85,64 +110,73 @@ class Forge {
   const std::string& displayName(const PortRecord& port) const;
 
   // --- Scalar variables and case (scalar_variables.cpp) ---
-  /// Writes the header value of keyword `index` (%module%, %date%, ...) in the case mode; an
-  /// index that names no header value writes the version. True when a write failed.
-  bool writeScalarVariable(int index);
+  /// Writes header value `value` (%module%, %date%, ...) in the case mode.
+  Flow writeScalarVariable(const std::string StbDataList::*value);
   /// Converts `text` in place by m_Case (ASCII letters only) and returns it.
   std::string& applyCase(std::string& text) const;
   /// Swaps the case of every ASCII letter in place and returns `text`.
   static std::string& invertCase(std::string& text);
 
   // --- @SET (set_directive.cpp) ---
-  /// Handles "@SET key=value@". Outline width values beyond 32 bits are clamped. True (after
+  /// Handles "@SET key=value@". Outline width values beyond 32 bits are clamped. Stops (after
   /// reporting) when the token is rejected.
-  bool doSet(std::string_view token);
+  Flow doSet(std::string_view token);
 
   // --- Conditionals (conditionals.cpp) ---
-  bool doIf(std::string_view token, bool isIfHas);
-  /// @IFPORT / @IFNPORT: tests the name of `port` (null outside a port iteration) against
-  /// alternatives separated by "|", each a pattern in which "*" matches any run and "?" one
-  /// character.
-  bool doIfPort(std::string_view token, bool isIfPort, const PortRecord* port);
-  /// @IFDEFAULT@, @IFNDEFAULT@, @IFTYPED@, @IFNTYPED@, @IFUNPACKED@, @IFNUNPACKED@ (keyword
-  /// `index`): tests whether the current generic has default text, or whether the current
-  /// generic or `port` (null outside a port iteration) has declared type text or unpacked
-  /// dimensions.
-  bool doIfDeclared(int index, const PortRecord* port);
+  // Each handler that opens a block opens a failed one, without looking at its argument, when
+  // it stands inside a failed block, so that its @ENDIF@ closes it and not the enclosing one.
+  /// @IFHAS / @IFNHAS SIGNALTYPE=SIGNALNAME@: whether the design has a port of the kind (or a
+  /// generic) whose name matches.
+  Flow doIf(const WordUse& use, bool isIfHas);
+  /// @IFPORT / @IFNPORT: tests the name of the current port against alternatives separated by
+  /// "|", each a pattern in which "*" matches any run and "?" one character.
+  Flow doIfPort(const WordUse& use, bool isIfPort);
+  /// @IFDEFAULT@, @IFTYPED@, @IFUNPACKED@ and (`negated`) @IFNDEFAULT@, @IFNTYPED@,
+  /// @IFNUNPACKED@: tests whether the current generic has default text, or whether the current
+  /// generic or port has declared type text or unpacked dimensions.
+  Flow doIfDeclared(const WordUse& use, DeclaredPart part, bool negated);
   /// @IFKIND kinds@ / @IFNKIND kinds@: tests the declared kind of the current port of an
   /// iteration against a '|'-separated list of kind names (bit, vector, integer, record,
   /// array, enum, interface, other), or that of the current generic (constant, type, package,
   /// subprogram), ignoring case.
-  bool doIfKind(std::string_view token, bool isIfKind, const PortRecord* port);
-  bool doEndIf();
-  /// Opens a block kept (value 2) or dropped (value 1), opened by keyword `index` on the
-  /// current line.
-  bool addCondition(uint32_t value, int index);
+  Flow doIfKind(const WordUse& use, bool isIfKind);
+  /// @ENDIF@: closes the innermost block.
+  Flow doEndIf();
+  /// Opens a block in state `condition` (Held or Failed), opened by `opener` on the current
+  /// line; stops (after reporting) beyond kMaxConditionalDepth.
+  Flow addCondition(Condition condition, const Word& opener);
+  /// True while the innermost open block failed: tokens other than block words are dropped.
+  bool inFailedBlock() const {
+    return m_Conditions[m_ConditionalDepth].condition == Condition::Failed;
+  }
   /// After a template that ran to its end: the warning about a block still open, if any.
   void warnAboutOpenBlock();
   /// Whether `name` matches `pattern`: "*" alone matches any name; any other pattern matches a
   /// name of its length equal to it where each "?" stands for any one character. Letter case
   /// counts unless m_CaseSensitiveIf is off.
   bool signalNameMatches(std::string_view name, std::string_view pattern) const;
-  /// Whether a port selected by port-list keyword `kind` has a name matching `pattern` (the
+  /// Whether a port selected by port-list word `kind` has a name matching `pattern` (the
   /// @IFHAS rules); null (after reporting) when deciding needs a range that is unknown.
-  std::optional<bool> hasMatchingPort(int kind, std::string_view pattern);
-  /// Whether an entry of `generics` (keyword `kind` names the list) has a name matching
-  /// `pattern` (the @IFHAS rules).
-  bool hasMatchingGeneric(int kind, const std::vector<GenericRecord>& generics,
-                          std::string_view pattern);
+  std::optional<bool> hasMatchingPort(const Word& kind, std::string_view pattern);
+  /// Whether an entry of the generic list that `kind` names has a name matching `pattern` (the
+  /// @IFHAS rules).
+  bool hasMatchingGeneric(const Word& kind, std::string_view pattern);
 
   // --- Signal mapping (signal_mapping.cpp) ---
-  bool doMapSignal(std::string_view token);
+  Flow doMapSignal(std::string_view token);
 
   // --- Port lists and iteration (iteration.cpp) ---
-  /// The first (restart) or next port of `kind` (a port-list keyword index); null when done.
-  PortRecord* selectPort(int kind, bool restart);
+  /// The first (restart) or next port of `kind`; null when done.
+  PortRecord* selectPort(const PortKind& kind, bool restart);
   /// Writes the delimited list of the ports of `kind`. `list` is the body being replayed, if
   /// any (a port-list variable is an error there).
-  bool writePortList(int kind, TokList* list);
-  bool eatIterate();
-  bool doIterate(int kind, TokList* list);
+  Flow writePortList(const PortKind& kind, TokList* list);
+  /// @ITERATE@: collects the body up to @ENDITERATE@ and replays it once per port or generic
+  /// of the iterator.
+  Flow eatIterate();
+  Flow doIterate(const PortKind& kind, TokList* list);
+  /// An @ENDITERATE@ that closes no body.
+  Flow doEndIterate();
   /// True (after reporting) when `selection` would need the width of `port` to decide on it,
   /// and that width is unknown.
   bool widthUnknown(const PortKind& selection, const PortRecord& port);
@@ -153,10 +187,9 @@ class Forge {
   /// %generic% and %localparam%: the names of `generics`, delimited and in the case mode.
   bool writeGenericList(const std::vector<GenericRecord>& generics);
   /// Replays `list` once per entry of `generics` with m_CurrentGeneric set.
-  bool doIterateGenerics(TokList* list, const std::vector<GenericRecord>& generics);
-  /// @GENERIC_TYPE@, @GENERIC_DEFAULT@, @GENERIC_UNPACKED@ and @GENERIC_VALUE@ (keyword
-  /// `index`).
-  bool writeGenericField(int index);
+  Flow doIterateGenerics(TokList* list, const std::vector<GenericRecord>& generics);
+  /// Writes `field` of the current generic (which must exist). True when that failed.
+  bool writeGenericField(GenericField field);
   /// %context%, as stored; while translating, the context the translated text needs.
   bool writeContext();
 
@@ -183,10 +216,10 @@ class Forge {
   // --- Doc comments (doc_words.cpp) ---
   /// %description%: the unit's description.
   bool writeUnitDescription();
-  /// @DESCRIPTION@ and @SECTION@ (keyword `index`) of the current generic or `port`.
-  bool writeDocWord(int index, const PortRecord* port);
-  /// @IFNEWSECTION@: whether the current generic or `port` is the first under its heading.
-  bool doIfNewSection(const PortRecord* port);
+  /// @DESCRIPTION@ and @SECTION@: `text` of the doc of the current generic or port.
+  Flow writeDocWord(const WordUse& use, std::string DocText::*text);
+  /// @IFNEWSECTION@: whether the current generic or port is the first under its heading.
+  Flow doIfNewSection(const WordUse& use);
 
   // --- @ITERATOR@ and bus expansion (port_format.cpp) ---
   /// The bits of bus `port`, worked out one at a time as they are walked; they carry the
@@ -204,6 +237,9 @@ class Forge {
   /// True (after reporting) when writing `port` under the current settings needs its range
   /// (showrange or expandbus on) and that range is unknown.
   bool rangeNeeded(const PortRecord& port);
+  /// @ITERATOR@: the current generic's name, or `port` (null outside an iteration over ports)
+  /// as formatPort has it.
+  Flow doIterator(const PortRecord* port);
 
   // --- Port words of an iteration (port_words.cpp) ---
   /// @PORT_TYPE@: the declared type as written.
@@ -211,26 +247,32 @@ class Forge {
   /// @PORT_MODE@: the direction word in the design's language; nothing for an interface port
   /// or a node.
   bool writePortMode(const PortRecord& port);
+  /// @PORT_DEFAULT@: the default as written; nothing while translating, since a default in
+  /// the design's language means nothing in the other one.
+  bool writePortDefault(const PortRecord& port);
 
   // --- SystemVerilog port words (sv_port_words.cpp) ---
-  /// @PORT_UNPACKED@ and @PORT_INTERFACE@ (keyword `index`) for `port`, null (an error) outside
-  /// an iteration over ports.
-  bool writeSvPortWord(int index, const PortRecord* port);
+  /// @PORT_UNPACKED@: the unpacked dimensions as written.
+  bool writePortUnpacked(const PortRecord& port);
+  /// @PORT_INTERFACE@: the interface to instantiate for an interface port; an error for any
+  /// other port.
+  bool writePortInterface(const PortRecord& port);
 
   // --- @VHDL_TYPEDEC@ (vhdl_typedec.cpp) ---
   /// Bit, bit-vector and integer ports (and ports whose declared type is not known) get the
-  /// net type or the bus type with its range; any other port gets its declared type.
-  bool doVhdlTypeDec(const PortRecord& port);
+  /// net type or the bus type with its range; any other port gets its declared type. `port`
+  /// is null outside an iteration over ports, which is an error.
+  Flow doVhdlTypeDec(const PortRecord* port);
 
   // --- Output language and library (output_language.cpp) ---
   /// %library%: the library the unit was read into, as stored.
   bool writeLibrary();
   /// True when the port and generic words write another language than the design's.
   bool translating() const;
-  /// @GENERIC_TYPE@, @GENERIC_DEFAULT@, @GENERIC_UNPACKED@ and @GENERIC_VALUE@ (keyword `index`) of
-  /// the current generic in the output language.
-  bool writeTranslatedGenericField(int index);
-  /// @GENERIC_DECL@: the current generic's whole declaration in the output language.
+  /// `field` of the current generic in the output language.
+  bool writeTranslatedGenericField(GenericField field);
+  /// @GENERIC_DECL@: the whole declaration of the current generic (which must exist), in the
+  /// output language.
   bool writeGenericDeclaration();
   /// @PORT_TYPE@ in the output language, or with evaluated bounds while evaluate is on.
   bool writeTranslatedPortType(const PortRecord& port);
@@ -261,6 +303,7 @@ class Forge {
   std::FILE* m_Debug;
   StbDataList* m_DataList;
   TokenReader m_Reader;
+  /// The number of open conditional blocks, 0 to kMaxConditionalDepth.
   uint32_t m_ConditionalDepth = 0;
   uint32_t m_Case = SAMECASE;
   int32_t m_OutLineWidth = 32767;
@@ -278,10 +321,9 @@ class Forge {
   bool m_SuppresNewLine = false;
   bool m_Map = false;
   bool m_CaseSensitiveIf = true;
-  uint32_t m_Conditions[11] = {0};
-  /// For each open block: the keyword that opened it and the template line it was on.
-  int m_ConditionWords[11] = {0};
-  int32_t m_ConditionLines[11] = {0};
+  /// The conditional stack: entry 0 stands for the outermost level, entries 1 to
+  /// m_ConditionalDepth hold the open blocks, innermost last.
+  std::array<ConditionalBlock, kMaxConditionalDepth + 1> m_Conditions{};
   /// The bus that selectPort is handing out bit by bit, if any; its record is the current bit.
   std::unique_ptr<ExpansionList> m_Expansion;
   uint32_t m_Column = 0;

@@ -17,7 +17,7 @@ bool Forge::writeGenericList(const std::vector<GenericRecord>& generics) {
   return false;
 }
 
-bool Forge::doIterateGenerics(TokList* list, const std::vector<GenericRecord>& generics) {
+Flow Forge::doIterateGenerics(TokList* list, const std::vector<GenericRecord>& generics) {
   m_Iterating = true;
   bool stop = false;
   for (size_t i = 0; i < generics.size() && !stop; ++i) {
@@ -25,36 +25,30 @@ bool Forge::doIterateGenerics(TokList* list, const std::vector<GenericRecord>& g
     trace("doIterate() Iterating for generic=%.*s\n",
           static_cast<int>(m_CurrentGeneric->m_Name.size()), m_CurrentGeneric->m_Name.data());
     for (TokEntry* entry = list->first(); entry != nullptr && !stop; entry = list->next())
-      stop = doToken(entry->m_Text, list, nullptr);
+      stop = doToken(entry->m_Text, list, nullptr) == Flow::Stop;
     if (!stop && i + 1 < generics.size()) stop = writeText(m_SigDelim, false);
   }
   m_CurrentGeneric = nullptr;
   m_Iterating = false;
-  return stop;
+  return stopIf(stop);
 }
 
-bool Forge::writeGenericField(int index) {
-  if (m_CurrentGeneric == nullptr) {
-    std::string message(keywordWord(index));
-    for (char& c : message)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    message += " may only occur inside an @ITERATE@%GENERIC% body.";
-    reportError(message);
+bool Forge::writeGenericField(GenericField field) {
+  if (translating()) return writeTranslatedGenericField(field);
+  const GenericRecord& generic = *m_CurrentGeneric;
+  switch (field) {
+    case GenericField::Type:
+      return writeText(generic.m_Type, false);
+    case GenericField::Default:
+      return writeText(generic.m_Default, false);
+    case GenericField::Unpacked:
+      return writeText(generic.m_Unpacked, false);
+    case GenericField::Value:
+      break;
+  }
+  if (generic.m_Value.empty()) {
+    reportValueError(generic);
     return true;
   }
-  if (translating()) return writeTranslatedGenericField(index);
-  switch (index) {
-    case kKwGenericType:
-      return writeText(m_CurrentGeneric->m_Type, false);
-    case kKwGenericDefault:
-      return writeText(m_CurrentGeneric->m_Default, false);
-    case kKwGenericUnpacked:
-      return writeText(m_CurrentGeneric->m_Unpacked, false);
-    default:
-      if (m_CurrentGeneric->m_Value.empty()) {
-        reportValueError(*m_CurrentGeneric);
-        return true;
-      }
-      return writeText(m_CurrentGeneric->m_Value, false);
-  }
+  return writeText(generic.m_Value, false);
 }

@@ -2,7 +2,6 @@
 // its bits while expandbus is on), the delimited listing, the collection of an iteration body
 // and its replay once per port.
 #include "engine/forge.h"
-#include "engine/keyword_table.h"
 
 namespace {
 
@@ -12,9 +11,7 @@ PortRecord* portOf(List_element* element) {
 
 }  // namespace
 
-PortRecord* Forge::selectPort(int kind, bool restart) {
-  const PortKind* selection = portKindFor(kind);
-  if (selection == nullptr) return nullptr;
+PortRecord* Forge::selectPort(const PortKind& kind, bool restart) {
   if (restart) {
     m_Expansion.reset();
     m_SelectedPort = m_DataList->m_Head;
@@ -28,11 +25,11 @@ PortRecord* Forge::selectPort(int kind, bool restart) {
   }
   for (; m_SelectedPort != nullptr; m_SelectedPort = m_SelectedPort->m_Next) {
     const PortRecord& candidate = *portOf(m_SelectedPort);
-    if (widthUnknown(*selection, candidate)) {
+    if (widthUnknown(kind, candidate)) {
       m_SelectedPort = nullptr;
       return nullptr;
     }
-    if (selection->selects(candidate.m_Dir, candidate.isBus())) break;
+    if (kind.selects(candidate.m_Dir, candidate.isBus())) break;
   }
   if (m_SelectedPort == nullptr) return nullptr;
   PortRecord* port = portOf(m_SelectedPort);
@@ -60,65 +57,71 @@ PortIndex& Forge::portIndex() {
   return *m_PortIndex;
 }
 
-bool Forge::writePortList(int kind, TokList* list) {
+Flow Forge::writePortList(const PortKind& kind, TokList* list) {
   if (list != nullptr) {
     reportError(
         "Variables: %IPORT% %OBPORT% %OPORT% %BPORT% %PORT% %NODE% %SIGNAL% are not valid "
         "within @ITERATE@");
-    return true;
+    return Flow::Stop;
   }
   PortRecord* port = selectPort(kind, true);
-  if (port == nullptr) return failed();
-  if (rangeNeeded(*port) || writePort(*port)) return true;
+  if (port == nullptr) return stopIf(failed());
+  if (rangeNeeded(*port) || writePort(*port)) return Flow::Stop;
   while ((port = selectPort(kind, false)) != nullptr) {
-    if (writeText(m_SigDelim, false)) return true;
-    if (rangeNeeded(*port) || writePort(*port)) return true;
+    if (writeText(m_SigDelim, false)) return Flow::Stop;
+    if (rangeNeeded(*port) || writePort(*port)) return Flow::Stop;
   }
-  return failed();
+  return stopIf(failed());
 }
 
-bool Forge::eatIterate() {
+Flow Forge::eatIterate() {
   if (m_Iterating) {
     // The body would otherwise be read from the template text after the outer body.
     reportError("@ITERATE@ may not occur inside an @ITERATE@ body.");
-    return true;
+    return Flow::Stop;
   }
   std::string_view iterator;
-  if (!readToken(iterator)) return true;
-  const int kind = lookupKeyword(iterator);
+  if (!readToken(iterator)) return Flow::Stop;
+  const Word* kind = lookupKeyword(iterator);
   trace("eatIterate() Iterator=%.*s\n", static_cast<int>(iterator.size()), iterator.data());
-  if (kind != kKwGeneric && kind != kKwLocalparam && portKindFor(kind) == nullptr) {
+  if (kind == nullptr || (kind->ports == nullptr && kind->generics == nullptr)) {
     reportError("Iterator must be one of: %IPORT% %OBPORT% %OPORT% %BPORT% %PORT% %NODE% %SIGNAL%");
-    return true;
+    return Flow::Stop;
   }
   TokList body;
   std::string_view token;
-  if (!readToken(token)) return true;
+  if (!readToken(token)) return Flow::Stop;
   while (!m_Reader.atEnd()) {
-    if (lookupKeyword(token) == kKwEndIterate) break;
+    const Word* word = lookupKeyword(token);
+    if (word != nullptr && word->text == kEndIterateWord) break;
     trace("eatIterate() eating szToken=%.*s\n", static_cast<int>(token.size()), token.data());
     body.appendOwned(new TokEntry(token));
-    if (!readToken(token)) return true;
+    if (!readToken(token)) return Flow::Stop;
   }
   if (m_Reader.atEnd()) {
     reportError("@ITERATE@ must be terminated by @ENDITERATE@!");
-    return true;
+    return Flow::Stop;
   }
-  if (kind == kKwGeneric) return doIterateGenerics(&body, m_DataList->m_Generics);
-  if (kind == kKwLocalparam) return doIterateGenerics(&body, m_DataList->m_Localparams);
-  return doIterate(kind, &body);
+  if (kind->generics != nullptr) return doIterateGenerics(&body, m_DataList->*kind->generics);
+  return doIterate(*kind->ports, &body);
 }
 
-bool Forge::doIterate(int kind, TokList* list) {
+Flow Forge::doEndIterate() {
+  // An @ENDITERATE@ that closes a body is consumed by eatIterate and never comes here.
+  reportError("@ENDITERATE@ keyword encountered without a matching @ITERATE@.");
+  return Flow::Stop;
+}
+
+Flow Forge::doIterate(const PortKind& kind, TokList* list) {
   PortRecord* port = selectPort(kind, true);
-  if (port == nullptr) return failed();
+  if (port == nullptr) return stopIf(failed());
   m_Iterating = true;
   bool stop = false;
   while (true) {
     trace("doIterate() Iterating for signal=%.*s\n", static_cast<int>(port->m_Name.size()),
           port->m_Name.data());
     for (TokEntry* entry = list->first(); entry != nullptr; entry = list->next()) {
-      if (doToken(entry->m_Text, list, port)) {
+      if (doToken(entry->m_Text, list, port) == Flow::Stop) {
         stop = true;
         break;
       }
@@ -136,5 +139,5 @@ bool Forge::doIterate(int kind, TokList* list) {
     if (stop) break;
   }
   m_Iterating = false;
-  return stop;
+  return stopIf(stop);
 }

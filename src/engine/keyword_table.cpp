@@ -1,94 +1,200 @@
-// The sorted keyword table and the port-list kinds of the template language.
+// The keyword table: one row per template word with the handler that acts on it, the
+// compile-time checks that keep the table searchable, and the lookup.
 #include "engine/keyword_table.h"
 
-#include <array>
+#include <functional>
+#include <type_traits>
+
+#include "engine/forge.h"
 
 namespace {
 
-// Sorted by bytes with letters compared as lower case; words that take argument text carry no
-// closing character. No word is the beginning of another, so a prefix match is unambiguous.
-constexpr std::array<std::string_view, kKeywordCount> kWords = {
-    "%bbusport%",
-    "%bport%",
-    "%bscalarport%",
-    "%busport%",
-    "%context%",
-    "%date%",
-    "%description%",
-    "%design%",
-    "%ext%",
-    "%filename%",
-    "%generic%",
-    "%ibusport%",
-    "%iport%",
-    "%iscalarport%",
-    "%library%",
-    "%localparam%",
-    "%module%",
-    "%node%",
-    "%obbusport%",
-    "%obport%",
-    "%obscalarport%",
-    "%obusport%",
-    "%oport%",
-    "%oscalarport%",
-    "%port%",
-    "%project%",
-    "%scalarport%",
-    "%signal%",
-    "%title%",
-    "%tool%",
-    "%ver%",
-    "@at@",
-    "@comment",
-    "@cr@",
-    "@description@",
-    "@endif@",
-    "@enditerate@",
-    "@expandbus@",
-    "@generic_decl@",
-    "@generic_default@",
-    "@generic_type@",
-    "@generic_unpacked@",
-    "@generic_value@",
-    "@ifdefault@",
-    "@ifhas",
-    "@ifkind",
-    "@ifndefault@",
-    "@ifnewsection@",
-    "@ifnhas",
-    "@ifnkind",
-    "@ifnport",
-    "@ifntyped@",
-    "@ifnunpacked@",
-    "@ifport",
-    "@iftyped@",
-    "@ifunpacked@",
-    "@invcase@",
-    "@iterate@",
-    "@iterator@",
-    "@lowcase@",
-    "@map@",
-    "@mapsignal",
-    "@noexpandbus@",
-    "@nomap@",
-    "@noshowrange@",
-    "@nosuppresnewline@",
-    "@percent@",
-    "@port_default@",
-    "@port_interface@",
-    "@port_mode@",
-    "@port_type@",
-    "@port_unpacked@",
-    "@samecase@",
-    "@section@",
-    "@set",
-    "@showrange@",
-    "@suppresnewline@",
-    "@tab@",
-    "@upcase@",
-    "@vhdl_typedec@",
+constexpr PortKind kB{"B", WidthFilter::Any};
+constexpr PortKind kBBus{"B", WidthFilter::BusOnly};
+constexpr PortKind kBScalar{"B", WidthFilter::ScalarOnly};
+constexpr PortKind kI{"I", WidthFilter::Any};
+constexpr PortKind kIBus{"I", WidthFilter::BusOnly};
+constexpr PortKind kIScalar{"I", WidthFilter::ScalarOnly};
+constexpr PortKind kIob{"IOB", WidthFilter::Any};
+constexpr PortKind kIobBus{"IOB", WidthFilter::BusOnly};
+constexpr PortKind kIobScalar{"IOB", WidthFilter::ScalarOnly};
+constexpr PortKind kN{"N", WidthFilter::Any};
+constexpr PortKind kO{"O", WidthFilter::Any};
+constexpr PortKind kOBus{"O", WidthFilter::BusOnly};
+constexpr PortKind kOScalar{"O", WidthFilter::ScalarOnly};
+constexpr PortKind kOb{"OB", WidthFilter::Any};
+constexpr PortKind kObBus{"OB", WidthFilter::BusOnly};
+constexpr PortKind kObScalar{"OB", WidthFilter::ScalarOnly};
+
+constexpr Flow flowOf(Flow flow) { return flow; }
+constexpr Flow flowOf(bool failed) { return stopIf(failed); }
+
+// Calls Forge member `kHandler` with the constant arguments `kArgs`, preceded by what the member
+// asks for of the word's use: nothing, the token, the current port, or the whole use. A member
+// that returns bool reports a failure with true, which stops.
+template <auto kHandler, auto... kArgs>
+Flow call(Forge& forge, const WordUse& use) {
+  using Handler = decltype(kHandler);
+  if constexpr (std::is_invocable_v<Handler, Forge&, decltype(kArgs)...>) {
+    return flowOf(std::invoke(kHandler, forge, kArgs...));
+  } else if constexpr (std::is_invocable_v<Handler, Forge&, std::string_view, decltype(kArgs)...>) {
+    return flowOf(std::invoke(kHandler, forge, use.token, kArgs...));
+  } else if constexpr (std::is_invocable_v<Handler, Forge&, PortRecord*, decltype(kArgs)...>) {
+    return flowOf(std::invoke(kHandler, forge, use.port, kArgs...));
+  } else {
+    return flowOf(std::invoke(kHandler, forge, use, kArgs...));
+  }
+}
+
+// A word about the current port of an iteration; an error anywhere else.
+template <auto kWrite>
+Flow portWord(Forge& forge, const WordUse& use) {
+  if (use.port == nullptr) return forge.refuseOutside(use.word, " over ports.");
+  return flowOf(std::invoke(kWrite, forge, *use.port));
+}
+
+// A word about the current generic of an iteration; an error anywhere else.
+template <auto kWrite, auto... kArgs>
+Flow genericWord(Forge& forge, const WordUse& use) {
+  if (forge.m_CurrentGeneric == nullptr) return forge.refuseOutside(use.word, "%GENERIC% body.");
+  return flowOf(std::invoke(kWrite, forge, kArgs...));
+}
+
+Flow listPorts(Forge& forge, const WordUse& use) {
+  return forge.writePortList(*use.word.ports, use.list);
+}
+
+Flow listGenerics(Forge& forge, const WordUse& use) {
+  return stopIf(forge.writeGenericList(forge.m_DataList->*use.word.generics));
+}
+
+template <char kCharacter>
+Flow writeCharacter(Forge& forge, const WordUse&) {
+  static constexpr char kText = kCharacter;
+  return stopIf(forge.writeText(std::string_view(&kText, 1), false));
+}
+
+template <bool Forge::*kSwitch, bool kOn>
+Flow setSwitch(Forge& forge, const WordUse&) {
+  forge.*kSwitch = kOn;
+  return Flow::Continue;
+}
+
+template <Forge::CaseMode kMode>
+Flow setCase(Forge& forge, const WordUse&) {
+  forge.m_Case = kMode;
+  return Flow::Continue;
+}
+
+Flow ignore(Forge&, const WordUse&) { return Flow::Continue; }
+
+using enum WordKind;
+using Declared = Forge::DeclaredPart;
+
+// Sorted by bytes (letters are lower case, as the lookup folds them); a directive that takes
+// argument text carries no closing "@". Block words open or close conditional blocks.
+constexpr Word kWords[] = {
+    {"%bbusport%", listPorts, Plain, &kBBus},
+    {"%bport%", listPorts, Plain, &kB},
+    {"%bscalarport%", listPorts, Plain, &kBScalar},
+    {"%busport%", listPorts, Plain, &kIobBus},
+    {"%context%", call<&Forge::writeContext>},
+    {"%date%", call<&Forge::writeScalarVariable, &StbDataList::m_Date>},
+    {"%description%", call<&Forge::writeUnitDescription>},
+    {"%design%", call<&Forge::writeScalarVariable, &StbDataList::m_Project>},
+    {"%ext%", call<&Forge::writeScalarVariable, &StbDataList::m_Ext>},
+    {"%filename%", call<&Forge::writeScalarVariable, &StbDataList::m_FileName>},
+    {"%generic%", listGenerics, Plain, nullptr, &StbDataList::m_Generics},
+    {"%ibusport%", listPorts, Plain, &kIBus},
+    {"%iport%", listPorts, Plain, &kI},
+    {"%iscalarport%", listPorts, Plain, &kIScalar},
+    {"%library%", call<&Forge::writeLibrary>},
+    {"%localparam%", listGenerics, Plain, nullptr, &StbDataList::m_Localparams},
+    {"%module%", call<&Forge::writeScalarVariable, &StbDataList::m_Module>},
+    {"%node%", listPorts, Plain, &kN},
+    {"%obbusport%", listPorts, Plain, &kObBus},
+    {"%obport%", listPorts, Plain, &kOb},
+    {"%obscalarport%", listPorts, Plain, &kObScalar},
+    {"%obusport%", listPorts, Plain, &kOBus},
+    {"%oport%", listPorts, Plain, &kO},
+    {"%oscalarport%", listPorts, Plain, &kOScalar},
+    {"%port%", listPorts, Plain, &kIob},
+    {"%project%", call<&Forge::writeScalarVariable, &StbDataList::m_Project>},
+    {"%scalarport%", listPorts, Plain, &kIobScalar},
+    {"%signal%", listPorts, Plain, &kEveryPort},
+    {"%title%", call<&Forge::writeScalarVariable, &StbDataList::m_Title>},
+    {"%tool%", call<&Forge::writeScalarVariable, &StbDataList::m_Tool>},
+    {"%ver%", call<&Forge::writeScalarVariable, &StbDataList::m_Ver>},
+    {"@at@", writeCharacter<'@'>},
+    {"@comment", ignore},
+    {"@cr@", writeCharacter<'\n'>},
+    {"@description@", call<&Forge::writeDocWord, &DocText::description>},
+    {"@endif@", call<&Forge::doEndIf>, Block},
+    {kEndIterateWord, call<&Forge::doEndIterate>},
+    {"@expandbus@", setSwitch<&Forge::m_ExpandBus, true>},
+    {"@generic_decl@", genericWord<&Forge::writeGenericDeclaration>},
+    {"@generic_default@", genericWord<&Forge::writeGenericField, Forge::GenericField::Default>},
+    {"@generic_type@", genericWord<&Forge::writeGenericField, Forge::GenericField::Type>},
+    {"@generic_unpacked@", genericWord<&Forge::writeGenericField, Forge::GenericField::Unpacked>},
+    {"@generic_value@", genericWord<&Forge::writeGenericField, Forge::GenericField::Value>},
+    {"@ifdefault@", call<&Forge::doIfDeclared, Declared::Default, false>, Block},
+    {"@ifhas", call<&Forge::doIf, true>, Block},
+    {"@ifkind", call<&Forge::doIfKind, true>, Block},
+    {"@ifndefault@", call<&Forge::doIfDeclared, Declared::Default, true>, Block},
+    {"@ifnewsection@", call<&Forge::doIfNewSection>, Block},
+    {"@ifnhas", call<&Forge::doIf, false>, Block},
+    {"@ifnkind", call<&Forge::doIfKind, false>, Block},
+    {"@ifnport", call<&Forge::doIfPort, false>, Block},
+    {"@ifntyped@", call<&Forge::doIfDeclared, Declared::Type, true>, Block},
+    {"@ifnunpacked@", call<&Forge::doIfDeclared, Declared::Unpacked, true>, Block},
+    {"@ifport", call<&Forge::doIfPort, true>, Block},
+    {"@iftyped@", call<&Forge::doIfDeclared, Declared::Type, false>, Block},
+    {"@ifunpacked@", call<&Forge::doIfDeclared, Declared::Unpacked, false>, Block},
+    {"@invcase@", setCase<Forge::INVCASE>},
+    {"@iterate@", call<&Forge::eatIterate>},
+    {"@iterator@", call<&Forge::doIterator>},
+    {"@lowcase@", setCase<Forge::LOWCASE>},
+    {"@map@", setSwitch<&Forge::m_Map, true>},
+    {"@mapsignal", call<&Forge::doMapSignal>},
+    {"@noexpandbus@", setSwitch<&Forge::m_ExpandBus, false>},
+    {"@nomap@", setSwitch<&Forge::m_Map, false>},
+    {"@noshowrange@", setSwitch<&Forge::m_ShowRange, false>},
+    {"@nosuppresnewline@", setSwitch<&Forge::m_SuppresNewLine, false>},
+    {"@percent@", writeCharacter<'%'>},
+    {"@port_default@", portWord<&Forge::writePortDefault>},
+    {"@port_interface@", portWord<&Forge::writePortInterface>},
+    {"@port_mode@", portWord<&Forge::writePortMode>},
+    {"@port_type@", portWord<&Forge::writePortType>},
+    {"@port_unpacked@", portWord<&Forge::writePortUnpacked>},
+    {"@samecase@", setCase<Forge::SAMECASE>},
+    {"@section@", call<&Forge::writeDocWord, &DocText::section>},
+    {"@set", call<&Forge::doSet>},
+    {"@showrange@", setSwitch<&Forge::m_ShowRange, true>},
+    {"@suppresnewline@", setSwitch<&Forge::m_SuppresNewLine, true>},
+    {"@tab@", writeCharacter<'\t'>},
+    {"@upcase@", setCase<Forge::UPCASE>},
+    {"@vhdl_typedec@", call<&Forge::doVhdlTypeDec>},
 };
+
+// Instantiated with the first bad row, so that the compiler's message shows its index (from 0).
+template <size_t kBadRow>
+constexpr bool tableIsGood() {
+  static_assert(kBadRow == std::size(kWords),
+                "the keyword table must stay sorted and prefix-free, with a handler in every row");
+  return true;
+}
+static_assert(tableIsGood<firstBadRow(kWords)>());
+
+// The list handlers read what to list from the row, and iterators and @IFHAS types are told
+// apart by it: a row names ports or generics exactly when it lists them.
+constexpr bool rowsNameWhatTheyList() {
+  for (const Word& row : kWords) {
+    if ((row.handler == listPorts) != (row.ports != nullptr)) return false;
+    if ((row.handler == listGenerics) != (row.generics != nullptr)) return false;
+  }
+  return true;
+}
+static_assert(rowsNameWhatTheyList());
 
 unsigned char lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
 
@@ -104,102 +210,22 @@ int compareWithWord(std::string_view token, std::string_view word) {
   return 0;
 }
 
-constexpr PortKind kB{"B", WidthFilter::Any};
-constexpr PortKind kBBus{"B", WidthFilter::BusOnly};
-constexpr PortKind kBScalar{"B", WidthFilter::ScalarOnly};
-constexpr PortKind kIob{"IOB", WidthFilter::Any};
-constexpr PortKind kIobBus{"IOB", WidthFilter::BusOnly};
-constexpr PortKind kIobScalar{"IOB", WidthFilter::ScalarOnly};
-constexpr PortKind kI{"I", WidthFilter::Any};
-constexpr PortKind kIBus{"I", WidthFilter::BusOnly};
-constexpr PortKind kIScalar{"I", WidthFilter::ScalarOnly};
-constexpr PortKind kN{"N", WidthFilter::Any};
-constexpr PortKind kOb{"OB", WidthFilter::Any};
-constexpr PortKind kObBus{"OB", WidthFilter::BusOnly};
-constexpr PortKind kObScalar{"OB", WidthFilter::ScalarOnly};
-constexpr PortKind kO{"O", WidthFilter::Any};
-constexpr PortKind kOBus{"O", WidthFilter::BusOnly};
-constexpr PortKind kOScalar{"O", WidthFilter::ScalarOnly};
-constexpr PortKind kIobn{"IOBN", WidthFilter::Any};
-
 }  // namespace
 
-int lookupKeyword(std::string_view token) {
-  if (token.empty() || (token[0] != '%' && token[0] != '@')) return kKwPlainText;
-  int low = 0;
-  int high = kKeywordCount - 1;
-  while (low <= high) {
-    const int middle = low + (high - low) / 2;
-    const int order = compareWithWord(token, kWords[middle]);
-    if (order == 0) return middle;
+const Word* lookupKeyword(std::string_view token) {
+  size_t low = 0;
+  size_t high = std::size(kWords);
+  while (low < high) {
+    const size_t middle = low + (high - low) / 2;
+    const int order = compareWithWord(token, kWords[middle].text);
+    if (order == 0) return &kWords[middle];
     if (order < 0) {
-      high = middle - 1;
+      high = middle;
     } else {
       low = middle + 1;
     }
   }
-  return kKwNoMatch;
+  return nullptr;
 }
 
-std::string_view keywordWord(int index) {
-  if (index < 0 || index >= kKeywordCount) return {};
-  return kWords[index];
-}
-
-const PortKind* portKindFor(int index) {
-  switch (index) {
-    case kKwBBusPort:
-      return &kBBus;
-    case kKwBPort:
-      return &kB;
-    case kKwBScalarPort:
-      return &kBScalar;
-    case kKwBusPort:
-      return &kIobBus;
-    case kKwIBusPort:
-      return &kIBus;
-    case kKwIPort:
-      return &kI;
-    case kKwIScalarPort:
-      return &kIScalar;
-    case kKwNode:
-      return &kN;
-    case kKwOBBusPort:
-      return &kObBus;
-    case kKwOBPort:
-      return &kOb;
-    case kKwOBScalarPort:
-      return &kObScalar;
-    case kKwOBusPort:
-      return &kOBus;
-    case kKwOPort:
-      return &kO;
-    case kKwOScalarPort:
-      return &kOScalar;
-    case kKwPort:
-      return &kIob;
-    case kKwScalarPort:
-      return &kIobScalar;
-    case kKwSignal:
-      return &kIobn;
-    default:
-      return nullptr;
-  }
-}
-
-bool isScalarVariable(int index) {
-  switch (index) {
-    case kKwDate:
-    case kKwDesign:
-    case kKwExt:
-    case kKwFileName:
-    case kKwModule:
-    case kKwProject:
-    case kKwTitle:
-    case kKwTool:
-    case kKwVer:
-      return true;
-    default:
-      return false;
-  }
-}
+std::span<const Word> keywordTable() { return kWords; }

@@ -1,111 +1,22 @@
-// The template language's vocabulary: the 80 variable and directive words in one sorted table,
-// the prefix lookup that maps a token to its word, and the port-list kinds (which ports each of
-// the seventeen port-list variables selects).
+// The template language's vocabulary: every variable and directive word in one sorted table,
+// one row per word with its handler, checked at compile time; the prefix lookup that maps a
+// token to its word; and the port-list kinds (which ports a port-list variable selects).
 #pragma once
 
+#include <span>
 #include <string_view>
+#include <vector>
 
-/// Indices of the keyword table. Variables come first (0-30), then directives (31-79). The
-/// order is the table's sort order and is relied on by callers that store an index.
-enum Keyword : int {
-  kKwBBusPort = 0,
-  kKwBPort = 1,
-  kKwBScalarPort = 2,
-  kKwBusPort = 3,
-  kKwContext = 4,
-  kKwDate = 5,
-  kKwDescription = 6,
-  kKwDesign = 7,
-  kKwExt = 8,
-  kKwFileName = 9,
-  kKwGeneric = 10,
-  kKwIBusPort = 11,
-  kKwIPort = 12,
-  kKwIScalarPort = 13,
-  kKwLibrary = 14,
-  kKwLocalparam = 15,
-  kKwModule = 16,
-  kKwNode = 17,
-  kKwOBBusPort = 18,
-  kKwOBPort = 19,
-  kKwOBScalarPort = 20,
-  kKwOBusPort = 21,
-  kKwOPort = 22,
-  kKwOScalarPort = 23,
-  kKwPort = 24,
-  kKwProject = 25,
-  kKwScalarPort = 26,
-  kKwSignal = 27,
-  kKwTitle = 28,
-  kKwTool = 29,
-  kKwVer = 30,
-  kKwAt = 31,
-  kKwComment = 32,
-  kKwCr = 33,
-  kKwDescriptionWord = 34,
-  kKwEndIf = 35,
-  kKwEndIterate = 36,
-  kKwExpandBus = 37,
-  kKwGenericDecl = 38,
-  kKwGenericDefault = 39,
-  kKwGenericType = 40,
-  kKwGenericUnpacked = 41,
-  kKwGenericValue = 42,
-  kKwIfDefault = 43,
-  kKwIfHas = 44,
-  kKwIfKind = 45,
-  kKwIfNDefault = 46,
-  kKwIfNewSection = 47,
-  kKwIfNHas = 48,
-  kKwIfNKind = 49,
-  kKwIfNPort = 50,
-  kKwIfNTyped = 51,
-  kKwIfNUnpacked = 52,
-  kKwIfPort = 53,
-  kKwIfTyped = 54,
-  kKwIfUnpacked = 55,
-  kKwInvCase = 56,
-  kKwIterate = 57,
-  kKwIterator = 58,
-  kKwLowCase = 59,
-  kKwMap = 60,
-  kKwMapSignal = 61,
-  kKwNoExpandBus = 62,
-  kKwNoMap = 63,
-  kKwNoShowRange = 64,
-  kKwNoSuppresNewLine = 65,
-  kKwPercent = 66,
-  kKwPortDefault = 67,
-  kKwPortInterface = 68,
-  kKwPortMode = 69,
-  kKwPortType = 70,
-  kKwPortUnpacked = 71,
-  kKwSameCase = 72,
-  kKwSection = 73,
-  kKwSet = 74,
-  kKwShowRange = 75,
-  kKwSuppresNewLine = 76,
-  kKwTab = 77,
-  kKwUpCase = 78,
-  kKwVhdlTypeDec = 79,
-};
+#include "data/typed_lists.h"
 
-/// Number of words in the table.
-inline constexpr int kKeywordCount = 80;
-/// Number of variable words ("%...%"); they come before every directive.
-inline constexpr int kVariableCount = 31;
-/// lookupKeyword's result for a token that begins with neither "%" nor "@" (plain text).
-inline constexpr int kKwPlainText = 80;
-/// lookupKeyword's result for a keyword token that matches no word.
-inline constexpr int kKwNoMatch = -1;
+class Forge;
 
-/// The index of the word that `token` begins with (compared ignoring letter case over the
-/// word's whole length); kKwPlainText when the token begins with neither "%" nor "@";
-/// kKwNoMatch when no word matches.
-int lookupKeyword(std::string_view token);
+/// What a handler tells the main loop: go on with the next token, or end the expansion (an
+/// error was reported or an output write failed).
+enum class Flow { Continue, Stop };
 
-/// The table word of `index` (lower case, as stored); empty for an index outside 0-79.
-std::string_view keywordWord(int index);
+/// Stop when `failed`; for the writers, whose result tells whether a write or check failed.
+constexpr Flow stopIf(bool failed) { return failed ? Flow::Stop : Flow::Continue; }
 
 /// Which ports a port-list kind selects by width.
 enum class WidthFilter { Any, BusOnly, ScalarOnly };
@@ -125,9 +36,86 @@ struct PortKind {
   }
 };
 
-/// The selection of the port-list variable with keyword index `index`; null when the index is
-/// not one of the seventeen port-list kinds.
-const PortKind* portKindFor(int index);
+/// %signal%'s selection: every port, nodes included.
+inline constexpr PortKind kEveryPort{"IOBN", WidthFilter::Any};
 
-/// True for the nine header-value variables (%date%, %module%, ...).
-bool isScalarVariable(int index);
+/// How the dispatcher treats a word inside a conditional block whose condition failed.
+enum class WordKind {
+  Plain,  ///< dropped there, as text is
+  Block,  ///< opens or closes a block: handled there too, so that the blocks keep pairing up
+};
+
+struct Word;
+
+/// One occurrence of a word in the template, as its handler receives it.
+struct WordUse {
+  const Word& word;
+  /// The whole token: the word in the template's letter case, and any argument text after it.
+  std::string_view token;
+  /// The body being replayed while an @ITERATE@ runs; null at the top level.
+  TokList* list;
+  /// The current port of an iteration over ports; null otherwise.
+  PortRecord* port;
+};
+
+using WordHandler = Flow (*)(Forge& forge, const WordUse& use);
+
+/// The generic list of StbDataList that a word names.
+using GenericList = std::vector<GenericRecord> StbDataList::*;
+
+/// One row of the keyword table (kWords in keyword_table.cpp).
+///
+/// Adding a word means adding one row, in sorted place, and writing its handler; the compiler
+/// rejects a table that is out of order, holds a word that begins another, or has a row
+/// without a handler (firstBadRow). A row names the Forge member that handles the word through
+/// `call`, which passes the member what it asks for (nothing, the token, the current port or
+/// the whole WordUse) followed by the row's constant arguments:
+///   {"@ifhas", call<&Forge::doIf, true>, Block},       // doIf(use, true); a block word
+///   {"%date%", call<&Forge::writeScalarVariable, &StbDataList::m_Date>},
+///   {"@port_mode@", portWord<&Forge::writePortMode>},  // only inside a port iteration
+struct Word {
+  /// Lower case, with both "%" or both "@"; a directive that takes argument text has no
+  /// closing "@". No word is the beginning of another.
+  std::string_view text;
+  /// Acts on the word; called for every occurrence outside a failed block, and inside one too
+  /// for a block word.
+  WordHandler handler;
+  WordKind kind = WordKind::Plain;
+  /// What the word names as an @ITERATE@ iterator or an @IFHAS signal type: the ports of a
+  /// port-list variable, or a generic list; at most one of them is set.
+  const PortKind* ports = nullptr;
+  GenericList generics = nullptr;
+};
+
+/// The word that closes an @ITERATE@ body.
+inline constexpr std::string_view kEndIterateWord = "@enditerate@";
+
+/// The word that `token` begins with, compared ignoring ASCII letter case over the word's
+/// whole length; null when none does (plain text, which begins with neither "%" nor "@",
+/// included).
+const Word* lookupKeyword(std::string_view token);
+
+/// Every row of the keyword table, in its order.
+std::span<const Word> keywordTable();
+
+/// The row that the table's checks reject first, or `words.size()` when there is none. A row
+/// is rejected when it has no handler; when its word is not lower case or does not begin with
+/// "%" or "@"; when it does not sort after the row before it (bytes compared); when the word
+/// before it is its beginning; when it is a block word that is no directive; or when it names
+/// both ports and generics.
+constexpr size_t firstBadRow(std::span<const Word> words) {
+  for (size_t i = 0; i < words.size(); ++i) {
+    const Word& row = words[i];
+    if (row.handler == nullptr || row.text.size() < 2) return i;
+    if (row.text[0] != '%' && row.text[0] != '@') return i;
+    for (const char c : row.text)
+      if (c >= 'A' && c <= 'Z') return i;
+    if (row.kind == WordKind::Block && row.text[0] != '@') return i;
+    if (row.ports != nullptr && row.generics != nullptr) return i;
+    // In a sorted table a word that begins another sorts right before it or before a word
+    // that it begins too, so comparing neighbours finds every such pair.
+    if (i > 0 && (words[i - 1].text >= row.text || row.text.starts_with(words[i - 1].text)))
+      return i;
+  }
+  return words.size();
+}

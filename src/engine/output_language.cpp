@@ -39,15 +39,15 @@ bool Forge::writePrinted(const Printed& printed, const PortRecord* port) {
   return writeText(printed.text, false);
 }
 
-bool Forge::writeTranslatedGenericField(int index) {
+bool Forge::writeTranslatedGenericField(GenericField field) {
   const GenericRecord& generic = *m_CurrentGeneric;
   const bool toVhdl = m_OutputLanguage == OutputLanguage::Vhdl;
   const bool sv = m_OutputLanguage == OutputLanguage::SystemVerilog;
-  if (index == kKwGenericType)
+  if (field == GenericField::Type)
     return writePrinted(toVhdl ? vhdlGenericType(generic) : verilogGenericType(generic), nullptr);
   // A VHDL generic has no unpacked dimensions; a Verilog parameter array has no VHDL form
   // without a named array type, which the type printer explains.
-  if (index == kKwGenericUnpacked) {
+  if (field == GenericField::Unpacked) {
     if (toVhdl && !generic.m_Unpacked.empty())
       return writePrinted(vhdlGenericType(generic), nullptr);
     return writeText(generic.m_Unpacked, false);
@@ -56,16 +56,12 @@ bool Forge::writeTranslatedGenericField(int index) {
   // run's value too, for a generic declared without one as well: a wrapper whose generic kept
   // another default, or needed one from its parent, would not match its ports.
   const std::string_view value = generic.m_Value;
-  if (index == kKwGenericDefault && generic.m_Default.empty() && value.empty()) return false;
+  if (field == GenericField::Default && generic.m_Default.empty() && value.empty()) return false;
   return writePrinted(
       toVhdl ? vhdlGenericValue(generic, value) : verilogGenericValue(generic, value, sv), nullptr);
 }
 
 bool Forge::writeGenericDeclaration() {
-  if (m_CurrentGeneric == nullptr) {
-    reportError("@GENERIC_DECL@ may only occur inside an @ITERATE@%GENERIC% body.");
-    return true;
-  }
   if (refuseName(nullptr)) return true;
   const GenericRecord& generic = *m_CurrentGeneric;
   std::string name = generic.m_Name;
@@ -86,7 +82,8 @@ bool Forge::writeGenericDeclaration() {
     // Verilog needs a value for every parameter: a generic without default takes the run's.
     if (generic.m_Default.empty() && !translating()) return false;
     return writeText(" = ", false) ||
-           writeGenericField(generic.m_Default.empty() ? kKwGenericValue : kKwGenericDefault);
+           writeGenericField(generic.m_Default.empty() ? GenericField::Value
+                                                       : GenericField::Default);
   }
   switch (translating() ? GenericKind::Constant : generic.m_Kind) {
     case GenericKind::Type:
@@ -98,9 +95,9 @@ bool Forge::writeGenericDeclaration() {
     case GenericKind::Constant:
       break;
   }
-  if (writeText(name + " : ", false) || writeGenericField(kKwGenericType)) return true;
+  if (writeText(name + " : ", false) || writeGenericField(GenericField::Type)) return true;
   if (generic.m_Default.empty()) return false;
-  return writeText(" := ", false) || writeGenericField(kKwGenericDefault);
+  return writeText(" := ", false) || writeGenericField(GenericField::Default);
 }
 
 Printed Forge::translatedPortType(const PortRecord& port) const {

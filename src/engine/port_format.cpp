@@ -1,5 +1,5 @@
-// How one port is written (its name under map, its bit suffix or range, and the case mode) and
-// how a bus is handed out as single bits while expandbus is on.
+// How one port is written (its name under map, its bit suffix or range, and the case mode), how
+// a bus is handed out as single bits while expandbus is on, and @ITERATOR@, which writes them.
 #include <string>
 #include <utility>
 
@@ -50,4 +50,16 @@ bool Forge::rangeNeeded(const PortRecord& port) {
   if (!port.isRangeUnknown() || (!m_ShowRange && !m_ExpandBus)) return false;
   reportRangeError(port);
   return true;
+}
+
+Flow Forge::doIterator(const PortRecord* port) {
+  if (m_CurrentGeneric != nullptr) {
+    if (refuseName(nullptr)) return Flow::Stop;
+    return stopIf(writeName(nameInCase(m_CurrentGeneric->m_Name)));
+  }
+  if (port == nullptr) {
+    reportError("@ITERATOR@ may not occur outside of an @ITERATE@.");
+    return Flow::Stop;
+  }
+  return stopIf(refuseName(port) || refuseRange(*port) || rangeNeeded(*port) || writePort(*port));
 }

@@ -1,5 +1,5 @@
 // The words that describe the current port of an iteration in the design's own terms: its
-// declared type and its direction word.
+// declared type, its direction word and its default.
 #include <string_view>
 
 #include "engine/forge.h"
@@ -37,4 +37,8 @@ bool Forge::writePortType(const PortRecord& port) {
 bool Forge::writePortMode(const PortRecord& port) {
   if (translating()) return writeTranslatedPortMode(port);
   return writeText(declaredModeWord(port, m_DataList->m_Language), false);
+}
+
+bool Forge::writePortDefault(const PortRecord& port) {
+  return writeText(translating() ? std::string_view() : std::string_view(port.m_Default), false);
 }

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "engine/forge.h"
-#include "engine/keyword_table.h"
 
 namespace {
 
@@ -14,38 +13,11 @@ char toUpper(char c) { return isLower(c) ? static_cast<char>(c - 'a' + 'A') : c;
 
 }  // namespace
 
-bool Forge::writeScalarVariable(int index) {
-  const StbDataList& data = *m_DataList;
-  const std::string* value = &data.m_Ver;
-  switch (index) {
-    case kKwDate:
-      value = &data.m_Date;
-      break;
-    case kKwDesign:
-    case kKwProject:
-      value = &data.m_Project;
-      break;
-    case kKwExt:
-      value = &data.m_Ext;
-      break;
-    case kKwFileName:
-      value = &data.m_FileName;
-      break;
-    case kKwModule:
-      value = &data.m_Module;
-      break;
-    case kKwTitle:
-      value = &data.m_Title;
-      break;
-    case kKwTool:
-      value = &data.m_Tool;
-      break;
-    default:
-      break;
-  }
-  std::string copy = *value;
-  if (index == kKwModule) return writeName(nameInCase(std::move(copy)));
-  return writeText(applyCase(copy), false);
+Flow Forge::writeScalarVariable(const std::string StbDataList::*value) {
+  std::string copy = m_DataList->*value;
+  // The module is a name of the design, which may be an escaped or extended identifier.
+  if (value == &StbDataList::m_Module) return stopIf(writeName(nameInCase(std::move(copy))));
+  return stopIf(writeText(applyCase(copy), false));
 }
 
 std::string& Forge::applyCase(std::string& text) const {

@@ -145,7 +145,7 @@ constexpr CaseWord kCaseWords[] = {{"upcase", Forge::UPCASE},
 
 }  // namespace
 
-bool Forge::doSet(std::string_view token) {
+Flow Forge::doSet(std::string_view token) {
   trace("doSet() called: token=%.*s\n", static_cast<int>(token.size()), token.data());
 
   FieldSplitter splitter(token);
@@ -155,7 +155,7 @@ bool Forge::doSet(std::string_view token) {
   splitter.next(" \t", word);
   if (!splitter.next("=", key)) {
     reportError(std::string(kPrefix) + "must be of the form: @SET STATE_VARIABLE=VALUE@");
-    return true;
+    return Flow::Stop;
   }
   const bool present = splitter.next("@", value);
 
@@ -164,64 +164,64 @@ bool Forge::doSet(std::string_view token) {
     switch (entry.kind) {
       case KeyKind::Text:
         (this->*entry.text).assign(present ? value : std::string_view());
-        return false;
+        return Flow::Continue;
       case KeyKind::Width:
-        if (present && parseLeadingInteger(value, m_OutLineWidth)) return false;
+        if (present && parseLeadingInteger(value, m_OutLineWidth)) return Flow::Continue;
         reportError(std::string(kPrefix) + "OUTLINEWIDTH must be assigned an integer value");
-        return true;
+        return Flow::Stop;
       case KeyKind::Range:
         if (present && equalsIgnoringCase(value, "AsPrefix")) {
           m_ShowRange = true;
           m_RangePosition = AsPrefix;
-          return false;
+          return Flow::Continue;
         }
         if (present && equalsIgnoringCase(value, "AsPostfix")) {
           m_ShowRange = true;
           m_RangePosition = AsPostfix;
-          return false;
+          return Flow::Continue;
         }
         [[fallthrough]];
       case KeyKind::Switch:
-        if (parseSwitch(present, value, this->*entry.flag)) return false;
+        if (parseSwitch(present, value, this->*entry.flag)) return Flow::Continue;
         reportError(std::string(kPrefix) + std::string(entry.upperName) +
                     " must be assigned the value ON or OFF");
-        return true;
+        return Flow::Stop;
       case KeyKind::Case:
         for (const CaseWord& mode : kCaseWords) {
           if (present && equalsIgnoringCase(value, mode.name)) {
             m_Case = mode.mode;
-            return false;
+            return Flow::Continue;
           }
         }
         reportError(std::string(kPrefix) +
                     "CASE must be assigned the value\nUPCASE, LOWCASE, INVCASE, or SAMECASE.");
-        return true;
+        return Flow::Stop;
       case KeyKind::Language:
         for (const LanguageWord& language : kLanguageWords) {
           if (present && equalsIgnoringCase(value, language.name)) {
             m_OutputLanguage = language.language;
-            return false;
+            return Flow::Continue;
           }
         }
         reportError(std::string(kPrefix) +
                     "LANG must be assigned the value DESIGN, VHDL, VERILOG or SYSTEMVERILOG");
-        return true;
+        return Flow::Stop;
       case KeyKind::Names:
         if (present &&
             (equalsIgnoringCase(value, "design") || equalsIgnoringCase(value, "python"))) {
           const NameStyle style =
               equalsIgnoringCase(value, "python") ? NameStyle::Python : NameStyle::Design;
           // A name held back so far is written as the style it was written under has it.
-          if (style != m_NameStyle && endWord('\0', false)) return true;
+          if (style != m_NameStyle && endWord('\0', false)) return Flow::Stop;
           m_NameStyle = style;
-          return false;
+          return Flow::Continue;
         }
         reportError(std::string(kPrefix) + "NAMES must be assigned the value DESIGN or PYTHON");
-        return true;
+        return Flow::Stop;
     }
   }
 
   reportError(std::string(kPrefix) + std::string(key) +
               "is not a valid choice for STATE_VARIABLE.");
-  return true;
+  return Flow::Stop;
 }

@@ -4,21 +4,15 @@
 #include <string>
 
 #include "engine/forge.h"
-#include "engine/keyword_table.h"
 
-bool Forge::writeSvPortWord(int index, const PortRecord* port) {
-  if (port == nullptr) {
-    reportError(index == kKwPortUnpacked
-                    ? "@PORT_UNPACKED@ may only occur inside an @ITERATE@ over ports."
-                    : "@PORT_INTERFACE@ may only occur inside an @ITERATE@ over ports.");
-    return true;
-  }
-  if (index == kKwPortUnpacked) return writeText(port->m_Unpacked, false);
-  if (port->m_InterfaceInstance.empty()) {
+bool Forge::writePortUnpacked(const PortRecord& port) { return writeText(port.m_Unpacked, false); }
+
+bool Forge::writePortInterface(const PortRecord& port) {
+  if (port.m_InterfaceInstance.empty()) {
     // Writing nothing would leave a declaration without a type, reported as success.
-    reportError("@PORT_INTERFACE@: port " + port->m_Name +
+    reportError("@PORT_INTERFACE@: port " + port.m_Name +
                 " names no interface (a generic interface port, or not an interface port).");
     return true;
   }
-  return writeText(port->m_InterfaceInstance, false);
+  return writeText(port.m_InterfaceInstance, false);
 }

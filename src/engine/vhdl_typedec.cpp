@@ -21,13 +21,20 @@ bool keepsDeclaredType(const PortRecord& port) {
 
 }  // namespace
 
-bool Forge::doVhdlTypeDec(const PortRecord& port) {
-  if (keepsDeclaredType(port)) return writeText(port.m_DeclaredType, false);
+Flow Forge::doVhdlTypeDec(const PortRecord* current) {
+  if (current == nullptr) {
+    reportError(m_CurrentGeneric != nullptr
+                    ? "@VHDL_TYPEDEC@ may only occur inside an @ITERATE@ over ports."
+                    : "@VHDL_TYPEDEC@ may not occur outside of an @ITERATE@.");
+    return Flow::Stop;
+  }
+  const PortRecord& port = *current;
+  if (keepsDeclaredType(port)) return stopIf(writeText(port.m_DeclaredType, false));
   if (port.isRangeUnknown()) {
     reportRangeError(port);
-    return true;
+    return Flow::Stop;
   }
-  if (!port.isBus()) return writeText(m_VhdlNetType, false);
+  if (!port.isBus()) return stopIf(writeText(m_VhdlNetType, false));
   // Each piece goes through the writer on its own, so a piece equal to the signal delimiter
   // wraps like any other delimiter write.
   const std::string pieces[] = {
@@ -39,7 +46,7 @@ bool Forge::doVhdlTypeDec(const PortRecord& port) {
       ")",
   };
   for (const std::string& piece : pieces) {
-    if (writeText(piece, false)) return true;
+    if (writeText(piece, false)) return Flow::Stop;
   }
-  return false;
+  return Flow::Continue;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -83,32 +84,82 @@ TEST(TokenReader, LargeInputMatchesByteByByteGrammar) {
   }
 }
 
-TEST(KeywordTable, SortedPrefixFreeAndFoundIgnoringCase) {
-  for (int i = 0; i < kKeywordCount; ++i) {
-    const std::string_view word = keywordWord(i);
-    ASSERT_FALSE(word.empty()) << i;
-    EXPECT_EQ(word[0], i < kVariableCount ? '%' : '@') << word;
+std::string upperCase(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
+}
+
+// The lookup's binary search is only right over a sorted, prefix-free table. Every pair is
+// compared here, not only neighbours as the compile-time check does.
+TEST(KeywordTable, SortedPrefixFreeAndEveryRowHandled) {
+  const std::span<const Word> words = keywordTable();
+  for (size_t i = 0; i < words.size(); ++i) {
+    EXPECT_NE(words[i].handler, nullptr) << words[i].text;
     if (i > 0) {
-      EXPECT_LT(keywordWord(i - 1), word);
+      EXPECT_LT(words[i - 1].text, words[i].text);
     }
-    for (int j = 0; j < kKeywordCount; ++j) {
-      if (j != i) {
-        EXPECT_NE(word.substr(0, keywordWord(j).size()), keywordWord(j)) << word;
+    for (const Word& other : words) {
+      if (&other != &words[i]) {
+        EXPECT_FALSE(words[i].text.starts_with(other.text)) << other.text;
       }
     }
-    std::string upper(word);
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    EXPECT_EQ(lookupKeyword(upper + " trailing text@"), i) << upper;
   }
-  EXPECT_TRUE(keywordWord(-1).empty());
-  EXPECT_TRUE(keywordWord(kKeywordCount).empty());
-  const std::pair<const char*, int> lookups[] = {
-      {"@settings@", kKwSet}, {"@commentary@", kKwComment},
-      {"@map@", kKwMap},      {"@mapx@", kKwNoMatch},
-      {"%", kKwNoMatch},      {"%\x80%", kKwNoMatch},
-      {"@se", kKwNoMatch},    {"text", kKwPlainText},
-      {"", kKwPlainText},     {" %module%", kKwPlainText}};
-  for (const auto& [token, index] : lookups) EXPECT_EQ(lookupKeyword(token), index) << token;
+}
+
+TEST(KeywordTable, LookupFindsEveryWordInAnyCaseAndRejectsNearMisses) {
+  for (const Word& word : keywordTable()) {
+    const std::string upper = upperCase(word.text);
+    EXPECT_EQ(lookupKeyword(word.text), &word) << word.text;
+    EXPECT_EQ(lookupKeyword(upper + " trailing text@"), &word) << upper;
+    // One byte short, or the last byte changed: never this word, and (the table being
+    // prefix-free) no word at all for the shortened one.
+    EXPECT_EQ(lookupKeyword(upper.substr(0, upper.size() - 1)), nullptr) << upper;
+    std::string changed(word.text);
+    changed.back() = changed.back() == 'x' ? 'y' : 'x';
+    EXPECT_NE(lookupKeyword(changed), &word) << changed;
+  }
+  // Argument text follows a directive that takes it; any other text after a word is ignored.
+  const std::pair<const char*, std::string_view> found[] = {{"@settings@", "@set"},
+                                                            {"@commentary@", "@comment"},
+                                                            {"%Ver%x", "%ver%"},
+                                                            {"@IFHAS@", "@ifhas"}};
+  for (const auto& [token, text] : found) {
+    const Word* word = lookupKeyword(token);
+    ASSERT_NE(word, nullptr) << token;
+    EXPECT_EQ(word->text, text) << token;
+  }
+  // Near misses, and plain text; bytes beyond ASCII are not folded ("\xc9" is no "e").
+  for (const char* token : {"@mapx@", "%", "%\x80%", "@se", "text", "", " %module%", "@ifhax@",
+                            "%portx%", "@\xc9ndif@"})
+    EXPECT_EQ(lookupKeyword(token), nullptr) << token;
+}
+
+// The compile-time check itself must reject each kind of broken table.
+Flow noHandler(Forge&, const WordUse&) { return Flow::Continue; }
+
+TEST(KeywordTable, ChecksRejectBrokenTables) {
+  constexpr PortKind kAny{"I", WidthFilter::Any};
+  struct BrokenTable {
+    const char* why;
+    std::vector<Word> words;
+    size_t badRow;
+  };
+  const BrokenTable tables[] = {
+      {"fine", {{"%a%", noHandler}, {"@b@", noHandler, WordKind::Block}}, 2},
+      {"out of order", {{"@b@", noHandler}, {"@a@", noHandler}}, 1},
+      {"twice", {{"@a@", noHandler}, {"@a@", noHandler}}, 1},
+      {"a word begins another", {{"@set", noHandler}, {"@settings@", noHandler}}, 1},
+      {"no handler", {{"@a@", noHandler}, {"@b@", nullptr}}, 1},
+      {"upper case", {{"@A@", noHandler}}, 0},
+      {"no keyword character", {{"a@", noHandler}}, 0},
+      {"a block variable", {{"%if%", noHandler, WordKind::Block}}, 0},
+      {"ports and generics",
+       {{"%g%", noHandler, WordKind::Plain, &kAny, &StbDataList::m_Generics}},
+       0},
+  };
+  for (const BrokenTable& table : tables)
+    EXPECT_EQ(firstBadRow(table.words), table.badRow) << table.why;
 }
 
 // Lines the end-to-end trace case does not reach: a false @IFNHAS, a mapping that finds no
@@ -162,9 +213,9 @@ TEST(NameSearch, AgreesWithAWalkOverAllPorts) {
     for (unsigned length = 1 + pick(3); length > 0; --length) name += letters[pick(count)];
     return name;
   };
-  std::vector<int> kinds;
-  for (int i = 0; i < kKeywordCount; ++i)
-    if (portKindFor(i) != nullptr) kinds.push_back(i);
+  std::vector<const Word*> kinds;
+  for (const Word& word : keywordTable())
+    if (word.ports != nullptr) kinds.push_back(&word);
 
   for (int round = 0; round < 40; ++round) {
     // '[' and '{' differ only in the bit that tells ASCII letters' case apart.
@@ -194,9 +245,9 @@ TEST(NameSearch, AgreesWithAWalkOverAllPorts) {
           }
         }
       } else {
-        const int kind = kinds[pick(static_cast<unsigned>(kinds.size()))];
+        const Word& kind = *kinds[pick(static_cast<unsigned>(kinds.size()))];
         const std::string pattern = pick(6) == 0 ? "*" : randomName("aA[{?", 5);
-        const PortKind& selection = *portKindFor(kind);
+        const PortKind& selection = *kind.ports;
         bool found = false;
         for (size_t i = 0; i < ports.size(); ++i) {
           bool same = ports[i].name.size() == pattern.size();
@@ -209,7 +260,7 @@ TEST(NameSearch, AgreesWithAWalkOverAllPorts) {
           if ((pattern == "*" || same) && selection.selects(ports[i].dir, ports[i].left != -1))
             found = true;
         }
-        std::string word(keywordWord(kind).substr(1));
+        std::string word(kind.text.substr(1));
         word.pop_back();
         templateText += "@IFHAS " + word + "=" + pattern + "@1@ENDIF@@IFNHAS " + word + "=" +
                         pattern + "@0@ENDIF@";

@@ -33,6 +33,8 @@ inline constexpr int kVhdlStatementNesting = 100;
 inline constexpr int kVhdlEvalNesting = 400;
 /// VHDL evaluator: function calls in progress at once.
 inline constexpr int kVhdlCallNesting = 64;
+/// VHDL evaluator: steps one evaluation may take inside user functions.
+inline constexpr uint64_t kVhdlEvalSteps = 1000000;
 /// VHDL: subtypes defined by subtypes and aliases of aliases; a cycle stops here.
 inline constexpr int kVhdlDefinitionChain = 32;
 

@@ -1,5 +1,5 @@
-// Expression evaluation: literals, operators and the entry points; names, composites, ranges
-// and user functions have files of their own.
+// Expression evaluation: the entry points, literals and operators; name lookup, names and
+// calls, composites, ranges and user functions have files of their own.
 #include "scan/vhdl/vhdl_eval.h"
 
 #include <cmath>
@@ -51,16 +51,10 @@ bool Evaluator::evaluate(const EvalContext& context, ExprId id, Value& out) {
   return eval(context, id, out);
 }
 
-std::pair<UnitScope*, Decl*> Evaluator::declarationOf(
-    const EvalContext& context, const std::vector<std::string_view>& typeMark) {
-  if (typeMark.empty()) return {nullptr, nullptr};
-  Found f = resolveMark(context, typeMark);
-  return {f.unit, f.decl};
-}
-
 bool Evaluator::step() {
-  if (++m_Steps <= kStepLimit) return true;
-  return failWith("a function did not finish within " + std::to_string(kStepLimit) + " steps");
+  if (++m_Steps <= limits::kVhdlEvalSteps) return true;
+  return failWith("a function did not finish within " + std::to_string(limits::kVhdlEvalSteps) +
+                  " steps");
 }
 
 bool Evaluator::eval(const EvalContext& c, ExprId id, Value& out) {
@@ -89,7 +83,7 @@ bool Evaluator::eval(const EvalContext& c, ExprId id, Value& out) {
     case ExprKind::Binary:
       return evalBinary(c, e, out);
     default: {
-      std::string_view text = c.unit->source->text().substr(e.begin, e.end - e.begin);
+      std::string_view text = sourceText(c, e);
       return failWith(quoted(text) + " is not a constant value");
     }
   }
@@ -137,7 +131,7 @@ bool Evaluator::evalUnary(const EvalContext& c, const Expr& e, Value& out) {
     default:
       break;
   }
-  std::string_view text = c.unit->source->text().substr(e.begin, e.end - e.begin);
+  std::string_view text = sourceText(c, e);
   return failWith("cannot evaluate " + quoted(text));
 }
 
@@ -173,7 +167,7 @@ bool Evaluator::applyBinary(const EvalContext& c, const Expr& e, const Value& a,
   }
   Value b;
   if (!eval(c, e.b, b)) return false;
-  std::string_view text = c.unit->source->text().substr(e.begin, e.end - e.begin);
+  std::string_view text = sourceText(c, e);
   if (a.isInteger() && b.isInteger()) {
     int64_t x = a.asInteger();
     int64_t y = b.asInteger();

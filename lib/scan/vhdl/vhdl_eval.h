@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct RangeValue {
   int64_t length() const;
 };
 
+/// Whether `kind` declares a type or a subtype.
+bool isTypeDecl(DeclKind kind);
+
 /// The running state of one user function call.
 struct Frame {
   const FunctionBody* function = nullptr;
@@ -40,10 +44,16 @@ struct EvalContext {
   Frame* frame = nullptr;
 };
 
+/// Expression `e` of `context.unit` as written, for messages.
+inline std::string_view sourceText(const EvalContext& context, const Expr& e) {
+  return context.unit->source->text().substr(e.begin, e.end - e.begin);
+}
+
+/// Whether `v` can be the index of an array element: indices are 32-bit like port bounds.
+inline bool fitsIndex(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
+
 class Evaluator {
  public:
-  /// Steps one top-level evaluation may take inside user functions.
-  static constexpr uint64_t kStepLimit = 1000000;
   /// Elements an array or string value may have: (0 to 2**30 => 0) or a string doubled in a
   /// loop would otherwise allocate without bound.
   static constexpr int64_t kMaxElements = 1 << 20;
@@ -141,8 +151,14 @@ class Evaluator {
   bool constantValue(UnitScope* unit, Decl& decl, Value& out);
   bool foundValue(const Found& f, std::string_view name, Value& out);
 
+  // Name lookup (vhdl_eval_lookup.cpp). `arity` prefers a function taking that many
+  // arguments among declarations of one name; kAnyArity takes the first declaration.
+
+  /// The simple name `key` (normalized) as `c` sees it: the frame, the unit, then its uses.
   Found lookup(const EvalContext& c, const std::string& key, size_t arity);
+  /// The declaration of `key` in `unit` itself, aliases followed.
   Found pick(UnitScope* unit, const std::string& key, size_t arity);
+  /// A simple name, or a selected one naming a package (`pkg.name`, `lib.pkg.name`).
   Found resolve(const EvalContext& c, const Expr& nameExpr, size_t arity);
   Found followAlias(Found f, size_t arity);
   /// Among the functions named as `f` in its unit, the one whose parameters `args` fit.

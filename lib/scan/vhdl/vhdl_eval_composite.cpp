@@ -15,12 +15,6 @@
 namespace scan::vhdl {
 namespace {
 
-std::string_view sourceText(const EvalContext& c, const Expr& e) {
-  return c.unit->source->text().substr(e.begin, e.end - e.begin);
-}
-
-bool fitsIndex(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
-
 // The shortest digits that read back as `v`, written d.ddd with an exponent unless it is 0:
 // 2.5, 1.0e-3, -3.0, 1.2345675e5.
 std::string realImage(double v) {

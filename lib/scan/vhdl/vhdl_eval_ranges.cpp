@@ -19,10 +19,6 @@ std::string markText(const std::vector<std::string_view>& mark) {
   return out;
 }
 
-std::string_view sourceText(const EvalContext& c, const Expr& e) {
-  return c.unit->source->text().substr(e.begin, e.end - e.begin);
-}
-
 }  // namespace
 
 bool Evaluator::evalRange(const EvalContext& c, ExprId id, RangeValue& out) {

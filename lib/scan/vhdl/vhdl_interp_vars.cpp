@@ -11,12 +11,6 @@
 namespace scan::vhdl {
 namespace {
 
-std::string_view sourceText(const EvalContext& c, const Expr& e) {
-  return c.unit->source->text().substr(e.begin, e.end - e.begin);
-}
-
-bool fitsIndex(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
-
 // `text` in the place of `like`'s text: same bounds and signedness.
 Value sameShape(const Value& like, std::string text) {
   if (!like.hasBounds()) return Value::string(std::move(text));

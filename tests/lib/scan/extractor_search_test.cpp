@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/scan/vhdl/vhdl_test_support.h"
+#include "lib/scan/vhdl/vhdl_read.h"
 #include "pinforge/scan.h"
 
 namespace {
@@ -62,7 +62,7 @@ TEST_P(LibrarySearch, FindsTheRightUnit) {
   EXPECT_EQ(outcome, c.outcome);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scan, LibrarySearch, testing::ValuesIn(kCases), vhdl_test::ByLabel());
+INSTANTIATE_TEST_SUITE_P(Scan, LibrarySearch, testing::ValuesIn(kCases), vhdl_test::Label());
 
 TEST(Extractor, GetPortsBeforeAnyLookupIsEmpty) {
   ScanExtractor extractor;
