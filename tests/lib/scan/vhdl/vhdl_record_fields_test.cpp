@@ -7,92 +7,58 @@
 #include <string>
 #include <vector>
 
-#include "support/case_file.h"
-#include "vhdl_test_support.h"
+#include "vhdl_read.h"
 
 namespace {
 
-const char* kindName(ScanPort::Kind kind) {
+const char* kindName(const ScanPort& port) {
   static const char* const names[] = {"bit",   "vector", "integer",   "record",
                                       "array", "enum",   "interface", "other"};
-  return names[static_cast<int>(kind)];
+  return port.hasRecordElements() ? "records" : names[static_cast<int>(port.kind())];
+}
+
+// "range" in the words of record_field_cases.txt: "31 downto 0", "-", or "? why".
+std::string rangeText(const ScanPort& port) {
+  if (port.rangeUnknown()) return "? " + port.rangeProblem();
+  const std::string bounds = vhdl_test::bounds(port);
+  return bounds.empty() ? "-" : bounds.substr(1, bounds.size() - 2);
 }
 
 // One line per leaf of every record port and per array of records, as record_field_cases.txt
 // writes them, each leaf followed by its context where it differs from the one before; then
 // the reader's messages.
 std::string flattened(const vhdl_test::Read& read) {
-  std::string out;
+  std::vector<std::string> lines;
   std::string context;
   for (const ScanPort& port : read.unit.ports) {
-    if (port.hasRecordElements()) out += std::string(port.name()) + " holds records\n";
+    if (port.hasRecordElements()) lines.push_back(std::string(port.name()) + " holds records");
     for (const ScanField& field : port.fields()) {
       std::string path = port.name();
       for (const std::string& name : field.path) path += "." + name;
       const ScanPort& leaf = field.leaf;
-      const std::string range =
-          leaf.rangeUnknown() ? "? " + leaf.rangeProblem() : vhdl_test::rangeOf(leaf);
-      out += path + " '" + leaf.declaredType() + "' " +
-             (leaf.hasRecordElements() ? "records" : kindName(leaf.kind())) + " " +
-             std::to_string(leaf.direction()) + " " + range + "\n";
-      if (field.context != context) out += "context " + field.context + "\n";
+      lines.push_back(path + " '" + leaf.declaredType() + "' " + kindName(leaf) + " " +
+                      vhdl_test::directionName(leaf.direction()) + " " + rangeText(leaf));
+      if (field.context != context) lines.push_back("context " + field.context);
       context = field.context;
     }
   }
-  return out + read.messages;
+  lines.insert(lines.end(), read.messages.begin(), read.messages.end());
+  std::string out;
+  for (const std::string& line : lines) out += (out.empty() ? "" : "\n") + line;
+  return out;
 }
 
-struct FieldCase {
-  std::string label;
-  vhdl_test::Files files;
-  std::string unit = "t";
-  vhdl_test::Overrides overrides;
-  std::string expected;
-};
-
-std::vector<FieldCase> casesFromFile() {
-  std::vector<pinforge_test::CaseBlock> blocks;
-  if (!pinforge_test::readCaseFile("tests/lib/scan/vhdl/record_field_cases.txt", blocks))
-    ADD_FAILURE() << "record_field_cases.txt cannot be read";
-  std::vector<FieldCase> cases;
-  for (const pinforge_test::CaseBlock& block : blocks) {
-    FieldCase c;
-    c.label = block.label;
-    std::string text;
-    for (const pinforge_test::CaseSection& section : block.sections) {
-      const std::string& option = section.directive;
-      if (option.rfind("unit ", 0) == 0) c.unit = option.substr(5);
-      if (option.rfind("fixture ", 0) == 0) {
-        const size_t in = option.find(" in ");
-        c.files.push_back({in == std::string::npos ? "work" : option.substr(in + 4),
-                           option.substr(8, in == std::string::npos ? std::string::npos : in - 8)});
-      }
-      if (option.rfind("-g ", 0) == 0) {
-        const size_t equals = option.find('=');
-        c.overrides.push_back({option.substr(3, equals - 3), option.substr(equals + 1)});
-      }
-      if (option == "fields")
-        c.expected = section.text;
-      else if (!section.text.empty())  // the text follows the options
-        text = section.text;
-    }
-    if (!text.empty()) c.files.push_back({"work", text});
-    cases.push_back(std::move(c));
-  }
-  return cases;
-}
-
-class RecordFields : public testing::TestWithParam<FieldCase> {};
+class RecordFields : public testing::TestWithParam<vhdl_test::Case> {};
 
 TEST_P(RecordFields, FlattensEachRecordPort) {
-  const FieldCase& c = GetParam();
-  const vhdl_test::Read read = vhdl_test::read(c.files, c.unit, c.overrides);
-  ASSERT_TRUE(read.found) << read.messages;
-  EXPECT_EQ(flattened(read), c.expected);
+  const vhdl_test::Read read = vhdl_test::read(GetParam().input);
+  ASSERT_TRUE(read.found);
+  EXPECT_EQ(flattened(read), GetParam().outcome);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RecordFields, testing::ValuesIn(casesFromFile()),
-                         vhdl_test::ByLabel());
+INSTANTIATE_TEST_SUITE_P(Cases, RecordFields,
+                         testing::ValuesIn(vhdl_test::casesFromFile("record_field_cases.txt")),
+                         vhdl_test::Label());
 
 // Seventeen levels of two fields each would be 131072 leaves: the list stops at 65536 with a
 // leaf that names the port, so that no template writes a partial flat form.
@@ -103,7 +69,7 @@ TEST(RecordFieldLimits, AHugeRecordEndsWithALeafThatCannotBeWritten) {
                std::to_string(level + 1) + "; end record;\n";
   package += "end package;\n";
   const vhdl_test::Read read = vhdl_test::read(
-      {{"work", package}, {"work", "use work.p.all;\nentity t is port (x : in r0); end;\n"}}, "t");
+      {{{"work", package}, {"work", "use work.p.all;\nentity e is port (x : in r0); end;\n"}}});
   ASSERT_EQ(read.unit.ports.size(), 1u);
   const std::vector<ScanField>& fields = read.unit.ports[0].fields();
   ASSERT_EQ(fields.size(), 65537u);

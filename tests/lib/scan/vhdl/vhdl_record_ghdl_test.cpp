@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "support/diff_tools.h"
-#include "vhdl_test_support.h"
+#include "vhdl_read.h"
 
 namespace {
 
 using namespace difftest;
+using Overrides = std::vector<std::pair<std::string, std::string>>;
 
 // The probe line of one leaf: its bounds when it has a range (an integer subtype through
 // 'subtype), else a comparison that only analyses when the field exists and is scalar.
@@ -27,7 +28,7 @@ std::string probeLine(size_t index, const std::string& path, const ScanPort& lea
          "'right) & \"|\" & boolean'image(" + path + "'ascending);\n";
 }
 
-// What GHDL's report line says, in the words of vhdl_test::rangeOf.
+// What GHDL's report line says, in the words of rangeText.
 std::string theirRange(const std::string& report) {
   static const std::regex array(R"((-?[0-9]+)\|(-?[0-9]+)\|(true|false))");
   std::smatch m;
@@ -36,15 +37,23 @@ std::string theirRange(const std::string& report) {
   return report == "true" ? "-" : report;
 }
 
-class RecordFieldsGhdl : public testing::TestWithParam<vhdl_test::Overrides> {};
+// "31 downto 0", or "-" for a leaf without a range.
+std::string rangeText(const ScanPort& leaf) {
+  const std::string bounds = vhdl_test::bounds(leaf);
+  return bounds.empty() ? "-" : bounds.substr(1, bounds.size() - 2);
+}
+
+class RecordFieldsGhdl : public testing::TestWithParam<Overrides> {};
 
 TEST_P(RecordFieldsGhdl, LeavesMatchGhdl) {
   const std::string ghdl = findTool("ghdl");
   DIFFTEST_REQUIRE_TOOL(ghdl, "ghdl");
-  const vhdl_test::Read read =
-      vhdl_test::read({{"work", "rec_stream_pkg.vhd"}, {"work", "rec_stream_units.vhd"}},
-                      "rec_stream_slice", GetParam());
-  ASSERT_TRUE(read.found) << read.messages;
+  vhdl_test::Input input{
+      {{"work", "rec_stream_pkg.vhd", true}, {"work", "rec_stream_units.vhd", true}},
+      "rec_stream_slice"};
+  input.settings.genericOverrides = GetParam();
+  const vhdl_test::Read read = vhdl_test::read(input);
+  ASSERT_TRUE(read.found);
 
   std::string probe = "architecture probe of rec_stream_slice is\nbegin\n  process\n  begin\n";
   std::vector<std::string> ours;
@@ -53,7 +62,7 @@ TEST_P(RecordFieldsGhdl, LeavesMatchGhdl) {
       std::string path = port.name();
       for (const std::string& name : field.path) path += "." + name;
       probe += probeLine(ours.size(), path, field.leaf);
-      ours.push_back(path + " " + vhdl_test::rangeOf(field.leaf));
+      ours.push_back(path + " " + rangeText(field.leaf));
     }
   probe += "    wait;\n  end process;\nend architecture;\n";
   ASSERT_EQ(ours.size(), 27u);
@@ -90,8 +99,7 @@ TEST_P(RecordFieldsGhdl, LeavesMatchGhdl) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Generics, RecordFieldsGhdl,
-                         testing::Values(vhdl_test::Overrides{},
-                                         vhdl_test::Overrides{{"DATA_W", "64"}},
-                                         vhdl_test::Overrides{{"data_w", "8"}}));
+                         testing::Values(Overrides{}, Overrides{{"DATA_W", "64"}},
+                                         Overrides{{"data_w", "8"}}));
 
 }  // namespace
