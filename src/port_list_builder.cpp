@@ -15,6 +15,7 @@
 #include "data/library_context.h"
 #include "design_flow.h"
 #include "doc_comment_data.h"
+#include "flat_ports.h"
 #include "message_lines.h"
 #include "run_context.h"
 
@@ -254,10 +255,12 @@ bool buildPortList(RunContext& context) {
     record->m_UnpackedCount = port->unpackedCount();
     if (record->m_Kind == PortTypeKind::Interface)
       record->m_InterfaceInstance = interfaceInstance(context, *port);
+    addFlatFields(*record, *port, context.m_Extractor.selectedLibrary());
     context.m_DesignData->appendOwned(record.release());
     if (context.m_Debug)
       printDebugLine(context.messageStream(), *port, bounds, context.isVerilog());
   }
+  checkFlatNames(*context.m_DesignData);
   return !context.hasErrors();
 }
 

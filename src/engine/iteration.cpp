@@ -11,28 +11,38 @@ PortRecord* portOf(List_element* element) {
 
 }  // namespace
 
-PortRecord* Forge::selectPort(const PortKind& kind, bool restart) {
+PortRecord* Forge::nextCandidate(bool restart) {
   if (restart) {
-    m_Expansion.reset();
     m_SelectedPort = m_DataList->m_Head;
-  } else {
-    if (m_Expansion != nullptr) {
-      if (PortRecord* bit = m_Expansion->next()) return bit;
-      m_Expansion.reset();
-    }
-    if (m_SelectedPort == nullptr) return nullptr;
+    m_SelectedField = 0;
+  } else if (m_SelectedPort != nullptr) {
+    const PortRecord& port = *portOf(m_SelectedPort);
+    if (m_Flatten && m_SelectedField + 1 < port.m_Fields.size())
+      return &portOf(m_SelectedPort)->m_Fields[++m_SelectedField];
     m_SelectedPort = m_SelectedPort->m_Next;
-  }
-  for (; m_SelectedPort != nullptr; m_SelectedPort = m_SelectedPort->m_Next) {
-    const PortRecord& candidate = *portOf(m_SelectedPort);
-    if (widthUnknown(kind, candidate)) {
-      m_SelectedPort = nullptr;
-      return nullptr;
-    }
-    if (kind.selects(candidate.m_Dir, candidate.isBus())) break;
+    m_SelectedField = 0;
   }
   if (m_SelectedPort == nullptr) return nullptr;
   PortRecord* port = portOf(m_SelectedPort);
+  return m_Flatten && !port->m_Fields.empty() ? &port->m_Fields.front() : port;
+}
+
+PortRecord* Forge::selectPort(const PortKind& kind, bool restart) {
+  if (restart) {
+    m_Expansion.reset();
+  } else if (m_Expansion != nullptr) {
+    if (PortRecord* bit = m_Expansion->next()) return bit;
+    m_Expansion.reset();
+  }
+  PortRecord* port = nextCandidate(restart);
+  for (; port != nullptr; port = nextCandidate(false)) {
+    if (flattenRefused(kind, *port) || widthUnknown(kind, *port)) {
+      m_SelectedPort = nullptr;
+      return nullptr;
+    }
+    if (kind.selects(port->m_Dir, port->isBus())) break;
+  }
+  if (port == nullptr) return nullptr;
   if (m_ExpandBus && port->isRangeUnknown()) {
     reportRangeError(*port);
     m_SelectedPort = nullptr;
@@ -43,6 +53,13 @@ PortRecord* Forge::selectPort(const PortKind& kind, bool restart) {
     return m_Expansion->first();
   }
   return port;
+}
+
+bool Forge::flattenRefused(const PortKind& selection, const PortRecord& port) {
+  if (!m_Flatten || port.m_FlattenProblem.empty()) return false;
+  if (selection.letters.find(port.m_Dir) == std::string_view::npos) return false;
+  reportError("Port " + port.m_Name + " cannot be flattened: " + port.m_FlattenProblem);
+  return true;
 }
 
 bool Forge::widthUnknown(const PortKind& selection, const PortRecord& port) {
