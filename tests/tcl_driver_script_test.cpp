@@ -193,7 +193,7 @@ const HeadCase kHeadCases[] = {
 
 // The names and port lines come first exactly as they always have (a bound that could not be
 // evaluated aside), and the new variables follow them; the lists of the unit in either
-// language come last (mixed_language_test.cpp checks them).
+// language and then the flat lists come last (mixed_language_test.cpp checks them).
 TEST(TclDriverHead, KeepsTheOldLinesAndAppendsTheDesignDetails) {
   for (const HeadCase& c : kHeadCases) {
     SCOPED_TRACE(c.name);
@@ -205,8 +205,11 @@ TEST(TclDriverHead, KeepsTheOldLinesAndAppendsTheDesignDetails) {
     if (!c.widths.empty()) {
       EXPECT_NE(rest.find("set PortWidth [ list  " + c.widths + " ]\n"), std::string::npos);
     }
+    // The flat form of record ports follows them.
+    const size_t flat = rest.find("\n# The Flat Form of Record Ports\n");
+    ASSERT_NE(flat, std::string::npos);
     if (!c.last.empty()) {
-      EXPECT_EQ(rest.substr(rest.size() - std::min(rest.size(), c.last.size())), c.last);
+      EXPECT_EQ(rest.substr(flat - std::min(flat, c.last.size()), c.last.size()), c.last);
     }
   }
 }
