@@ -87,15 +87,14 @@ inline std::unique_ptr<StbDataList> build(const Design& design) {
   return data;
 }
 
-/// Expands `templateText` (named t.tmpl) over `design` with a fresh processor.
-inline Run runOn(std::string_view templateText, const Design& design, bool traced = false) {
-  const std::unique_ptr<StbDataList> data = build(design);
+/// Expands `templateText` (named t.tmpl) over `data` with a fresh processor.
+inline Run runOn(std::string_view templateText, StbDataList& data, bool traced = false) {
   std::FILE* in = fileWith(templateText);
   std::FILE* out = std::tmpfile();
   std::FILE* debug = traced ? std::tmpfile() : nullptr;
   Run run;
   {
-    Forge forge(out, in, debug, data.get());
+    Forge forge(out, in, debug, &data);
     forge.setTemplateName("t.tmpl");
     run.completed = forge.processTemplate();
     run.status = forge.getResult(run.message);
@@ -109,6 +108,12 @@ inline Run runOn(std::string_view templateText, const Design& design, bool trace
   std::fclose(out);
   std::fclose(in);
   return run;
+}
+
+/// Expands `templateText` (named t.tmpl) over `design` with a fresh processor.
+inline Run runOn(std::string_view templateText, const Design& design, bool traced = false) {
+  const std::unique_ptr<StbDataList> data = build(design);
+  return runOn(templateText, *data, traced);
 }
 
 /// The message recorded for a template error on `line`.
