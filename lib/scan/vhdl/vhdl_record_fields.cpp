@@ -82,6 +82,7 @@ class Flattener {
       m_Path.emplace_back(record.fieldNames[i]);
       if (m_Out.size() >= kMaxLeaves) {
         tooMany();
+        m_Path.pop_back();
         return;
       }
       const SubtypeIndication& type = record.fieldTypes[i];
