@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "data/typed_lists.h"
 #include "engine/forge.h"
@@ -17,11 +18,11 @@ std::FILE* sink() {
   return devNull;
 }
 
-PortRecord* typedPort(const char* name, int32_t left, int32_t right, char dir, const char* type,
-                      PortTypeKind kind) {
-  auto* port = new PortRecord(name, left, right, dir);
-  port->m_DeclaredType = type;
-  port->m_Kind = kind;
+PortRecord typedPort(const char* name, int32_t left, int32_t right, char dir, const char* type,
+                     PortTypeKind kind) {
+  PortRecord port(name, left, right, dir);
+  port.m_DeclaredType = type;
+  port.m_Kind = kind;
   return port;
 }
 
@@ -40,17 +41,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (templateStream == nullptr) return 0;
 
   StbDataList design("proj", "Top_Level2", "top_pins", "vhd", "pinforge", "", "top", "today");
-  design.appendOwned(typedPort("clk", -1, -1, 'I', "std_ulogic", PortTypeKind::Bit));
-  design.appendOwned(
+  design.append(typedPort("clk", -1, -1, 'I', "std_ulogic", PortTypeKind::Bit));
+  design.append(
       typedPort("data", 7, 0, 'I', "std_logic_vector(WIDTH-1 downto 0)", PortTypeKind::BitVector));
-  design.appendOwned(new PortRecord("addr", 0, 3, 'O'));
-  design.appendOwned(new PortRecord("odd", 3, -2, 'B'));
-  design.appendOwned(typedPort("q", -1, -1, 'O', "trace_t", PortTypeKind::Record));
-  design.appendOwned(new PortRecord("n1", -1, -1, 'N'));
-  PortRecord* unknown =
+  design.append(PortRecord("addr", 0, 3, 'O'));
+  design.append(PortRecord("odd", 3, -2, 'B'));
+  design.append(typedPort("q", -1, -1, 'O', "trace_t", PortTypeKind::Record));
+  design.append(PortRecord("n1", -1, -1, 'N'));
+  PortRecord unknown =
       typedPort("wide", -1, -1, 'I', "std_logic_vector(N-1 downto 0)", PortTypeKind::BitVector);
-  unknown->setRangeUnknown(std::string(300, 'r'));
-  design.appendOwned(unknown);
+  unknown.setRangeUnknown(std::string(300, 'r'));
+  design.append(std::move(unknown));
   design.m_Generics = {
       {"WIDTH", "natural", "8", "8"}, {"N", "positive", "", ""}, {"P", "", "4", "4"}};
   design.m_Context = "library ieee;\n";

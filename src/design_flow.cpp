@@ -39,7 +39,7 @@ std::string currentDate() {
 /// True when `source` is the name the readers give the text of a -D, "-D NAME", rather than a
 /// design file.
 bool isMacroDefinition(const RunContext& context, std::string_view source) {
-  const auto& macros = context.m_ScanSettings.macros;
+  const auto& macros = context.scanSettings().macros;
   return source.starts_with("-D ") &&
          std::any_of(macros.begin(), macros.end(),
                      [&](const auto& macro) { return source.substr(3) == macro.first; });
@@ -48,7 +48,7 @@ bool isMacroDefinition(const RunContext& context, std::string_view source) {
 /// Reports each design file that could not be read, and each -D the readers refused, as an
 /// error; true when there was none.
 bool reportUnreadableFiles(RunContext& context) {
-  const std::vector<std::string>& unreadable = context.m_Extractor.unreadableFiles();
+  const std::vector<std::string>& unreadable = context.extractor().unreadableFiles();
   for (const std::string& file : unreadable) {
     std::string text;
     if (isMacroDefinition(context, file)) {
@@ -65,22 +65,22 @@ bool reportUnreadableFiles(RunContext& context) {
 
 /// Reports, as a warning, the -lang the design files seem to need, if any.
 void reportLanguageHint(RunContext& context) {
-  const std::string hint = languageHint(context.m_Extractor.files(), context.isVerilog());
+  const std::string hint = languageHint(context.extractor(), context.isVerilog());
   if (!hint.empty()) context.reportMessage(hint, RunContext::Severity::Warning);
 }
 
 /// Looks the module up; when it is missing, says so with the closest names and the language
 /// hint. True when found.
 bool findModule(RunContext& context) {
-  if (context.m_Extractor.selectDesignUnit("work", context.m_ModuleName.c_str(),
+  if (context.extractor().selectDesignUnit("work", context.moduleName().c_str(),
                                            ScanExtractor::SearchAllLibraries))
     return true;
   std::string text = "Declaration (Module ";
-  text += context.m_ModuleName.view();
+  text += context.moduleName().view();
   text += ") not found.";
   context.reportMessage(text, RunContext::Severity::Error);
   const std::string hint =
-      unitNotFoundHint(context.m_ModuleName.view(), context.m_Extractor.listUnits());
+      unitNotFoundHint(context.moduleName().view(), context.extractor().listUnits());
   if (!hint.empty()) context.reportMessage(hint, RunContext::Severity::Warning);
   reportLanguageHint(context);
   return false;
@@ -89,9 +89,9 @@ bool findModule(RunContext& context) {
 /// Reports each -g that names no generic of the found unit as an error, listing the unit's
 /// generics; true when every -g names one. Valid after checkUnitHeader.
 bool checkGenericOverrides(RunContext& context) {
-  for (const std::string& name : context.m_Extractor.unknownOverrides())
+  for (const std::string& name : context.extractor().unknownOverrides())
     context.reportMessage(
-        unknownGenericMessage(context.m_ModuleName.view(), name, context.m_Extractor.getGenerics(),
+        unknownGenericMessage(context.moduleName().view(), name, context.extractor().getGenerics(),
                               context.isVerilog()),
         RunContext::Severity::Error);
   return !context.hasErrors();
@@ -113,8 +113,8 @@ void startTrace(RunContext& context) {
 /// Expands a non-Tcl template with the template processor.
 bool runTemplateEngine(RunContext& context) {
   Forge forge(context.outputStream(), context.templateStream(), context.debugStream(),
-              context.m_DesignData.get());
-  forge.setTemplateName(context.m_TemplateFileName.view());
+              context.designData());
+  forge.setTemplateName(context.templateFileName().view());
   forge.processTemplate();
   for (const std::string& warning : forge.warnings())
     context.reportMessage("WARNING: " + warning, RunContext::Severity::Warning);
@@ -130,8 +130,7 @@ bool runTemplateEngine(RunContext& context) {
 
 /// The flow's stages in order, stopping at the first that fails.
 bool runStages(RunContext& context) {
-  context.m_Extractor.configure(context.m_ScanSettings);
-  context.m_Extractor.Parse(context.m_Language);
+  context.parseDesignFiles();
   return reportUnreadableFiles(context) && findModule(context) && runFoundUnit(context);
 }
 
@@ -143,10 +142,10 @@ bool runFoundUnit(RunContext& context) {
     return false;
   }
   if (!checkGenericOverrides(context)) return false;
-  if (context.m_Debug) startTrace(context);
+  if (context.debugMode()) startTrace(context);
   if (!createDesignData(context) || !buildPortList(context)) return false;
   buildUnitData(context);
-  if (Host::FileName(context.m_TemplateFileName.view()).GetExtension().Compare(".tcl", 0) != 0)
+  if (Host::FileName(context.templateFileName().view()).GetExtension().Compare(".tcl", 0) != 0)
     return runTemplateEngine(context);
   // The Tcl script writes the output by name, so the output is put in place first; the
   // previous one is kept aside until the run has ended.
@@ -160,23 +159,23 @@ bool runDesignFlow(RunContext& context) {
 }
 
 bool checkUnitHeader(RunContext& context) {
-  context.m_Extractor.getPorts();
-  if (!context.m_Extractor.unitHasErrors()) return true;
+  context.extractor().getPorts();
+  if (!context.extractor().unitHasErrors()) return true;
   std::string text = "Errors in the declaration of ";
-  text += context.m_ModuleName.view();
+  text += context.moduleName().view();
   text += "; see the messages above.";
   context.reportMessage(text, RunContext::Severity::Error);
   return false;
 }
 
 bool createDesignData(RunContext& context) {
-  const std::string title = titleOf(context.m_OutputFileName);
-  context.m_Date = Host::StringBase(currentDate());
+  const std::string title = titleOf(context.outputFileName());
+  context.setDate(currentDate());
 
-  context.m_DesignData.reset(new (std::nothrow) StbDataList(
-      context.m_ProjectName.c_str(), context.m_ModuleName.c_str(), context.m_OutputFileName.c_str(),
-      context.m_OutputExt.c_str(), "pinforge", "", title.c_str(), context.m_Date.c_str()));
-  if (!context.m_DesignData)
+  context.setDesignData(std::unique_ptr<StbDataList>(new (std::nothrow) StbDataList(
+      context.projectName().c_str(), context.moduleName().c_str(), context.outputFileName().c_str(),
+      context.outputExt().c_str(), "pinforge", "", title.c_str(), context.date().c_str())));
+  if (context.designData() == nullptr)
     context.reportMessage("FATAL: Unable to allocate enough memory for Forge.\n",
                           RunContext::Severity::Error);
   return !context.hasErrors();

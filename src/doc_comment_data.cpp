@@ -23,12 +23,8 @@ void attachDocComments(StbDataList& data, ScanExtractor& extractor) {
     const ScanDocs& docs = extractor.getDocComments();
     design.m_Description = docs.unit;
     design.m_GenericDocs = docTexts(docs.generics, design.m_Generics.size());
-    size_t count = 0;
-    for (List_element* at = design.m_Head; at != nullptr; at = at->m_Next) ++count;
-    design.m_PortDocs = docTexts(docs.ports, count);
-    size_t index = 0;
-    for (List_element* at = design.m_Head; at != nullptr; at = at->m_Next)
-      static_cast<PortRecord*>(static_cast<Object_element*>(at)->m_Object)->m_Doc =
-          &design.m_PortDocs[index++];
+    design.m_PortDocs = docTexts(docs.ports, design.size());
+    for (size_t index = 0; index < design.size(); ++index)
+      design[index].m_Doc = &design.m_PortDocs[index];
   };
 }

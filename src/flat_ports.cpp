@@ -3,8 +3,10 @@
 // the whole port, so that a wrapper is never written with part of a record.
 #include "flat_ports.h"
 
+#include <algorithm>
 #include <bit>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -32,18 +34,28 @@ std::string joined(const std::vector<std::string>& path, char separator) {
   return out;
 }
 
+/// Whether `type` names integer, natural or positive, letter case ignored: their ranges give
+/// values, not bits.
+bool isIntegerName(std::string_view type) {
+  std::string lower(type);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower == "integer" || lower == "natural" || lower == "positive";
+}
+
 /// The bounds a field's record gets, as a port's: an integer range gives the bits its largest
 /// value needs, -1/-1 stands for a single bit or a range that could not be evaluated.
-std::pair<int32_t, int32_t> boundsOf(const ScanPort& leaf) {
+std::pair<int64_t, int64_t> boundsOf(const ScanPort& leaf) {
   if (!leaf.hasRange() || leaf.rangeUnknown()) return {-1, -1};
-  int32_t left = 0;
-  int32_t right = 0;
+  int64_t left = 0;
+  int64_t right = 0;
   leaf.getBounds(left, right);
-  if (leaf.kind() != ScanPort::Kind::Integer) return {left, right};
-  const int32_t largest = std::max(left, right);
-  const int32_t high =
-      largest > 0 ? static_cast<int32_t>(std::bit_width(static_cast<uint32_t>(largest))) - 1 : 0;
-  return leaf.isAscending() != 0 ? std::pair{0, high} : std::pair{high, 0};
+  if (!isIntegerName(leaf.typeName())) return {left, right};
+  const int64_t largest = std::max(left, right);
+  const int64_t high =
+      largest > 0 ? static_cast<int64_t>(std::bit_width(static_cast<uint64_t>(largest))) - 1 : 0;
+  return leaf.isAscending() != 0 ? std::pair<int64_t, int64_t>{0, high}
+                                 : std::pair<int64_t, int64_t>{high, 0};
 }
 
 /// Why `leaf` cannot be a port of the flat form; empty when it can.
@@ -72,8 +84,8 @@ PortRecord fieldRecord(const PortRecord& port, const ScanField& field, std::stri
   record.m_Kind = kindOf(leaf.kind());
   record.m_Mode = port.m_Mode;
   if (leaf.hasRange() && !leaf.rangeUnknown()) {
-    int32_t declaredLeft = 0;
-    int32_t declaredRight = 0;
+    int64_t declaredLeft = 0;
+    int64_t declaredRight = 0;
     leaf.getBounds(declaredLeft, declaredRight);
     record.m_DeclaredRange =
         PortRecord::DeclaredRange{declaredLeft, declaredRight, leaf.isAscending() != 0};

@@ -33,13 +33,13 @@ const char* firstArgument(const UT_CMDARGS& parser, const char* name) {
 
 /// The -lang value decides the reader; an unknown value is read as VHDL, with a warning.
 void selectLanguage(RunContext& context, const UT_CMDARGS& parser) {
-  context.m_Language = ScanExtractor::Vhdl;
+  context.setLanguage(ScanExtractor::Vhdl);
   const char* language = firstArgument(parser, "-lang");
   if (language == nullptr) return;
   const Host::StringBase value(language);
   for (std::string_view name : {"verilog", "systemverilog", "sv"})
     if (value.Compare(name, 1) == 0) {
-      context.m_Language = ScanExtractor::Verilog;
+      context.setLanguage(ScanExtractor::Verilog);
       return;
     }
   if (value.Compare("vhdl", 1) == 0) return;
@@ -53,11 +53,11 @@ void selectLanguage(RunContext& context, const UT_CMDARGS& parser) {
 
 /// Without -lang, design files that all carry a Verilog extension are read as Verilog.
 void detectLanguage(RunContext& context, const UT_CMDARGS& parser) {
-  const std::vector<ScanExtractor::RegisteredFile>& files = context.m_Extractor.files();
+  const std::vector<ScanExtractor::RegisteredFile>& files = context.extractor().files();
   if (parser.findsw("-lang") || files.empty()) return;
   for (const ScanExtractor::RegisteredFile& file : files)
     if (!hasVerilogExtension(file.path)) return;
-  context.m_Language = ScanExtractor::Verilog;
+  context.setLanguage(ScanExtractor::Verilog);
 }
 
 /// What -template reads: the file the template search finds, else the name as given so that
@@ -171,8 +171,7 @@ void registerLibraries(RunContext& context, const UT_CMDARGS& parser) {
   for (uint16_t index = 0;; ++index) {
     const UT_CMDSWINFO* occurrence = parser.getsw("-lib", index);
     if (occurrence == nullptr) return;
-    if (const char* library = occurrence->getargtxt(0))
-      context.m_LibraryName = std::string_view(library);
+    if (const char* library = occurrence->getargtxt(0)) context.setLibraryName(library);
     for (uint16_t file = 1; const char* name = occurrence->getargtxt(file); ++file)
       context.registerDesignFile(name);
   }
@@ -181,9 +180,9 @@ void registerLibraries(RunContext& context, const UT_CMDARGS& parser) {
 /// True when the module, project and input file names were given and the output and template
 /// streams are open.
 bool checkRequiredInputs(const RunContext& context) {
-  return context.m_ModuleName.Compare(kUndefinedName, 0) != 0 &&
-         context.m_ProjectName.Compare(kUndefinedName, 0) != 0 &&
-         context.m_InputFileName.Compare(kUndefinedName, 0) != 0 &&
+  return context.moduleName().Compare(kUndefinedName, 0) != 0 &&
+         context.projectName().Compare(kUndefinedName, 0) != 0 &&
+         context.inputFileName().Compare(kUndefinedName, 0) != 0 &&
          context.outputStream() != nullptr && context.templateStream() != nullptr;
 }
 
@@ -192,11 +191,9 @@ bool checkRequiredInputs(const RunContext& context) {
 /// the design flow will not run. Returns false in that case.
 bool readRunOptions(RunContext& context, const UT_CMDARGS& parser, std::FILE* messageStream) {
   bool opened = true;
-  if (const char* module = firstArgument(parser, "-module"))
-    context.m_ModuleName = std::string_view(module);
-  context.m_Debug = parser.findsw("-a");
-  if (const char* project = firstArgument(parser, "-prj"))
-    context.m_ProjectName = std::string_view(project);
+  if (const char* module = firstArgument(parser, "-module")) context.setModuleName(module);
+  context.setDebugMode(parser.findsw("-a"));
+  if (const char* project = firstArgument(parser, "-prj")) context.setProjectName(project);
   std::string why;
   if (const char* name = firstArgument(parser, "-template");
       name && !context.openTemplateFile(templatePath(name).c_str(), why)) {
@@ -222,9 +219,9 @@ bool settleOutput(RunContext& context, bool flowRan, bool failed, bool deleteOnE
   if (flowRan && !(failed && deleteOnError)) {
     settled = context.commitOutput() && settled;
   } else {
-    context.m_Output.discard();
+    context.discardOutput();
   }
-  if (failed && deleteOnError) context.m_Output.removeWritten();
+  if (failed && deleteOnError) context.removeWrittenOutput();
   return settled;
 }
 
@@ -250,7 +247,7 @@ void writeMissingSwitches(const RunContext& context, const UT_CMDARGS& parser,
     text += usageOf(name);
     text += '\n';
   };
-  if (context.m_InputFileName.Compare(kUndefinedName, 0) == 0) missing("-lib");
+  if (context.inputFileName().Compare(kUndefinedName, 0) == 0) missing("-lib");
   for (const char* name : {"-module", "-prj", "-template", "-o"})
     if (!parser.findsw(name)) missing(name);
   writeText(messageStream, text);
@@ -279,7 +276,7 @@ std::optional<int> answerInformationRequest(const ArgumentVector& arguments) {
 /// the readers printed an error (a design file missing or unreadable, a syntax error) or a -g,
 /// -D or -I is malformed.
 int listDesignUnits(RunContext& context, const UT_CMDARGS& parser) {
-  if (context.m_InputFileName.Compare(kUndefinedName, 0) == 0) {
+  if (context.inputFileName().Compare(kUndefinedName, 0) == 0) {
     std::string text = "pinforge: missing ";
     text += usageOf("-lib");
     writeLine(stderr, text);
@@ -287,16 +284,15 @@ int listDesignUnits(RunContext& context, const UT_CMDARGS& parser) {
     return 1;
   }
   if (!readScanSettings(context, parser)) return 1;
-  context.m_Extractor.configure(context.m_ScanSettings);
-  context.m_Extractor.Parse(context.m_Language);
+  context.parseDesignFiles();
   std::string listing;
-  for (const ScanUnitInfo& unit : context.m_Extractor.listUnits()) {
+  for (const ScanUnitInfo& unit : context.extractor().listUnits()) {
     listing += unit.library + ' ' + unit.kind + ' ' + unit.name + ' ' + unit.file + ':';
     listing += std::to_string(unit.line);
     listing += '\n';
   }
   writeText(stdout, listing);
-  return context.m_Extractor.errorCount() == 0 ? 0 : 1;
+  return context.extractor().errorCount() == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -307,7 +303,7 @@ bool readScanSettings(RunContext& context, const UT_CMDARGS& parser) {
     context.reportMessage(text, RunContext::Severity::Error);
     wellFormed = false;
   };
-  ScanSettings& settings = context.m_ScanSettings;
+  ScanSettings settings = context.scanSettings();
   for (uint16_t index = 0; const UT_CMDSWINFO* occurrence = parser.getsw("-g", index); ++index) {
     const std::string_view word = occurrence->getargtxt(0);
     const size_t equals = word.find('=');
@@ -333,6 +329,9 @@ bool readScanSettings(RunContext& context, const UT_CMDARGS& parser) {
   }
   for (uint16_t index = 0; const UT_CMDSWINFO* occurrence = parser.getsw("-I", index); ++index)
     settings.includeDirectories.emplace_back(occurrence->getargtxt(0));
+  if (context.moduleName().Compare(kUndefinedName, 0) != 0)
+    settings.unit = std::string(context.moduleName().view());
+  context.setScanSettings(std::move(settings));
   return wellFormed;
 }
 
@@ -376,11 +375,9 @@ int runFrontEnd(int argc, char** argv) {
     return runProject(context, parser, messageStream);
   bool fatal = !readRunOptions(context, parser, messageStream);
   fatal = !readScanSettings(context, parser) || fatal;
-  if (context.m_ModuleName.Compare(kUndefinedName, 0) != 0)
-    context.m_ScanSettings.unit = std::string(context.m_ModuleName.view());
   bool flowRan = false;
   if (!checkRequiredInputs(context)) {
-    if (context.m_Debug) context.dumpContext();
+    if (context.debugMode()) context.dumpContext();
     writeMissingSwitches(context, parser, messageStream);
     writeUsage(messageStream);
     fatal = true;
@@ -389,6 +386,6 @@ int runFrontEnd(int argc, char** argv) {
     flowRan = true;
   }
   // An error the readers printed fails the run even when the unit could be read.
-  const bool readerErrors = flowRan && context.m_Extractor.errorCount() > 0;
+  const bool readerErrors = flowRan && context.extractor().errorCount() > 0;
   return finishRun(context, parser, flowRan, fatal || context.hasErrors() || readerErrors) ? 1 : 0;
 }

@@ -20,5 +20,6 @@ inline constexpr const char* kUsageText =
 int runFrontEnd(int argc, char** argv);
 
 /// Reads every -g, -D and -I into the context's reader settings, reporting each malformed one
-/// as an error; true when all were well formed.
+/// as an error, and names the unit the run reads there once the module name is known; true
+/// when all were well formed.
 bool readScanSettings(RunContext& context, const UT_CMDARGS& parser);

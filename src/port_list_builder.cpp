@@ -6,7 +6,6 @@
 #include <bit>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,8 +25,8 @@ enum class RangeKind { None, To, Downto };
 
 /// The bounds of one port as its record and the debug line show them: -1 when it has none.
 struct Bounds {
-  int32_t left = -1;
-  int32_t right = -1;
+  int64_t left = -1;
+  int64_t right = -1;
   RangeKind kind = RangeKind::None;
 };
 
@@ -42,28 +41,6 @@ char directionLetter(int code) {
     default:
       return 'O';
   }
-}
-
-PortTypeKind kindOf(const ScanPort& port) {
-  switch (port.direction() == ScanPort::InterfacePort ? ScanPort::Kind::Interface : port.kind()) {
-    case ScanPort::Kind::Bit:
-      return PortTypeKind::Bit;
-    case ScanPort::Kind::BitVector:
-      return PortTypeKind::BitVector;
-    case ScanPort::Kind::Integer:
-      return PortTypeKind::Integer;
-    case ScanPort::Kind::Record:
-      return PortTypeKind::Record;
-    case ScanPort::Kind::Array:
-      return PortTypeKind::Array;
-    case ScanPort::Kind::Enum:
-      return PortTypeKind::Enum;
-    case ScanPort::Kind::Interface:
-      return PortTypeKind::Interface;
-    case ScanPort::Kind::Other:
-      break;
-  }
-  return PortTypeKind::Other;
 }
 
 PortMode modeOf(int direction) {
@@ -92,20 +69,20 @@ bool isIntegerType(const Host::StringBase& type) {
 }
 
 /// floor(log2(value)) for a positive value, exactly.
-int32_t floorLog2(int32_t value) {
-  return static_cast<int32_t>(std::bit_width(static_cast<uint32_t>(value))) - 1;
+int64_t floorLog2(int64_t value) {
+  return static_cast<int64_t>(std::bit_width(static_cast<uint64_t>(value))) - 1;
 }
 
 /// Replaces the bounds of an integer range by the bits its largest value needs, written from
 /// the high bit down to 0 when the range falls.
 void applyIntegerRule(RunContext& context, const ScanPort& port, Bounds& bounds) {
-  const int32_t largest = std::max(bounds.left, bounds.right);
+  const int64_t largest = std::max(bounds.left, bounds.right);
   bounds.left = 0;
   bounds.right = largest > 0 ? floorLog2(largest) : 0;
   if (port.isAscending() == 0) std::swap(bounds.left, bounds.right);
 
   std::string text = "WARNING: Module ";
-  text += context.m_ModuleName.view();
+  text += context.moduleName().view();
   text += "(Line ";
   text += std::to_string(port.sourceLine());
   text += "): INTEGER RANGE is only supported for schematic symbol generation.";
@@ -155,12 +132,12 @@ std::string interfaceInstance(RunContext& context, const ScanPort& port) {
   const std::string& declared = port.declaredType();
   std::string name = declared.substr(0, declared.find('.'));
   if (name.empty() || name == "interface") return {};
-  const std::vector<ScanGeneric> parameters = context.m_Extractor.interfaceParameters(name);
+  const std::vector<ScanGeneric> parameters = context.extractor().interfaceParameters(name);
   std::string assignments;
   for (const ScanGeneric& parameter : parameters) {
     const std::string* value = nullptr;
     // A name given twice takes its last -g.
-    for (const auto& [overridden, text] : context.m_ScanSettings.genericOverrides)
+    for (const auto& [overridden, text] : context.scanSettings().genericOverrides)
       if (overridden == parameter.name) value = &text;
     if (value == nullptr) continue;
     assignments += assignments.empty() ? " #(." : ", .";
@@ -183,20 +160,6 @@ void printDebugLine(std::FILE* stream, const ScanPort& port, const Bounds& bound
   }
   line += ';';
   writeLine(stream, line);
-}
-
-GenericKind genericKindOf(ScanGeneric::Kind kind) {
-  switch (kind) {
-    case ScanGeneric::Kind::Type:
-      return GenericKind::Type;
-    case ScanGeneric::Kind::Package:
-      return GenericKind::Package;
-    case ScanGeneric::Kind::Subprogram:
-      return GenericKind::Subprogram;
-    case ScanGeneric::Kind::Constant:
-      break;
-  }
-  return GenericKind::Constant;
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -223,64 +186,67 @@ std::string valueOf(const ScanGeneric& generic, bool verilog) {
 }
 
 GenericRecord genericRecord(const ScanGeneric& generic, bool verilog) {
-  return GenericRecord{generic.name,
-                       generic.typeText,
-                       generic.defaultText,
-                       valueOf(generic, verilog),
-                       genericKindOf(generic.kind),
-                       generic.unpackedDims};
+  return GenericRecord{generic.name,        generic.typeText,
+                       generic.defaultText, valueOf(generic, verilog),
+                       generic.kind,        generic.unpackedDims};
+}
+
+/// The program's record of `port`, whose record bounds are `bounds`.
+PortRecord portRecordOf(RunContext& context, const ScanPort& port, const Bounds& bounds) {
+  PortRecord record(port.name(), bounds.left, bounds.right, directionLetter(port.direction()));
+  record.m_DeclaredType = port.declaredType();
+  record.m_Default = port.defaultText();
+  record.m_Kind =
+      port.direction() == ScanPort::InterfacePort ? PortTypeKind::Interface : port.kind();
+  record.m_Mode = modeOf(port.direction());
+  if (port.hasRange()) {
+    int64_t left = 0;
+    int64_t right = 0;
+    port.getBounds(left, right);
+    record.m_DeclaredRange = PortRecord::DeclaredRange{left, right, port.isAscending() != 0};
+  }
+  if (port.rangeUnknown()) record.setRangeUnknown(port.rangeProblem());
+  record.m_Unpacked = port.unpackedDims();
+  record.m_UnpackedCount = port.unpackedCount();
+  if (record.m_Kind == PortTypeKind::Interface)
+    record.m_InterfaceInstance = interfaceInstance(context, port);
+  return record;
 }
 
 }  // namespace
 
 bool buildPortList(RunContext& context) {
-  const ScanPortList* ports = context.m_Extractor.getPorts();
+  const ScanPortList* ports = context.extractor().getPorts();
   for (const ScanPort* port = ports != nullptr ? ports->firstPort() : nullptr; port != nullptr;
        port = ports->nextPort(port)) {
     const Bounds bounds = boundsOf(context, *port);
-    auto record = std::make_unique<PortRecord>(port->name(), bounds.left, bounds.right,
-                                               directionLetter(port->direction()));
-    record->m_DeclaredType = port->declaredType();
-    record->m_Default = port->defaultText();
-    record->m_Kind = kindOf(*port);
-    record->m_Mode = modeOf(port->direction());
-    if (port->hasRange()) {
-      int32_t left = 0;
-      int32_t right = 0;
-      port->getBounds(left, right);
-      record->m_DeclaredRange = PortRecord::DeclaredRange{left, right, port->isAscending() != 0};
-    }
-    if (port->rangeUnknown()) record->setRangeUnknown(port->rangeProblem());
-    record->m_Unpacked = port->unpackedDims();
-    record->m_UnpackedCount = port->unpackedCount();
-    if (record->m_Kind == PortTypeKind::Interface)
-      record->m_InterfaceInstance = interfaceInstance(context, *port);
-    addFlatFields(*record, *port, context.m_Extractor.selectedLibrary());
-    context.m_DesignData->appendOwned(record.release());
-    if (context.m_Debug)
+    PortRecord record = portRecordOf(context, *port, bounds);
+    addFlatFields(record, *port, context.extractor().selectedLibrary());
+    context.designData()->append(std::move(record));
+    if (context.debugMode())
       printDebugLine(context.messageStream(), *port, bounds, context.isVerilog());
   }
-  checkFlatNames(*context.m_DesignData);
+  checkFlatNames(*context.designData());
   return !context.hasErrors();
 }
 
 void buildUnitData(RunContext& context) {
-  StbDataList& data = *context.m_DesignData;
+  StbDataList& data = *context.designData();
   const bool verilog = context.isVerilog();
   data.m_Language = verilog ? DesignLanguage::Verilog : DesignLanguage::Vhdl;
-  data.m_Library = context.m_Extractor.selectedLibrary();
-  data.m_Context = verilog ? context.m_Extractor.getContext()
-                           : contextForLibrary(context.m_Extractor.getContext(), data.m_Library);
+  data.m_Library = context.extractor().selectedLibrary();
+  data.m_Context = verilog ? context.extractor().getContext()
+                           : contextForLibrary(context.extractor().getContext(), data.m_Library);
   data.m_Generics.clear();
-  for (const ScanGeneric& generic : context.m_Extractor.getGenerics()) {
+  for (const ScanGeneric& generic : context.extractor().getGenerics()) {
     GenericRecord record = genericRecord(generic, verilog);
     // A name given twice takes its last -g.
-    for (const auto& [name, value] : context.m_ScanSettings.genericOverrides)
+    for (const auto& [name, value] : context.scanSettings().genericOverrides)
       if (sameName(name, generic.name, verilog)) record.m_Value = value;
     data.m_Generics.push_back(std::move(record));
   }
   data.m_Localparams.clear();
-  for (const ScanGeneric& localparam : context.m_Extractor.getHeaderLocalparams())
+  for (const ScanGeneric& localparam : context.extractor().getHeaderLocalparams())
     data.m_Localparams.push_back(genericRecord(localparam, verilog));
-  attachDocComments(data, context.m_Extractor);
+  attachDocComments(data, context.extractor());
 }

@@ -4,6 +4,7 @@
 // unit that fails is reported and skipped without stopping the others.
 #include "project_run.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -82,49 +83,61 @@ std::string outputNameFor(std::string_view pattern, std::string_view unit) {
   return name;
 }
 
+/// The stages judge by the run's error count, so each unit counts from none; the run's earlier
+/// errors come back when the unit is done.
+class UnitErrorCount {
+ public:
+  explicit UnitErrorCount(RunContext& context)
+      : m_Context(context), m_Before(context.errorCount()) {
+    context.setErrorCount(0);
+  }
+  ~UnitErrorCount() { m_Context.setErrorCount(m_Context.errorCount() + m_Before); }
+  UnitErrorCount(const UnitErrorCount&) = delete;
+  UnitErrorCount& operator=(const UnitErrorCount&) = delete;
+
+ private:
+  RunContext& m_Context;
+  uint32_t m_Before;
+};
+
 /// One unit's run on the shared context: its output opened (its folder made), the stages of a
 /// single run, the output settled. True when the unit got its output without an error.
 bool documentUnit(RunContext& context, const ScanUnitInfo& unit, std::string_view outputPattern,
                   bool deleteOnError) {
-  // The stages judge by the run's error count, so each unit starts from none.
-  const uint32_t errorsBefore = context.m_ErrorCount;
-  context.m_ErrorCount = 0;
-  context.m_ModuleName = std::string_view(unit.name);
-  context.m_DesignData.reset();
+  const UnitErrorCount counting(context);
+  context.setModuleName(unit.name);
+  context.setDesignData(nullptr);
   const std::string output = outputNameFor(outputPattern, unit.name);
   std::string why;
   std::error_code made;
   const std::filesystem::path folder = std::filesystem::path(output).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, made);
-  if (!context.openTemplateFile(context.m_TemplateFileName.c_str(), why)) {
+  if (!context.openTemplateFile(context.templateFileName().c_str(), why)) {
     context.reportMessage("Unable to open template file " +
-                              std::string(context.m_TemplateFileName.view()) + ": " + why,
+                              std::string(context.templateFileName().view()) + ": " + why,
                           RunContext::Severity::Error);
-    context.m_ErrorCount += errorsBefore;
     return false;
   }
   if (!context.openOutput(output.c_str(), why)) {
     context.reportMessage(
         "Unable to write the output of " + unit.name + " to " + output + ": " + why,
         RunContext::Severity::Error);
-    context.m_ErrorCount += errorsBefore;
     return false;
   }
-  const bool selected = context.m_Extractor.selectDesignUnit(
+  const bool selected = context.extractor().selectDesignUnit(
       unit.library.c_str(), unit.name.c_str(), ScanExtractor::SearchNamedLibraryOnly);
   const bool ran = selected && runFoundUnit(context);
   context.closeTraceFile();
-  const bool failed = !ran || context.m_ErrorCount != 0;
+  const bool failed = !ran || context.hasErrors();
   bool settled = context.closeOutput();
   if (failed && deleteOnError) {
-    context.m_Output.discard();
-    context.m_Output.removeWritten();
+    context.discardOutput();
+    context.removeWrittenOutput();
   } else {
     settled = context.commitOutput() && settled;
   }
   writeLine(stdout, "pinforge: " + unit.name +
                         (failed || !settled ? " failed, see above" : " -> " + output));
-  context.m_ErrorCount += errorsBefore;
   return !failed && settled;
 }
 
@@ -144,7 +157,7 @@ int runProject(RunContext& context, const UT_CMDARGS& parser, std::FILE* message
   for (const auto& [name, value] :
        {std::pair{"-prj", project}, std::pair{"-template", templateName}, std::pair{"-o", output}})
     if (value == nullptr) missing += std::string("pinforge: missing ") + name + '\n';
-  if (context.m_InputFileName.Compare(kUndefinedName, 0) == 0)
+  if (context.inputFileName().Compare(kUndefinedName, 0) == 0)
     missing += "pinforge: missing -lib\n";
   if (!missing.empty()) {
     writeText(messageStream, missing);
@@ -157,30 +170,28 @@ int runProject(RunContext& context, const UT_CMDARGS& parser, std::FILE* message
                                  output);
     return 1;
   }
-  context.m_ProjectName = std::string_view(project);
-  context.m_TemplateFileName = findTemplate(templateName).value_or(templateName);
+  context.setProjectName(project);
   std::string why;
-  if (!context.openTemplateFile(context.m_TemplateFileName.c_str(), why)) {
+  if (!context.openTemplateFile(findTemplate(templateName).value_or(templateName).c_str(), why)) {
     writeLine(messageStream,
               std::string("pinforge: Unable to open template file ") + templateName + ": " + why);
     return 1;
   }
   if (!readScanSettings(context, parser)) return 1;
-  context.m_Extractor.configure(context.m_ScanSettings);
-  context.m_Extractor.Parse(context.m_Language);
-  for (const std::string& file : context.m_Extractor.unreadableFiles())
+  context.parseDesignFiles();
+  for (const std::string& file : context.extractor().unreadableFiles())
     context.reportMessage("Unable to read design file " + file + "; see the messages above.",
                           RunContext::Severity::Error);
   // An error met while reading a file may hide a unit that the pattern would have matched,
   // so it fails the run even when every unit found was written.
   bool failed =
-      !context.m_Extractor.unreadableFiles().empty() || context.m_Extractor.errorCount() != 0;
+      !context.extractor().unreadableFiles().empty() || context.extractor().errorCount() != 0;
 
   const bool foldCase = !context.isVerilog();
   std::set<std::pair<std::string, std::string>> done;
   size_t count = 0;
   size_t failures = 0;
-  for (const ScanUnitInfo& unit : context.m_Extractor.listUnits()) {
+  for (const ScanUnitInfo& unit : context.extractor().listUnits()) {
     if (!isDocumented(unit) || !matches(unit.name, pattern, foldCase)) continue;
     // A unit declared twice in a library is documented once, as a single run would find it.
     std::string key = unit.name;

@@ -109,6 +109,11 @@ bool RunContext::registerDesignFile(const char* name) {
   return Host::File::isfile(name);
 }
 
+void RunContext::parseDesignFiles() {
+  m_Extractor.configure(m_ScanSettings);
+  m_Extractor.Parse(m_Language);
+}
+
 void RunContext::reportMessage(std::string_view text, Severity severity) {
   std::string line = "pinforge:";
   line += text;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "data/typed_lists.h"
 #include "owned_stream.h"
@@ -75,19 +76,72 @@ class RunContext {
   /// Writes the Tcl driver script for a ".tcl" template and runs the script shell on it.
   bool runTclGenerator();
 
+  /// Closes the output and drops what was written to it; a previous output stays as it was.
+  void discardOutput() { m_Output.discard(); }
+  /// Removes the output this run wrote, if it is still the run's file; the previous output
+  /// that commitOutput(true) kept takes its place again.
+  void removeWrittenOutput() { m_Output.removeWritten(); }
+  /// Hands the reader settings to the extractor and has it read the registered design files
+  /// in the run's language.
+  void parseDesignFiles();
+
+  ScanExtractor& extractor() { return m_Extractor; }
+  const ScanExtractor& extractor() const { return m_Extractor; }
+  /// What -g, -D and -I ask of the readers; parseDesignFiles hands it to the extractor.
+  const ScanSettings& scanSettings() const { return m_ScanSettings; }
+  void setScanSettings(ScanSettings settings) { m_ScanSettings = std::move(settings); }
+  ScanExtractor::Language language() const { return m_Language; }
+  void setLanguage(ScanExtractor::Language language) { m_Language = language; }
   /// True when the design files are read as Verilog or SystemVerilog.
   bool isVerilog() const { return m_Language == ScanExtractor::Verilog; }
+  /// The design data; null until the design flow creates it once the unit is found. The
+  /// expansion only borrows it.
+  StbDataList* designData() const { return m_DesignData.get(); }
+  void setDesignData(std::unique_ptr<StbDataList> data) { m_DesignData = std::move(data); }
+  std::unique_ptr<StbDataList> takeDesignData() { return std::move(m_DesignData); }
+  /// True in debug mode (-a): a trace file, one line per port, the script shell's script kept.
+  bool debugMode() const { return m_Debug; }
+  void setDebugMode(bool on) { m_Debug = on; }
+
   /// The open streams of the run's files; null before they open and after they close.
   std::FILE* errorStream() const { return m_ErrorFile.stream(); }
   std::FILE* outputStream() const { return m_Output.stream(); }
   std::FILE* templateStream() const { return m_TemplateStream.get(); }
   std::FILE* debugStream() const { return m_TraceFile.stream(); }
 
+  /// The run's names; kUndefinedName for one the command line did not give. The file names
+  /// are those the operations above opened or registered last.
+  const Host::StringBase& moduleName() const { return m_ModuleName; }
+  void setModuleName(std::string_view name) { m_ModuleName = name; }
+  const Host::StringBase& projectName() const { return m_ProjectName; }
+  void setProjectName(std::string_view name) { m_ProjectName = name; }
+  /// The library design files are registered under ("work" until a -lib names another).
+  const Host::StringBase& libraryName() const { return m_LibraryName; }
+  void setLibraryName(std::string_view name) { m_LibraryName = name; }
+  const Host::StringBase& outputExt() const { return m_OutputExt; }
+  const Host::StringBase& outputFileName() const { return m_OutputFileName; }
+  const Host::StringBase& inputFileName() const { return m_InputFileName; }
+  const Host::StringBase& templateFileName() const { return m_TemplateFileName; }
+  const Host::StringBase& errorFileName() const { return m_ErrorFileName; }
+  /// Empty: no switch sets them.
+  const Host::StringBase& projectFileName() const { return m_ProjectFileName; }
+  const Host::StringBase& libLocation() const { return m_LibLocation; }
+  /// The run's time stamp, set when the design data is created.
+  const Host::StringBase& date() const { return m_Date; }
+  void setDate(std::string_view date) { m_Date = date; }
+
+  /// Every message reported so far, each as its "pinforge:" line.
+  const Host::StringBase& errorText() const { return m_ErrorText; }
+  uint32_t warningCount() const { return m_WarningCount; }
+  uint32_t errorCount() const { return m_ErrorCount; }
+  /// Lets a stage that judges by the error count start from another one (a project run counts
+  /// each unit's errors on their own).
+  void setErrorCount(uint32_t count) { m_ErrorCount = count; }
+
+ private:
   ScanExtractor m_Extractor;
-  /// What -g, -D and -I ask of the readers; handed to the extractor before it parses.
   ScanSettings m_ScanSettings;
   ScanExtractor::Language m_Language = ScanExtractor::Vhdl;
-  /// Created by the design flow once the unit is found; the expansion only borrows it.
   std::unique_ptr<StbDataList> m_DesignData;
   bool m_Debug = false;
   Host::OutputFile m_Output;
@@ -110,8 +164,6 @@ class RunContext {
   Host::StringBase m_ErrorText;
   uint32_t m_WarningCount = 0;
   uint32_t m_ErrorCount = 0;
-
- private:
   int m_OutputStream = 0;  ///< see outputStandardStream()
 
   /// "Unable to <action> <what> <name>: <why>" as an error.

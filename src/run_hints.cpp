@@ -1,20 +1,17 @@
 // Hints stay outside the readers: they look only at what the readers list and at the design
-// files' names and first lines, so a reader that lists nothing simply gives no hint.
+// files' names and first lines as the readers read them, so a reader that lists nothing simply
+// gives no hint. Letters fold as ASCII, whatever the locale.
 #include "run_hints.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
-#include <cstdio>
 #include <numeric>
 #include <unordered_set>
 #include <utility>
 
-#include "owned_stream.h"
-
 namespace {
 
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string lowered(std::string_view text) {
   std::string result(text);
@@ -60,16 +57,13 @@ size_t editDistance(std::string_view a, std::string_view b, size_t limit, size_t
 }
 
 bool isIdentifierChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-/// The name of the first "entity NAME is" that begins a line in the file's first 64 KiB;
-/// empty when there is none or the file cannot be read.
-std::string declaredEntity(const std::string& path) {
-  const OwnedStream file(std::fopen(path.c_str(), "rb"));
-  if (!file) return std::string();
-  std::string text(64 * 1024, '\0');
-  text.resize(std::fread(text.data(), 1, text.size(), file.get()));
+/// The name of the first "entity NAME is" that begins a line in the first 64 KiB of `file`;
+/// empty when there is none.
+std::string declaredEntity(std::string_view file) {
+  const std::string_view text = file.substr(0, 64 * 1024);
   size_t at = 0;
   while (at < text.size()) {
     const size_t end = std::min(text.find('\n', at), text.size());
@@ -145,8 +139,8 @@ std::string unitNotFoundHint(std::string_view wanted, const std::vector<ScanUnit
   return text + ".";
 }
 
-std::string languageHint(const std::vector<ScanExtractor::RegisteredFile>& files, bool verilog) {
-  for (const ScanExtractor::RegisteredFile& file : files) {
+std::string languageHint(const ScanExtractor& extractor, bool verilog) {
+  for (const ScanExtractor::RegisteredFile& file : extractor.files()) {
     if (!verilog && hasVerilogExtension(file.path)) {
       const bool system = endsWithAny(file.path, {".sv", ".svh"});
       return file.path + " looks like " + (system ? "SystemVerilog" : "Verilog") +
@@ -155,7 +149,7 @@ std::string languageHint(const std::vector<ScanExtractor::RegisteredFile>& files
     if (!verilog) continue;
     if (endsWithAny(file.path, {".vhd", ".vhdl"}))
       return file.path + " looks like VHDL; read it with -lang vhdl.";
-    if (const std::string entity = declaredEntity(file.path); !entity.empty())
+    if (const std::string entity = declaredEntity(extractor.fileText(file.path)); !entity.empty())
       return file.path + " looks like VHDL (it declares entity " + entity +
              "); read it with -lang vhdl.";
   }

@@ -2,6 +2,7 @@
 // data (ports, generics, declared types, context, library, design files, unpacked dimensions)
 // as Tcl variables, appends the Tcl template's text, and runs the script shell `runscr` on it,
 // found beside this program or else on PATH.
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -79,7 +80,7 @@ std::string quotedItem(std::string_view text) { return " \"" + tclEscaped(text) 
 
 /// One bound as a list item: empty when the range could not be evaluated, so a template that
 /// computes with it fails instead of using a wrong width.
-std::string boundItem(const PortRecord& port, int32_t bound) {
+std::string boundItem(const PortRecord& port, int64_t bound) {
   return port.isRangeUnknown() ? std::string(" \"\"") : ' ' + std::to_string(bound);
 }
 
@@ -172,7 +173,7 @@ std::string designDetails(StbDataList& design) {
 /// ports and generics, behind the design details. The dimension lists are parallel to
 /// PortName and GenericName; they hold "" and 1 where the reader reported nothing.
 std::string libraryFilesAndArrays(RunContext& context) {
-  ScanExtractor& extractor = context.m_Extractor;
+  ScanExtractor& extractor = context.extractor();
   std::string text = "\n# Library, Design Files and Unpacked Dimensions\n";
   appendSetLine(text, "Library", extractor.selectedLibrary());
   std::string files;
@@ -184,7 +185,7 @@ std::string libraryFilesAndArrays(RunContext& context) {
   text += listLine("DesignFiles", files);
   text += listLine("DesignFileLibraries", libraries);
 
-  StbDataList& design = *context.m_DesignData;
+  StbDataList& design = *context.designData();
   std::string dims;
   std::string counts;
   for (PortRecord* port = design.first(); design.hasCurrent(); port = design.next()) {
@@ -208,6 +209,18 @@ std::string printedItem(const Printed& printed, std::string& problems) {
   return quotedItem(printed.ok() ? std::string_view(printed.text) : std::string_view());
 }
 
+using Wide = unsigned __int128;
+
+/// `value` in decimal digits.
+std::string decimal(Wide value) {
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(value % 10)));
+    value /= 10;
+  } while (value != 0);
+  return digits;
+}
+
 /// The port's total bits, its unpacked elements included: 0 for a null range; "" when a range
 /// or an unpacked dimension could not be evaluated, or for an interface port, which has no
 /// bits of its own.
@@ -220,11 +233,11 @@ std::string widthItem(const PortRecord& port) {
   const bool vector = port.m_DeclaredRange && port.m_Kind == PortTypeKind::BitVector;
   const int64_t left = vector ? port.m_DeclaredRange->left : port.m_Left;
   const int64_t right = vector ? port.m_DeclaredRange->right : port.m_Right;
-  const uint64_t bits =
-      vector || port.isBus()
-          ? static_cast<uint64_t>((left < right ? right - left : left - right) + 1)
-          : 1;
-  return ' ' + std::to_string(bits * port.m_UnpackedCount);
+  // Bounds span up to 2^64 bits, times up to 2^64 - 1 elements: counted in 128 bits, exactly.
+  const auto low = static_cast<uint64_t>(std::min(left, right));
+  const auto high = static_cast<uint64_t>(std::max(left, right));
+  const Wide bits = vector || port.isBus() ? Wide{high - low} + 1 : 1;
+  return ' ' + decimal(bits * port.m_UnpackedCount);
 }
 
 /// The generics and ports as VHDL and as SystemVerilog text, the port widths and the unit's
@@ -373,7 +386,7 @@ std::string unambiguousPath(const std::string& name) {
 /// The output's name as the script opens it: "-" means standard output, which the script
 /// shell shares with this program (see runTclGenerator).
 std::string_view scriptOutputName(const RunContext& context) {
-  return context.m_OutputFileName.view() == "-" ? "/dev/stdout" : context.m_OutputFileName.view();
+  return context.outputFileName().view() == "-" ? "/dev/stdout" : context.outputFileName().view();
 }
 
 /// Says why the script shell could not be started.
@@ -402,15 +415,15 @@ std::string tclDriverScriptHead(RunContext& context) {
   std::string script =
       "# This file drives input variables to the tcl template file\n"
       "#   given below in the \"source\" command.\n";
-  appendSetLine(script, "ModuleName", context.m_ModuleName.view());
-  appendSetLine(script, "ProjectName", context.m_ProjectName.view());
-  appendSetLine(script, "ProjectFile", context.m_ProjectFileName.view());
-  appendSetLine(script, "ProjectName", context.m_ProjectName.view());
+  appendSetLine(script, "ModuleName", context.moduleName().view());
+  appendSetLine(script, "ProjectName", context.projectName().view());
+  appendSetLine(script, "ProjectFile", context.projectFileName().view());
+  appendSetLine(script, "ProjectName", context.projectName().view());
   appendSetLine(script, "OutputFileName", scriptOutputName(context));
-  appendSetLine(script, "InputFileName", context.m_InputFileName.view());
-  appendSetLine(script, "TemplateFileName", context.m_TemplateFileName.view());
-  appendSetLine(script, "ErrorFileName", context.m_ErrorFileName.view());
-  appendSetLine(script, "LibLocation", context.m_LibLocation.view());
+  appendSetLine(script, "InputFileName", context.inputFileName().view());
+  appendSetLine(script, "TemplateFileName", context.templateFileName().view());
+  appendSetLine(script, "ErrorFileName", context.errorFileName().view());
+  appendSetLine(script, "LibLocation", context.libLocation().view());
   script += "\n# Port Definitions\n";
 
   std::string names;
@@ -418,7 +431,7 @@ std::string tclDriverScriptHead(RunContext& context) {
   std::string rights;
   std::string dirs;
   int32_t count = 0;
-  StbDataList& ports = *context.m_DesignData;
+  StbDataList& ports = *context.designData();
   for (PortRecord* port = ports.first(); ports.hasCurrent(); port = ports.next()) {
     names += quotedItem(port->m_Name);
     lefts += boundItem(*port, port->m_Left);

@@ -56,8 +56,8 @@ TEST_F(RunContextFiles, OutputExtensionIsEverythingAfterTheFirstDotOfTheWholeNam
     std::string why;
     EXPECT_EQ(context.openOutput(test.name, why), test.opens);
     EXPECT_EQ(why.empty(), test.opens);
-    EXPECT_EQ(context.m_OutputExt.str(), test.extension);
-    EXPECT_EQ(context.m_OutputFileName.str(), test.name);
+    EXPECT_EQ(context.outputExt().str(), test.extension);
+    EXPECT_EQ(context.outputFileName().str(), test.name);
     EXPECT_EQ(context.outputStream() != nullptr, test.opens);
   }
 }
@@ -86,9 +86,9 @@ TEST(RunContextReport, EveryMessageIsPrintedCountedAndKept) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), step.line);
     allLines += step.line;
     ++counts[step.severity == Severity::Error];
-    EXPECT_EQ(context.m_WarningCount, counts[0]);
-    EXPECT_EQ(context.m_ErrorCount, counts[1]);
-    EXPECT_EQ(context.m_ErrorText.str(), allLines);
+    EXPECT_EQ(context.warningCount(), counts[0]);
+    EXPECT_EQ(context.errorCount(), counts[1]);
+    EXPECT_EQ(context.errorText().str(), allLines);
     EXPECT_EQ(context.hasErrors(), counts[1] != 0);
   }
 }
@@ -139,10 +139,10 @@ TEST(ReadScanSettings, EveryOccurrenceInOrderAndMalformedOnesReported) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(readScanSettings(context, *line.parser), c.wellFormed);
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(context.m_ScanSettings.genericOverrides, c.overrides);
-    EXPECT_EQ(context.m_ScanSettings.macros, c.macros);
-    EXPECT_EQ(context.m_ScanSettings.includeDirectories, c.includes);
-    EXPECT_EQ(context.m_ErrorCount, c.errors);
+    EXPECT_EQ(context.scanSettings().genericOverrides, c.overrides);
+    EXPECT_EQ(context.scanSettings().macros, c.macros);
+    EXPECT_EQ(context.scanSettings().includeDirectories, c.includes);
+    EXPECT_EQ(context.errorCount(), c.errors);
   }
 }
 
@@ -152,18 +152,17 @@ std::unique_ptr<StbDataList> unitData(const ScratchDir& dir, const char* file, c
                                       bool verilog, ScanSettings settings) {
   if (!dir.write(file, design)) return nullptr;
   RunContext context;
-  context.m_Language = verilog ? ScanExtractor::Verilog : ScanExtractor::Vhdl;
-  context.m_ModuleName = "top";
-  context.m_ProjectName = "demo";
-  context.m_ScanSettings = std::move(settings);
+  context.setLanguage(verilog ? ScanExtractor::Verilog : ScanExtractor::Vhdl);
+  context.setModuleName("top");
+  context.setProjectName("demo");
+  context.setScanSettings(std::move(settings));
   context.registerDesignFile(dir.file(file).c_str());
-  context.m_Extractor.configure(context.m_ScanSettings);
-  context.m_Extractor.Parse(context.m_Language);
-  if (!context.m_Extractor.selectDesignUnit("work", "top", ScanExtractor::SearchAllLibraries) ||
+  context.parseDesignFiles();
+  if (!context.extractor().selectDesignUnit("work", "top", ScanExtractor::SearchAllLibraries) ||
       !checkUnitHeader(context) || !createDesignData(context) || !buildPortList(context))
     return nullptr;
   buildUnitData(context);
-  return std::move(context.m_DesignData);
+  return context.takeDesignData();
 }
 
 std::vector<const PortRecord*> portsOf(StbDataList& data) {
@@ -207,10 +206,10 @@ TEST(UnitData, PortsKeepTheirDeclarationAndGenericsTheirValue) {
   EXPECT_EQ(clk->m_Kind, PortTypeKind::Bit);
   EXPECT_EQ(d->m_DeclaredType, "std_ulogic_vector(WIDTH-1 downto 0)");
   EXPECT_EQ(d->m_Kind, PortTypeKind::BitVector);
-  EXPECT_EQ(std::pair(d->m_Left, d->m_Right), std::pair(7, 0));
+  EXPECT_EQ(std::pair(d->m_Left, d->m_Right), std::pair(int64_t{7}, int64_t{0}));
   EXPECT_EQ(q->m_Mode, PortMode::Buffer);
   EXPECT_EQ(q->m_Dir, 'O');
-  EXPECT_EQ(std::pair(q->m_Left, q->m_Right), std::pair(3, 0));
+  EXPECT_EQ(std::pair(q->m_Left, q->m_Right), std::pair(int64_t{3}, int64_t{0}));
 }
 
 TEST(UnitData, InterfacePortsCarryBothWaysAndUnknownRangesHaveNoBounds) {
@@ -235,7 +234,7 @@ TEST(UnitData, InterfacePortsCarryBothWaysAndUnknownRangesHaveNoBounds) {
   EXPECT_EQ(s->m_DeclaredType, "bus_if.slave");
   EXPECT_TRUE(a->isRangeUnknown());
   EXPECT_NE(a->rangeProblem().find("-g W="), std::string::npos) << a->rangeProblem();
-  EXPECT_EQ(std::pair(a->m_Left, a->m_Right), std::pair(-1, -1));
+  EXPECT_EQ(std::pair(a->m_Left, a->m_Right), std::pair(int64_t{-1}, int64_t{-1}));
 }
 
 }  // namespace

@@ -60,16 +60,25 @@ TEST(RunHints, NotFoundHintCountsUnitsAndOffersOnlyUnitsWithPorts) {
   }
 }
 
+/// The language hint once `names` (in `dir`) were read as Verilog or as VHDL. The readers'
+/// complaints about files in the other language stay out of the test's output.
+std::string hintAfterReading(const ScratchDir& dir, const std::vector<std::string>& names,
+                             bool verilog) {
+  ScanExtractor extractor;
+  for (const std::string& name : names)
+    extractor.addDesignFile("work", dir.file(name).c_str(), ScanExtractor::Vhdl);
+  testing::internal::CaptureStderr();
+  extractor.Parse(verilog ? ScanExtractor::Verilog : ScanExtractor::Vhdl);
+  testing::internal::GetCapturedStderr();
+  return languageHint(extractor, verilog);
+}
+
 TEST(RunHints, LanguageHintFromExtensionsAndEntityDeclarations) {
   ScratchDir dir;
   ASSERT_TRUE(dir.write("ent.txt", "-- a comment\n\n  ENTITY Top IS\n  end;\n"));
   ASSERT_TRUE(dir.write("words.txt", "entity is\nthe entity x isn't\n"));
   ASSERT_TRUE(dir.write("m.v", "module m; endmodule\n"));
-  auto files = [&dir](std::vector<std::string> names) {
-    std::vector<ScanExtractor::RegisteredFile> registered;
-    for (const std::string& name : names) registered.push_back({"work", dir.file(name)});
-    return registered;
-  };
+  ASSERT_TRUE(dir.write("late.txt", std::string(64 * 1024, '\n') + "entity late is\n"));
   const std::string at = dir.path() + "/";
   const struct {
     const char* what;
@@ -94,12 +103,30 @@ TEST(RunHints, LanguageHintFromExtensionsAndEntityDeclarations) {
        {"m.v", "ent.txt"},
        true,
        at + "ent.txt looks like VHDL (it declares entity Top); read it with -lang vhdl."},
-      {"words that are no entity declaration", {"words.txt", "m.v", "gone.txt"}, true, ""},
+      {"words that are no entity declaration, an entity past 64 KiB, a missing file",
+       {"words.txt", "m.v", "late.txt", "gone.txt"},
+       true,
+       ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(languageHint(files(c.names), c.verilog), c.hint);
+    EXPECT_EQ(hintAfterReading(dir, c.names, c.verilog), c.hint);
   }
+}
+
+TEST(RunHints, LanguageHintDescribesTheFilesAsTheReadersReadThem) {
+  ScratchDir dir;
+  ASSERT_TRUE(dir.write("ent.txt", "entity top is\nend;\n"));
+  ScanExtractor extractor;
+  extractor.addDesignFile("work", dir.file("ent.txt").c_str(), ScanExtractor::Verilog);
+  testing::internal::CaptureStderr();
+  extractor.Parse(ScanExtractor::Verilog);
+  testing::internal::GetCapturedStderr();
+  // A file changed after the run read it: the advice is about what the run read.
+  ASSERT_TRUE(dir.write("ent.txt", "module top; endmodule\n"));
+  EXPECT_EQ(
+      languageHint(extractor, true),
+      dir.file("ent.txt") + " looks like VHDL (it declares entity top); read it with -lang vhdl.");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "run_context.h"
@@ -44,28 +45,25 @@ struct Design {
 /// A run context as the front end leaves it for a Tcl template, holding `design`.
 std::unique_ptr<RunContext> contextFor(const Design& design) {
   auto context = std::make_unique<RunContext>();
-  context->m_ModuleName = "top";
-  context->m_ProjectName = "demo";
-  context->m_OutputFileName = "out.txt";
-  context->m_InputFileName = "design.vhd";
-  context->m_TemplateFileName = "t.tcl";
-  context->m_DesignData =
-      std::make_unique<StbDataList>("demo", "top", "out", "txt", "pinforge", "", "", "");
-  StbDataList& data = *context->m_DesignData;
+  context->setModuleName("top");
+  context->setProjectName("demo");
+  context->setDesignData(
+      std::make_unique<StbDataList>("demo", "top", "out", "txt", "pinforge", "", "", ""));
+  StbDataList& data = *context->designData();
   data.m_Language = design.language;
   data.m_Generics = design.generics;
   data.m_Context = design.context;
   data.m_Localparams = design.localparams;
   for (const Port& p : design.ports) {
-    auto* record = new PortRecord(p.name, p.left, p.right, p.dir);
-    record->m_DeclaredType = p.type;
-    record->m_Unpacked = p.unpacked;
-    record->m_UnpackedCount = p.unpackedCount;
-    record->m_Kind = p.kind;
-    record->m_InterfaceInstance = p.interfaceInstance;
-    record->m_Default = p.defaultText;
-    if (p.rangeUnknown) record->setRangeUnknown("N has no value; give it with -g N=VALUE");
-    data.appendOwned(record);
+    PortRecord record(p.name, p.left, p.right, p.dir);
+    record.m_DeclaredType = p.type;
+    record.m_Unpacked = p.unpacked;
+    record.m_UnpackedCount = p.unpackedCount;
+    record.m_Kind = p.kind;
+    record.m_InterfaceInstance = p.interfaceInstance;
+    record.m_Default = p.defaultText;
+    if (p.rangeUnknown) record.setRangeUnknown("N has no value; give it with -g N=VALUE");
+    data.append(std::move(record));
   }
   return context;
 }
@@ -74,8 +72,8 @@ constexpr const char* kNames =
     "# This file drives input variables to the tcl template file\n"
     "#   given below in the \"source\" command.\nset ModuleName \"top\"\n"
     "set ProjectName \"demo\"\nset ProjectFile \"\"\nset ProjectName \"demo\"\n"
-    "set OutputFileName \"out.txt\"\nset InputFileName \"design.vhd\"\n"
-    "set TemplateFileName \"t.tcl\"\nset ErrorFileName \"__UNDEFINED__\"\n"
+    "set OutputFileName \"__UNDEFINED__\"\nset InputFileName \"__UNDEFINED__\"\n"
+    "set TemplateFileName \"__UNDEFINED__\"\nset ErrorFileName \"__UNDEFINED__\"\n"
     "set LibLocation \"\"\n\n# Port Definitions\n";
 
 struct HeadCase {

@@ -17,6 +17,10 @@ class LanguageReader;
 class SourceBuffer;
 }  // namespace scan
 
+/// What a port's declared type is, as far as a generated declaration cares. The readers tell
+/// it; the program's port record keeps it.
+enum class PortTypeKind : int { Bit, BitVector, Integer, Record, Array, Enum, Interface, Other };
+
 struct ScanField;
 
 /// One port of a design unit, as the extractor reports it.
@@ -34,13 +38,13 @@ class ScanPort {
     InterfacePort = 7,
   };
 
-  /// What a port's declared type is, as far as a generated declaration cares.
-  enum class Kind : int { Bit, BitVector, Integer, Record, Array, Enum, Interface, Other };
+  /// The readers' name for PortTypeKind.
+  using Kind = PortTypeKind;
 
   ScanPort(std::string name, std::string typeName, int direction, int sourceLine);
 
   /// Gives the port a range; `ascending` is true for VHDL "to" and Verilog [low:high].
-  void setRange(int32_t left, int32_t right, bool ascending);
+  void setRange(int64_t left, int64_t right, bool ascending);
 
   /// The declared type as written, white space normalised to single blanks
   /// ("std_ulogic_vector(XLEN-1 downto 0)", "logic [W-1:0]", "bus_if.slave").
@@ -82,7 +86,7 @@ class ScanPort {
   /// Nonzero for an ascending range; only meaningful when hasRange().
   int isAscending() const { return m_Ascending ? 1 : 0; }
   /// Writes the left and right bound in declaration order; only meaningful when hasRange().
-  void getBounds(int32_t& left, int32_t& right) const {
+  void getBounds(int64_t& left, int64_t& right) const {
     left = m_Left;
     right = m_Right;
   }
@@ -110,8 +114,8 @@ class ScanPort {
   bool m_HasRange = false;
   bool m_Ascending = false;
   bool m_RecordElements = false;
-  int32_t m_Left = 0;
-  int32_t m_Right = 0;
+  int64_t m_Left = 0;
+  int64_t m_Right = 0;
   std::vector<ScanField> m_Fields;
 };
 
@@ -132,10 +136,15 @@ struct ScanField {
   std::string context;
 };
 
+/// What a generic declares: a constant, a type, a package or a subprogram. The readers tell
+/// it; the program's generic record keeps it.
+enum class GenericKind : int { Constant, Type, Package, Subprogram };
+
 /// One generic (VHDL) or parameter (Verilog/SV) of a design unit, in declaration order.
 /// `localparam`s are not parameters.
 struct ScanGeneric {
-  enum class Kind : int { Constant, Type, Package, Subprogram };
+  /// The readers' name for GenericKind.
+  using Kind = GenericKind;
   std::string name;
   Kind kind = Kind::Constant;
   /// Declared type as written, white space normalised; empty for an untyped parameter.
@@ -271,6 +280,11 @@ class ScanExtractor {
 
   /// Every design unit read, in file order.
   std::vector<ScanUnitInfo> listUnits() const;
+
+  /// The bytes of the registered design file `path` as the readers read them; empty when they
+  /// kept none (a file that could not be read, or a reader that keeps no text after its index
+  /// pass). Valid after Parse, while the extractor lives.
+  std::string_view fileText(const std::string& path) const;
 
   /// The doc comments of the unit found last, read from its source on the first call (reading
   /// a design does not look at comments). Valid after getPorts.

@@ -117,6 +117,10 @@ std::vector<ScanUnitInfo> ScanExtractor::listUnits() const {
   return m_Reader ? m_Reader->listUnits() : std::vector<ScanUnitInfo>{};
 }
 
+std::string_view ScanExtractor::fileText(const std::string& path) const {
+  return m_Reader ? m_Reader->fileText(path) : std::string_view();
+}
+
 bool ScanExtractor::sameName(std::string_view a, std::string_view b, Language language) {
   const bool extended = (!a.empty() && a.front() == '\\') || (!b.empty() && b.front() == '\\');
   return language == Vhdl && !extended ? scan::equalsIgnoringCase(a, b) : a == b;

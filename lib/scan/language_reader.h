@@ -57,6 +57,9 @@ class LanguageReader {
 
   /// Every unit the index pass met, in file order.
   virtual std::vector<ScanUnitInfo> listUnits() const = 0;
+
+  /// The text of design file `path` as read; empty when the reader keeps none for it.
+  virtual std::string_view fileText(const std::string& /*path*/) const { return {}; }
 };
 
 /// Settings reach the readers when they are made, before any file is read.

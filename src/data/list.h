@@ -1,102 +1,86 @@
-// The program's intrusive doubly linked lists. Each list carries one built-in cursor that
-// persists between calls, so a list carries one walk at a time; appends reached by a running
-// walk are visited by it.
+// The program's lists: values kept in order in a standard container, walked with one built-in
+// cursor that persists between calls, so a list carries one walk at a time; values appended
+// while a walk runs are visited by it.
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <utility>
+#include <vector>
 
-/// Base of every element: links only. A list owns its elements.
-class List_element {
- public:
-  List_element() = default;
-  List_element(const List_element&) = delete;
-  List_element& operator=(const List_element&) = delete;
-
-  virtual const char* className() const { return "List_element"; }
-  /// Deletes every element after this one, from the tail back, then this one.
-  virtual void deleteChain();
-  /// A new unlinked element like this one; null for the bare base.
-  virtual List_element* clone() const { return nullptr; }
-  /// Writes "List element" to standard output, without a line end.
-  virtual void print() const;
-
-  List_element* m_Next = nullptr;
-  List_element* m_Prev = nullptr;
-
- protected:
-  // Elements are deleted through deleteChain or their list, never by their owners' pointers.
-  virtual ~List_element() = default;
-};
-
-/// An element that carries one object pointer; it never owns the object.
-class Object_element : public List_element {
- public:
-  explicit Object_element(void* object) : m_Object(object) {}
-  const char* className() const override { return "Object_element"; }
-  List_element* clone() const override { return new Object_element(m_Object); }
-  void print() const override {}
-
-  void* m_Object;
-};
-
-/// Base of every list: the head, the cursor and (privately) the tail, so that append does not
-/// walk the list.
+/// Base of every list: the cursor and what any list answers.
 class List {
  public:
   List() = default;
   List(const List&) = delete;
   List& operator=(const List&) = delete;
-  virtual ~List();
+  virtual ~List() = default;
 
+  /// The name of the list's kind: "List" here, "Object_list" for every list of values.
   virtual const char* className() const { return "List"; }
-  /// Calls print() of the current element, if there is one.
-  virtual void printCurrent() const;
-  virtual bool isEmpty() const { return m_Head == nullptr; }
-  virtual bool hasCurrent() const { return m_Current != nullptr; }
-  /// True when the current element has no successor. Requires a current element.
-  virtual bool atLast() const { return m_Current->m_Next == nullptr; }
-  /// A new, empty list of the same kind; the bare base makes none and returns null.
-  virtual List* newList() const { return nullptr; }
+  /// Writes nothing: no value the program keeps in a list prints itself.
+  virtual void printCurrent() const {}
+  virtual bool isEmpty() const { return size() == 0; }
+  virtual bool hasCurrent() const { return m_Current != kNowhere; }
+  /// True when the current value is the last one. Requires a current value.
+  virtual bool atLast() const { return m_Current + 1 == size(); }
+  /// A new, empty list of the kind that holds this list's values; the bare base makes none.
+  virtual std::unique_ptr<List> newList() const { return nullptr; }
+  /// The number of values held.
+  virtual size_t size() const = 0;
 
-  /// Links `element` (not null, unlinked) at the tail; the cursor is not touched.
-  void append(List_element* element);
-
-  List_element* m_Head = nullptr;
-  List_element* m_Current = nullptr;
-
- private:
-  List_element* m_Tail = nullptr;
+ protected:
+  /// The cursor's position when it stands on no value.
+  static constexpr size_t kNowhere = static_cast<size_t>(-1);
+  /// The position of the current value, or kNowhere before a walk and after one ran off the
+  /// end.
+  size_t m_Current = kNowhere;
 };
 
-/// A list of Object_elements, walked by the objects they carry.
+/// A list that owns values of type T. A pointer to a value stays valid until the next append.
+template <typename T>
 class Object_list : public List {
  public:
   const char* className() const override { return "Object_list"; }
-  List* newList() const override { return new Object_list; }
+  std::unique_ptr<List> newList() const override { return std::make_unique<Object_list<T>>(); }
+  size_t size() const override { return m_Objects.size(); }
 
-  /// Puts the cursor on the head; the head's object, or null for an empty list.
-  void* first();
-  /// Moves the cursor on (requires a current element); the new current object or null.
-  void* next();
-  /// Wraps `object` in a new element and appends it.
-  void appendObject(void* object) { append(new Object_element(object)); }
-
- protected:
-  void* currentObject() const;
-};
-
-/// An Object_list that owns objects of type T and frees them before its elements go.
-template <typename T>
-class OwningObjectList : public Object_list {
- public:
-  OwningObjectList() = default;
-  ~OwningObjectList() override {
-    // Walk the elements rather than the cursor: a null object must not hide those after it.
-    for (List_element* e = m_Head; e != nullptr; e = e->m_Next)
-      delete static_cast<T*>(static_cast<Object_element*>(e)->m_Object);
+  /// Puts the cursor on the first value; that value, or null for an empty list.
+  T* first() {
+    m_Current = 0;
+    return current();
   }
-  T* first() { return static_cast<T*>(Object_list::first()); }
-  T* next() { return static_cast<T*>(Object_list::next()); }
-  /// Takes ownership of `object` and appends it.
-  void appendOwned(T* object) { appendObject(object); }
+  /// Moves the cursor on (requires a current value); the new current value, or null once the
+  /// last one was passed.
+  T* next() {
+    if (m_Current == kNowhere) return nullptr;
+    ++m_Current;
+    return current();
+  }
+  /// Appends `object` at the end; the cursor stays where it is.
+  T& append(T object) {
+    m_Objects.push_back(std::move(object));
+    return m_Objects.back();
+  }
+
+  /// Walks in order without moving the cursor.
+  typename std::vector<T>::iterator begin() { return m_Objects.begin(); }
+  typename std::vector<T>::iterator end() { return m_Objects.end(); }
+  typename std::vector<T>::const_iterator begin() const { return m_Objects.begin(); }
+  typename std::vector<T>::const_iterator end() const { return m_Objects.end(); }
+  /// The value at `index`, which must be below size().
+  T& operator[](size_t index) { return m_Objects[index]; }
+  const T& operator[](size_t index) const { return m_Objects[index]; }
+
+ private:
+  /// The value under the cursor; a cursor past the end goes nowhere and gives null.
+  T* current() {
+    if (m_Current >= m_Objects.size()) {
+      m_Current = kNowhere;
+      return nullptr;
+    }
+    return &m_Objects[m_Current];
+  }
+
+  std::vector<T> m_Objects;
 };

@@ -9,8 +9,7 @@
 #include <string_view>
 #include <vector>
 
-/// What a port's declared type is, as far as a generated declaration cares.
-enum class PortTypeKind { Bit, BitVector, Integer, Record, Array, Enum, Interface, Other };
+#include "pinforge/scan.h"
 
 /// What the doc comments say about one port or generic.
 struct DocText {
@@ -26,7 +25,7 @@ struct DocText {
 enum class PortMode { FromLetter, Buffer, Linkage, Ref };
 
 struct PortRecord {
-  PortRecord(std::string_view name, int32_t left, int32_t right, char dir)
+  PortRecord(std::string_view name, int64_t left, int64_t right, char dir)
       : m_Name(name), m_Left(left), m_Right(right), m_Dir(dir) {}
 
   /// Replaces any earlier mapped name with a copy of `name`.
@@ -44,8 +43,8 @@ struct PortRecord {
   }
 
   std::string m_Name;
-  int32_t m_Left;
-  int32_t m_Right;
+  int64_t m_Left;
+  int64_t m_Right;
   char m_Dir;
   std::optional<std::string> m_MappedName;
   /// The declared type as written, white space normalised; empty when not known.
@@ -59,8 +58,8 @@ struct PortRecord {
   /// The range as the design declares it, before any rule rewrites the bounds: an integer
   /// subtype keeps its value range, and a null range (`-1 downto 0`) stays one.
   struct DeclaredRange {
-    int32_t left = 0;
-    int32_t right = 0;
+    int64_t left = 0;
+    int64_t right = 0;
     bool ascending = false;
   };
   std::optional<DeclaredRange> m_DeclaredRange;

@@ -1,5 +1,5 @@
 // The typed lists of the program: the run's design data and the tokens of one @ITERATE@ body.
-// Each owns its objects.
+// Each holds its records as values.
 #pragma once
 
 #include <functional>
@@ -8,12 +8,10 @@
 
 #include "data/list.h"
 #include "data/port_record.h"
+#include "pinforge/scan.h"
 
 /// The language the design unit is written in; it decides the words a template writes for it.
 enum class DesignLanguage { Vhdl, Verilog };
-
-/// What a generic declares: a constant, a type, a package or a subprogram.
-enum class GenericKind { Constant, Type, Package, Subprogram };
 
 /// One generic (VHDL) or parameter (Verilog/SV) of the design unit, or one localparam of its
 /// SystemVerilog header.
@@ -33,7 +31,7 @@ struct GenericRecord {
 
 /// The design data of one run: the ports in extraction order, eight header values, and the
 /// unit's language, generics and context.
-class StbDataList : public OwningObjectList<PortRecord> {
+class StbDataList : public Object_list<PortRecord> {
  public:
   /// Copies the eight header values; a null value is stored as empty text.
   StbDataList(const char* project, const char* module, const char* fileName, const char* ext,
@@ -78,4 +76,4 @@ class StbDataList : public OwningObjectList<PortRecord> {
 };
 
 /// The tokens of one @ITERATE@ body, in template order.
-class TokList : public OwningObjectList<TokEntry> {};
+class TokList : public Object_list<TokEntry> {};

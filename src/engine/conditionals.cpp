@@ -144,12 +144,11 @@ std::optional<bool> Forge::hasMatchingPort(const Word& kind, std::string_view pa
   if (const auto known = m_MatchResults.find(key); known != m_MatchResults.end())
     return known->second;
   bool found = false;
-  for (const List_element* e = m_DataList->m_Head; e != nullptr && !found; e = e->m_Next) {
-    const auto* port =
-        static_cast<const PortRecord*>(static_cast<const Object_element*>(e)->m_Object);
-    if (port == nullptr || !signalNameMatches(port->m_Name, pattern)) continue;
-    if (widthUnknown(selection, *port)) return std::nullopt;
-    found = selection.selects(port->m_Dir, port->isBus());
+  for (const PortRecord& port : *m_DataList) {
+    if (found) break;
+    if (!signalNameMatches(port.m_Name, pattern)) continue;
+    if (widthUnknown(selection, port)) return std::nullopt;
+    found = selection.selects(port.m_Dir, port.isBus());
   }
   m_MatchResults.emplace(key, found);
   return found;

@@ -16,7 +16,7 @@ PortRecord* ExpansionList::first() {
 }
 
 PortRecord* ExpansionList::next() {
-  // Test before stepping so that a bound at the edge of the 32-bit range cannot overflow; the
+  // Test before stepping so that a bound at the edge of the 64-bit range cannot overflow; the
   // record stays on the right bit, so later calls keep answering null.
   if (m_Bit.m_Left == m_Right) return nullptr;
   m_Bit.m_Left += m_Step;

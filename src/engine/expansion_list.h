@@ -22,11 +22,11 @@ class ExpansionList {
   /// then on until first is called again.
   PortRecord* next();
   /// The bus's left bound: the number of the first bit handed out.
-  int32_t leftBound() const { return m_Left; }
+  int64_t leftBound() const { return m_Left; }
 
  private:
   PortRecord m_Bit;
-  int32_t m_Left;
-  int32_t m_Right;
-  int32_t m_Step;
+  int64_t m_Left;
+  int64_t m_Right;
+  int64_t m_Step;
 };

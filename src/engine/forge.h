@@ -341,11 +341,12 @@ class Forge {
   uint32_t m_Column = 0;
 
   // --- Port selection and iteration state (owned by iteration.cpp) ---
-  /// The data-list element that selectPort handed out last (or whose bits it is handing out);
-  /// null before the first walk and after a walk ran off the end. Only port-list variables and
-  /// iterations move it, so searches inside an iteration body leave the iteration's position
-  /// and its current bit alone.
-  List_element* m_SelectedPort = nullptr;
+  /// The position in the data list of the port that selectPort handed out last (or whose bits
+  /// it is handing out); kNoPort before the first walk and after a walk ran off the end. Only
+  /// port-list variables and iterations move it, so searches inside an iteration body leave
+  /// the iteration's position and its current bit alone.
+  static constexpr size_t kNoPort = static_cast<size_t>(-1);
+  size_t m_SelectedPort = kNoPort;
   /// While flatten is on and m_SelectedPort is a record port: its field handed out last.
   size_t m_SelectedField = 0;
   /// True while an @ITERATE@ body is being replayed.

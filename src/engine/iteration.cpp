@@ -3,28 +3,23 @@
 // and its replay once per port.
 #include "engine/forge.h"
 
-namespace {
-
-PortRecord* portOf(List_element* element) {
-  return static_cast<PortRecord*>(static_cast<Object_element*>(element)->m_Object);
-}
-
-}  // namespace
-
 PortRecord* Forge::nextCandidate(bool restart) {
   if (restart) {
-    m_SelectedPort = m_DataList->m_Head;
+    m_SelectedPort = 0;
     m_SelectedField = 0;
-  } else if (m_SelectedPort != nullptr) {
-    const PortRecord& port = *portOf(m_SelectedPort);
+  } else if (m_SelectedPort != kNoPort) {
+    PortRecord& port = (*m_DataList)[m_SelectedPort];
     if (m_Flatten && m_SelectedField + 1 < port.m_Fields.size())
-      return &portOf(m_SelectedPort)->m_Fields[++m_SelectedField];
-    m_SelectedPort = m_SelectedPort->m_Next;
+      return &port.m_Fields[++m_SelectedField];
+    ++m_SelectedPort;
     m_SelectedField = 0;
   }
-  if (m_SelectedPort == nullptr) return nullptr;
-  PortRecord* port = portOf(m_SelectedPort);
-  return m_Flatten && !port->m_Fields.empty() ? &port->m_Fields.front() : port;
+  if (m_SelectedPort == kNoPort || m_SelectedPort >= m_DataList->size()) {
+    m_SelectedPort = kNoPort;
+    return nullptr;
+  }
+  PortRecord& port = (*m_DataList)[m_SelectedPort];
+  return m_Flatten && !port.m_Fields.empty() ? &port.m_Fields.front() : &port;
 }
 
 PortRecord* Forge::selectPort(const PortKind& kind, bool restart) {
@@ -37,7 +32,7 @@ PortRecord* Forge::selectPort(const PortKind& kind, bool restart) {
   PortRecord* port = nextCandidate(restart);
   for (; port != nullptr; port = nextCandidate(false)) {
     if (flattenRefused(kind, *port) || widthUnknown(kind, *port)) {
-      m_SelectedPort = nullptr;
+      m_SelectedPort = kNoPort;
       return nullptr;
     }
     if (kind.selects(port->m_Dir, port->isBus())) break;
@@ -45,7 +40,7 @@ PortRecord* Forge::selectPort(const PortKind& kind, bool restart) {
   if (port == nullptr) return nullptr;
   if (m_ExpandBus && port->isRangeUnknown()) {
     reportRangeError(*port);
-    m_SelectedPort = nullptr;
+    m_SelectedPort = kNoPort;
     return nullptr;
   }
   if (m_ExpandBus && port->isBus()) {
@@ -112,7 +107,7 @@ Flow Forge::eatIterate() {
     const Word* word = lookupKeyword(token);
     if (word != nullptr && word->text == kEndIterateWord) break;
     trace("eatIterate() eating szToken=%.*s\n", static_cast<int>(token.size()), token.data());
-    body.appendOwned(new TokEntry(token));
+    body.append(TokEntry(token));
     if (!readToken(token)) return Flow::Stop;
   }
   if (m_Reader.atEnd()) {

@@ -62,10 +62,10 @@ void Forge::watchNames() {
   bool found = escapedBody(m_DataList->m_Module, language, body);
   for (const GenericRecord& generic : m_DataList->m_Generics)
     found = found || escapedBody(generic.m_Name, language, body);
-  for (List_element* at = m_DataList->m_Head; at != nullptr && !found; at = at->m_Next) {
-    const auto* port = static_cast<const PortRecord*>(static_cast<Object_element*>(at)->m_Object);
-    found = escapedBody(port->m_Name, language, body) ||
-            (port->m_MappedName && escapedBody(*port->m_MappedName, language, body));
+  for (const PortRecord& port : *m_DataList) {
+    if (found) break;
+    found = escapedBody(port.m_Name, language, body) ||
+            (port.m_MappedName && escapedBody(*port.m_MappedName, language, body));
   }
   m_WatchNames = found;
 }

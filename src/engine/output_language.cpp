@@ -25,10 +25,8 @@ std::string Forge::flatContext() const {
     lines.insert(std::string_view(m_DataList->m_Context).substr(at, end - at));
     at = end + 1;
   }
-  for (const List_element* e = m_DataList->m_Head; e != nullptr; e = e->m_Next) {
-    const auto* port =
-        static_cast<const PortRecord*>(static_cast<const Object_element*>(e)->m_Object);
-    for (const PortRecord& field : port->m_Fields) {
+  for (size_t index = 0; index < m_DataList->size(); ++index) {
+    for (const PortRecord& field : (*m_DataList)[index].m_Fields) {
       const std::string_view context = field.m_FieldContext;
       for (size_t at = 0; at < context.size();) {
         const size_t end = std::min(context.find('\n', at), context.size());

@@ -15,11 +15,8 @@ const std::vector<PortRecord*> kNoPorts;
 }  // namespace
 
 void PortIndex::build(Table& table, bool foldCase) {
-  for (const List_element* e = m_Data.m_Head; e != nullptr; e = e->m_Next) {
-    auto* port = static_cast<PortRecord*>(static_cast<const Object_element*>(e)->m_Object);
-    if (port == nullptr) continue;
-    table[foldCase ? folded(port->m_Name) : port->m_Name].push_back(port);
-  }
+  for (PortRecord& port : m_Data)
+    table[foldCase ? folded(port.m_Name) : port.m_Name].push_back(&port);
 }
 
 const std::vector<PortRecord*>& PortIndex::named(std::string_view name, bool foldCase) {

@@ -13,7 +13,7 @@
 class PortIndex {
  public:
   /// Borrows `data`; its ports must neither come nor go while the index lives.
-  explicit PortIndex(const StbDataList& data) : m_Data(data) {}
+  explicit PortIndex(StbDataList& data) : m_Data(data) {}
 
   /// The ports whose declared name equals `name`, in list order; with `foldCase` ASCII letters
   /// compare ignoring case. Empty when there is none.
@@ -23,7 +23,7 @@ class PortIndex {
   using Table = std::unordered_map<std::string, std::vector<PortRecord*>>;
   void build(Table& table, bool foldCase);
 
-  const StbDataList& m_Data;
+  StbDataList& m_Data;
   Table m_Exact;
   Table m_Folded;
   bool m_ExactBuilt = false;

@@ -28,20 +28,22 @@ PortRecord field(const std::string& port, const std::string& path, int32_t left,
 
 // clk, the records req (in) and rsp (out), bad (in, without a flat form) and q.
 std::unique_ptr<StbDataList> design() {
-  std::unique_ptr<StbDataList> data = handlers_test::build(
-      {{{"clk", -1, -1, 'I', "std_logic", K::Bit},
-        {"req", -1, -1, 'I', "req_t(data(7 downto 0))", K::Record},
-        {"rsp", -1, -1, 'O', "rsp_t", K::Record},
-        {"bad", -1, -1, 'I', "link_t", K::Record},
-        {"q", -1, -1, 'O', "std_logic", K::Bit}},
-       {},
-       "library ieee;\nuse ieee.std_logic_1164.all;\nuse work.bus_pkg.all;"});
+  std::unique_ptr<StbDataList> data =
+      handlers_test::build({{{"clk", -1, -1, 'I', "std_logic", K::Bit},
+                             {"req", -1, -1, 'I', "req_t(data(7 downto 0))", K::Record},
+                             {"rsp", -1, -1, 'O', "rsp_t", K::Record},
+                             {"bad", -1, -1, 'I', "link_t", K::Record},
+                             {"q", -1, -1, 'O', "std_logic", K::Bit}},
+                            {},
+                            "library ieee;\nuse ieee.std_logic_1164.all;\nuse work.bus_pkg.all;"});
   for (PortRecord* port = data->first(); data->hasCurrent(); port = data->next()) {
     if (port->m_Name == "req")
-      port->m_Fields = {field("req", "valid", -1, -1, 'I', "std_logic", K::Bit),
-                        field("req", "data", 7, 0, 'I', "std_logic_vector(7 downto 0)", K::BitVector),
-                        field("req", "user.len", 1, 0, 'I', "unsigned(1 downto 0)", K::BitVector)};
-    if (port->m_Name == "rsp") port->m_Fields = {field("rsp", "ready", -1, -1, 'O', "std_logic", K::Bit)};
+      port->m_Fields = {
+          field("req", "valid", -1, -1, 'I', "std_logic", K::Bit),
+          field("req", "data", 7, 0, 'I', "std_logic_vector(7 downto 0)", K::BitVector),
+          field("req", "user.len", 1, 0, 'I', "unsigned(1 downto 0)", K::BitVector)};
+    if (port->m_Name == "rsp")
+      port->m_Fields = {field("rsp", "ready", -1, -1, 'O', "std_logic", K::Bit)};
     if (port->m_Name == "bad")
       port->m_FlattenProblem = "its field state has the type state_t, which no flat port carries";
   }
@@ -56,21 +58,22 @@ struct FlatCase {
 };
 
 const std::string kBad = handlers_test::errorAt(
-    1, "Port bad cannot be flattened: its field state has the type state_t, which no flat port "
-       "carries");
+    1,
+    "Port bad cannot be flattened: its field state has the type state_t, which no flat port "
+    "carries");
 
 const FlatCase kCases[] = {
     {"OffKeepsTheRecords", "@SET flatten=on@@SET flatten=off@%signal%", "clk, req, rsp, bad, q"},
     {"OutputsOnly", "@SET flatten=on@%oport%", "rsp_ready, q"},
-    {"FormalBesideName",
-     "@SET flatten=on@@ITERATE@%OPORT%@PORT_FORMAL@ => @ITERATOR@@ENDITERATE@",
+    {"FormalBesideName", "@SET flatten=on@@ITERATE@%OPORT%@PORT_FORMAL@ => @ITERATOR@@ENDITERATE@",
      "rsp.ready => rsp_ready, q => q"},
     {"CaseModeOnTheFormal", "@SET flatten=on@@UPCASE@@ITERATE@%OPORT%@PORT_FORMAL@@ENDITERATE@",
      "RSP.READY, Q"},
     {"RefusedWhereSelected", "@SET flatten=on@%iport%", "clk, req_valid, req_data, req_user_len",
      kBad},
     {"ContextAddsTheFieldsClauses", "@SET flatten=on@%context%",
-     "library ieee;\nuse ieee.std_logic_1164.all;\nuse work.bus_pkg.all;\nuse ieee.numeric_std.all;"},
+     "library ieee;\nuse ieee.std_logic_1164.all;\nuse work.bus_pkg.all;\nuse "
+     "ieee.numeric_std.all;"},
     {"ContextWithoutFlatten", "%context%",
      "library ieee;\nuse ieee.std_logic_1164.all;\nuse work.bus_pkg.all;"},
 };

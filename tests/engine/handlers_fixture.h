@@ -16,6 +16,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/forge.h"
@@ -74,15 +75,15 @@ inline std::unique_ptr<StbDataList> build(const Design& design) {
   data->m_Context = design.context;
   data->m_Localparams = design.localparams;
   for (const Port& p : design.ports) {
-    auto* record = new PortRecord(p.name, p.left, p.right, p.dir);
-    record->m_DeclaredType = p.type;
-    record->m_Kind = p.kind;
-    record->m_Mode = p.mode;
-    record->m_Unpacked = p.unpacked;
-    record->m_InterfaceInstance = p.interfaceInstance;
-    record->m_Default = p.defaultText;
-    if (p.rangeProblem) record->setRangeUnknown(*p.rangeProblem);
-    data->appendOwned(record);
+    PortRecord record(p.name, p.left, p.right, p.dir);
+    record.m_DeclaredType = p.type;
+    record.m_Kind = p.kind;
+    record.m_Mode = p.mode;
+    record.m_Unpacked = p.unpacked;
+    record.m_InterfaceInstance = p.interfaceInstance;
+    record.m_Default = p.defaultText;
+    if (p.rangeProblem) record.setRangeUnknown(*p.rangeProblem);
+    data->append(std::move(record));
   }
   return data;
 }

@@ -2,6 +2,8 @@
 // every bit, and wide buses written through port lists and iterations.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -12,8 +14,15 @@
 namespace {
 
 TEST(ExpansionWalk, OneRecordVisitsEveryBitAndStaysDone) {
-  const std::tuple<int32_t, int32_t, std::vector<int32_t>> ranges[] = {
-      {2, 0, {2, 1, 0}}, {0, 2, {0, 1, 2}}, {4, 4, {4}}};
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+  // The edges of the 64-bit range: the walk stops there instead of stepping past them.
+  const std::tuple<int64_t, int64_t, std::vector<int64_t>> ranges[] = {
+      {2, 0, {2, 1, 0}},
+      {0, 2, {0, 1, 2}},
+      {4, 4, {4}},
+      {kMax - 1, kMax, {kMax - 1, kMax}},
+      {kMin + 1, kMin, {kMin + 1, kMin}}};
   for (const auto& [left, right, expected] : ranges) {
     SCOPED_TRACE(left);
     PortRecord bus("bus", left, right, 'O');
@@ -22,7 +31,7 @@ TEST(ExpansionWalk, OneRecordVisitsEveryBitAndStaysDone) {
     bus.setMappedName("after");             // the bits keep the name the bus had when made
     for (int pass = 0; pass < 2; ++pass) {  // first() starts the walk over
       PortRecord* const record = bits.first();
-      std::vector<int32_t> seen;
+      std::vector<int64_t> seen;
       for (PortRecord* bit = record; bit != nullptr; bit = bits.next()) {
         EXPECT_EQ(bit, record);
         EXPECT_EQ(bit->m_Right, bit->m_Left);

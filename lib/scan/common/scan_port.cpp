@@ -8,7 +8,7 @@ ScanPort::ScanPort(std::string name, std::string typeName, int direction, int so
       m_Direction(direction),
       m_SourceLine(sourceLine) {}
 
-void ScanPort::setRange(int32_t left, int32_t right, bool ascending) {
+void ScanPort::setRange(int64_t left, int64_t right, bool ascending) {
   m_HasRange = true;
   m_Left = left;
   m_Right = right;

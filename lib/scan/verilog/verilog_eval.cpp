@@ -3,6 +3,7 @@
 #include "scan/verilog/verilog_eval.h"
 
 #include <cmath>
+#include <string>
 
 #include "scan/verilog/verilog_eval_support.h"
 
@@ -43,7 +44,12 @@ bool Evaluator::evaluate(ExprId expr, Scope& scope, Value& out) {
 
 bool Evaluator::integer(ExprId expr, Scope& scope, int64_t& out) {
   Value value;
-  return evaluate(expr, scope, value) && toInteger(value, out);
+  if (!evaluate(expr, scope, value) || !toInteger(value, out)) return false;
+  // A 64-bit unsigned value past the signed range would read as a negative bound.
+  if (value.unsignedWidth() == 64 && out < 0)
+    return fail("the value " + std::to_string(static_cast<uint64_t>(out)) +
+                " does not fit a signed 64-bit bound");
+  return true;
 }
 
 // Parameters and functions resolve alike: the scope itself, a named import, the packages of

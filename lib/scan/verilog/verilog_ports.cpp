@@ -210,17 +210,7 @@ class PortBuilder {
       port.setUnpackedCount(elementCount(*written.unpacked));
     }
     if (!problem.empty()) port.setRangeUnknown(problem);
-    if (range.present) {
-      if (!fitsBound(range.left) || !fitsBound(range.right)) {
-        warn(source, offset,
-             "port '" + name + "': its bounds do not fit in 32 bits; no range reported");
-        port.setRangeUnknown("port '" + name + "': " + rangeText(range) +
-                             " does not fit 32-bit bounds");
-      } else {
-        port.setRange(static_cast<int32_t>(range.left), static_cast<int32_t>(range.right),
-                      range.left < range.right);
-      }
-    }
+    if (range.present) port.setRange(range.left, range.right, range.left < range.right);
     m_Ports.push_back(std::move(port));
   }
 

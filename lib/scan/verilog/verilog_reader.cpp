@@ -129,6 +129,11 @@ std::vector<ScanUnitInfo> VerilogReader::listUnits() const {
   return units;
 }
 
+std::string_view VerilogReader::fileText(const std::string& path) const {
+  const SourceBuffer* buffer = m_Sources ? m_Sources->find(path) : nullptr;
+  return buffer ? buffer->text() : std::string_view();
+}
+
 bool VerilogReader::readUnit(UnitDescription& unit) {
   if (!m_Selected) return true;
   UnitModel model;

@@ -32,6 +32,7 @@ class VerilogReader final : public LanguageReader, private ScopeProvider {
   bool selectUnit(std::string_view library, std::string_view unit) override;
   bool readUnit(UnitDescription& unit) override;
   std::vector<ScanUnitInfo> listUnits() const override;
+  std::string_view fileText(const std::string& path) const override;
   std::vector<ScanGeneric> interfaceParameters(std::string_view library,
                                                std::string_view name) override;
 

@@ -25,11 +25,20 @@ std::string SourceStore::directoryOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-const SourceBuffer* SourceStore::openFile(const std::string& path, std::string& error) {
-  // One buffer per real file, however it is named, so include cycles are seen.
+std::string SourceStore::keyOf(const std::string& path) {
   std::error_code failure;
   std::filesystem::path canonical = std::filesystem::canonical(path, failure);
-  std::string key = failure ? path : canonical.string();
+  return failure ? path : canonical.string();
+}
+
+const SourceBuffer* SourceStore::find(const std::string& path) const {
+  auto known = m_ByPath.find(keyOf(path));
+  return known != m_ByPath.end() ? known->second : nullptr;
+}
+
+const SourceBuffer* SourceStore::openFile(const std::string& path, std::string& error) {
+  // One buffer per real file, however it is named, so include cycles are seen.
+  std::string key = keyOf(path);
   auto known = m_ByPath.find(key);
   if (known != m_ByPath.end()) return known->second;
   std::unique_ptr<SourceBuffer> buffer = SourceBuffer::open(path, error);

@@ -24,6 +24,9 @@ class SourceStore {
 
   /// Opens a design file; null (with the system's reason in `error`) when it cannot be read.
   const SourceBuffer* openFile(const std::string& path, std::string& error);
+  /// The design or include file opened under `path` (or another name for the same file);
+  /// null when it was not, or could not be, read.
+  const SourceBuffer* find(const std::string& path) const;
   /// Takes over a buffer made elsewhere (in-memory text).
   const SourceBuffer* adopt(std::unique_ptr<SourceBuffer> buffer);
   /// Finds `name` for an `include in `includer`. Null when no directory holds it (`error`
@@ -38,6 +41,9 @@ class SourceStore {
   static std::string directoryOf(const std::string& path);
 
  private:
+  /// The key of `path` among the opened files: one per real file, however it is named.
+  static std::string keyOf(const std::string& path);
+
   std::vector<std::string> m_SearchPath;
   std::vector<std::unique_ptr<SourceBuffer>> m_Buffers;
   std::unordered_map<std::string, const SourceBuffer*> m_ByPath;

@@ -91,8 +91,8 @@ inline Read read(const Input& input) {
 /// "[left:right]", or "" for a port without a range.
 inline std::string bounds(const ScanPort& port) {
   if (!port.hasRange()) return "";
-  int32_t left = 0;
-  int32_t right = 0;
+  int64_t left = 0;
+  int64_t right = 0;
   port.getBounds(left, right);
   return "[" + std::to_string(left) + ":" + std::to_string(right) + "]";
 }

@@ -58,8 +58,8 @@ inline std::map<std::string, std::string> ourPorts(const ScanPortList& ports) {
   static const char* const directions[] = {"?", "input", "output", "inout"};
   std::map<std::string, std::string> shown;
   for (const ScanPort* port = ports.firstPort(); port != nullptr; port = ports.nextPort(port)) {
-    int32_t left = 0;
-    int32_t right = 0;
+    int64_t left = 0;
+    int64_t right = 0;
     if (port->hasRange()) port->getBounds(left, right);
     const auto width = implied.find(port->typeName());
     if (!port->hasRange() && width != implied.end()) left = width->second - 1;

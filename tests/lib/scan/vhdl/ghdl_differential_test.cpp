@@ -145,8 +145,8 @@ void addNamedLibraries(const std::string& text, std::set<std::string>& libraries
 
 std::string rangeText(const ScanPort& port) {
   if (!port.hasRange()) return "no range";
-  int32_t left = 0;
-  int32_t right = 0;
+  int64_t left = 0;
+  int64_t right = 0;
   port.getBounds(left, right);
   return std::to_string(left) + (port.isAscending() ? " to " : " downto ") + std::to_string(right);
 }
@@ -166,8 +166,8 @@ bool rangeAgrees(const ScanPort& ours, const Report& r, bool constrained) {
   if (r.kind != 0 && range == theirRange(r)) return true;
   // An enumeration index has no integer bounds: positions of the right length and direction.
   if (r.kind == 'E' && ours.hasRange() && isInteger(r.field[0])) {
-    int32_t left = 0;
-    int32_t right = 0;
+    int64_t left = 0;
+    int64_t right = 0;
     ours.getBounds(left, right);
     const long long span = ours.isAscending() ? 1LL + right - left : 1LL + left - right;
     return std::max(span, 0LL) == std::stoll(r.field[0]) &&

@@ -104,8 +104,8 @@ inline Read read(const Input& input) {
 /// "(7 downto 0)" or "(0 to 7)"; "" for a port without a range.
 inline std::string bounds(const ScanPort& port) {
   if (!port.hasRange()) return "";
-  int32_t left = 0;
-  int32_t right = 0;
+  int64_t left = 0;
+  int64_t right = 0;
   port.getBounds(left, right);
   return "(" + std::to_string(left) + (port.isAscending() ? " to " : " downto ") +
          std::to_string(right) + ")";
