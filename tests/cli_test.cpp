@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -18,7 +17,6 @@
 namespace {
 
 using namespace pinforge_test;
-using Args = std::vector<std::string>;
 
 const std::string kUsage =
     "Usage: pinforge {-lib <libname> {<vhdfile>}} \t[-lang vhdl|verilog] \t[-module "
@@ -138,20 +136,13 @@ std::vector<Row> rows() {
       "FATAL ERROR: The number of command line arguments exceeds the max allowed (997).\n" + kUsage;
   for (const auto& [files, out, err] :
        {std::tuple{995, kFailed, allButLib}, std::tuple{996, std::string(), tooMany}}) {
-    std::string words = "-lib\nwork\n";
-    for (int file = 0; file < files; ++file) words += "f.vhd\n";
+    std::string list = "-lib\nwork\n";
+    for (int file = 0; file < files; ++file) list += "f.vhd\n";
     const std::string what = std::to_string(files) + " files";
-    rows.push_back({what, words, out, err, 1});
-    rows.push_back({what + " in a response file", "@run.rsp", out, err, 1, "", "", "", "", words});
+    rows.push_back({what, list, out, err, 1});
+    rows.push_back({what + " in a response file", "@run.rsp", out, err, 1, "", "", "", "", list});
   }
   return rows;
-}
-
-Args words(const std::string& text) {
-  std::istringstream stream(text);
-  Args result;
-  for (std::string word; stream >> word;) result.push_back(word);
-  return result;
 }
 
 TEST(CommandLine, OutputStatusAndFiles) {

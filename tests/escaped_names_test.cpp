@@ -6,6 +6,7 @@
 
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/diff_tools.h"
@@ -79,10 +80,7 @@ TEST_P(EscapedNames, OutputIsAcceptedByItsReader) {
   if (c.tool == Tool::Icarus) check = {"iverilog", "-g2012", "-o", "sim.vvp", source, output};
   if (c.tool == Tool::Python) check = {"python3", "-W", "error", "-m", "py_compile", output};
   const std::string path = difftest::findTool(check[0]);
-  if (path.empty()) {
-    if (difftest::inCi()) FAIL() << check[0] << " is not installed";
-    GTEST_SKIP() << check[0] << " is not installed";
-  }
+  DIFFTEST_REQUIRE_TOOL(path, check[0]);
   check[0] = path;
   const difftest::ToolRun tool = difftest::runTool(check, dir.path());
   EXPECT_EQ(tool.status, 0) << tool.output << "\n" << text;
@@ -100,20 +98,19 @@ TEST(EscapedNames, OverrideSetsOnlyTheExtendedGenericOfThatExactName) {
   difftest::ScratchDir dir;
   ASSERT_TRUE(dir.write("top.vhd", kVhdl));
   ASSERT_TRUE(dir.write("g.tmpl", "@ITERATE@%GENERIC%@ITERATOR@=@GENERIC_VALUE@@ENDITERATE@"));
-  const Words base = {"-lib",        "work",      "top.vhd", "-prj", "p",    "-module",
-                      "\\ext top\\", "-template", "g.tmpl",  "-o",   "g.txt"};
-  Words exact = base;
-  exact.insert(exact.end(), {"-g", "\\Depth\\=9"});
-  pinforge_test::RunResult run = pinforge_test::runPinforge(exact, dir.path());
-  EXPECT_EQ(run.status, 0) << run.out << run.err;
-  EXPECT_EQ(dir.read("g.txt"), "\\Depth\\=9, \\DEPTH\\=2");
-
-  Words otherCase = base;
-  otherCase.insert(otherCase.end(), {"-g", "\\depth\\=9"});
-  run = pinforge_test::runPinforge(otherCase, dir.path());
-  EXPECT_NE(run.status, 0);
-  EXPECT_NE((run.out + run.err).find("has no generic \\depth\\"), std::string::npos)
-      << run.out << run.err;
+  for (const auto& [setting, status, text] :
+       {std::tuple{"\\Depth\\=9", 0, "\\Depth\\=9, \\DEPTH\\=2"},
+        std::tuple{"\\depth\\=9", 1, "has no generic \\depth\\"}}) {
+    Words args = pinforge_test::words("-lib work top.vhd -prj p -template g.tmpl -o g.txt -g");
+    args.insert(args.end(), {setting, "-module", "\\ext top\\"});
+    const pinforge_test::RunResult run = pinforge_test::runPinforge(args, dir.path());
+    EXPECT_EQ(run.status, status) << run.out << run.err;
+    if (status == 0) {
+      EXPECT_EQ(dir.read("g.txt"), text);
+    } else {
+      EXPECT_NE((run.out + run.err).find(text), std::string::npos) << run.out << run.err;
+    }
+  }
 }
 
 }  // namespace

@@ -1,15 +1,18 @@
 // Whole runs of the binary where the golden format cannot say enough: the trace file exists
-// only in debug mode once the unit is found, an unwritable trace file does not break the run
-// and a symlink is never followed to write it, a file-size limit fails the run cleanly,
-// links cannot make an input the output, -deleteonerror on the Tcl path, an interrupted run
-// leaves the previous output and no temporary file, the script shell is found beside tclsh,
-// and the shipped demo keeps its reviewed outputs.
+// only in debug mode once the unit is found, and one that is no regular file (a folder, a FIFO,
+// a symlink) is never written; a file-size limit fails the run cleanly; links cannot make an
+// input the output; -deleteonerror on the Tcl path; an interrupted run leaves the previous
+// output and no temporary file; the script shell is found beside tclsh, and one that cannot run
+// is named; the shipped demo keeps its reviewed outputs. And what a run leaves when its files
+// are hostile or change under it: the longest output name, an output folder that takes no
+// temporary file, the standard streams as Tcl outputs, a design file rewritten while read.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -30,82 +33,85 @@ constexpr const char* kDesign =
     "entity top is\n  port (clk : in std_logic; q : out std_logic_vector(3 downto 0));\n"
     "end entity top;\n";
 
-std::vector<std::string> argsFor(const std::string& module, const std::string& templateName) {
-  return {"-lib", "work",      "design.vhd", "-module", module,   "-prj",
-          "demo", "-template", templateName, "-o",      "out.txt"};
+/// A run of unit `module` from design.vhd with `templateName` into `output`.
+std::vector<std::string> argsFor(const std::string& module, const std::string& templateName,
+                                 const std::string& output = "out.txt") {
+  return words("-lib work design.vhd -module " + module + " -prj demo -template " + templateName +
+               " -o " + output);
 }
 
-// The Tcl rows run a stand-in script shell beside a copy of the program.
+/// What stands where the trace file goes before the run.
+enum class Trace { Nothing, Folder, Fifo, LinkToFile, DanglingLink };
+
+// The Tcl rows run a stand-in script shell beside a copy of the program. A trace file that is
+// no regular file is never written (nor waited for), and the run goes on without it.
 TEST(FlowRun, TraceFileAndTclFailures) {
   if (binaryPath().empty()) GTEST_SKIP() << "PINFORGE_BIN is not set";
   const char* succeeds = "exit 0\n";
   const char* fails = "echo partial > out.txt\nexit 1\n";
+  const std::string link =
+      "pinforge:WARNING: Unable to open trace file forge.deb: it is a symbolic "
+      "link, which is not followed; the run goes on without it.\n";
   const struct {
     const char* what;
     const char* module;
     const char* templateName;  // ".tcl" takes the Tcl path
-    std::vector<std::string> extra;
+    const char* extra;
     const char* runscr;
-    bool traceIsFolder;  // "forge.deb" exists as a folder, so it cannot be written
+    Trace trace;
     int status;
     const char* output;
-    bool traced;
+    bool traced;               // forge.deb exists afterwards
+    std::string warning = "";  // a line of standard output
+    const char* before = "";   // out.txt before the run, when not empty
   } cases[] = {
-      {"no debug", "top", "t.txt", {}, succeeds, false, 0, "top\n", false},
-      {"debug", "top", "t.txt", {"--a"}, succeeds, false, 0, "top\n", true},
-      {"debug, unit missing", "other", "t.txt", {"--a"}, succeeds, false, 1, "", false},
-      {"debug, Tcl path", "top", "t.tcl", {"--a"}, succeeds, false, 0, "", true},
-      {"unwritable trace", "top", "t.txt", {"--a"}, succeeds, true, 0, "top\n", true},
-      {"failed script keeps its output", "top", "t.tcl", {}, fails, false, 1, "partial\n", false},
-      {"failed script, delete on error",
-       "top",
-       "t.tcl",
-       {"-deleteonerror"},
-       fails,
-       false,
-       1,
-       "<missing>",
+      {"no debug", "top", "t.txt", "", succeeds, Trace::Nothing, 0, "top\n", false},
+      {"debug", "top", "t.txt", "--a", succeeds, Trace::Nothing, 0, "top\n", true},
+      {"debug, unit missing", "other", "t.txt", "--a", succeeds, Trace::Nothing, 1, "", false},
+      {"debug, Tcl path", "top", "t.tcl", "--a", succeeds, Trace::Nothing, 0, "", true},
+      {"unwritable trace", "top", "t.txt", "--a", succeeds, Trace::Folder, 0, "top\n", true},
+      {"trace a FIFO", "top", "t.txt", "--a", succeeds, Trace::Fifo, 0, "top\n", true,
+       "pinforge:WARNING: Unable to open trace file forge.deb: not a regular file; the run goes "
+       "on without it.\n"},
+      {"trace a link", "top", "t.txt", "--a", succeeds, Trace::LinkToFile, 0, "top\n", true, link},
+      {"trace a dangling link", "top", "t.txt", "--a", succeeds, Trace::DanglingLink, 0, "top\n",
+       false, link},
+      {"failed script keeps its output", "top", "t.tcl", "", fails, Trace::Nothing, 1, "partial\n",
        false},
+      {"failed script, delete on error", "top", "t.tcl", "-deleteonerror", fails, Trace::Nothing, 1,
+       "<missing>", false},
+      {"failed script puts the previous output back", "top", "t.tcl", "-deleteonerror", fails,
+       Trace::Nothing, 1, "previous\n", false, "", "previous\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ScratchDir dir;
     std::vector<std::string> args = argsFor(c.module, c.templateName);
-    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    if (*c.extra != '\0') args.push_back(c.extra);
     Layout files = {{"bin/runscr", std::string("#!/bin/sh\n") + c.runscr},
                     {"work/design.vhd", kDesign},
+                    {"work/victim", "keep"},
                     {std::string("work/") + c.templateName, "%module%\n"}};
-    if (c.traceIsFolder) files.push_back({"work/forge.deb/", ""});
+    if (*c.before != '\0') files.push_back({"work/out.txt", c.before});
+    if (c.trace == Trace::Folder) files.push_back({"work/forge.deb/", ""});
     args.insert(args.begin(), placeCopy(dir, files));
     ASSERT_FALSE(args.front().empty());
-    const RunResult run = runProgram(args, dir.file("work"));
+    const std::string trace = dir.file("work/forge.deb");
+    const int made = c.trace == Trace::Fifo           ? ::mkfifo(trace.c_str(), 0600)
+                     : c.trace == Trace::LinkToFile   ? ::symlink("victim", trace.c_str())
+                     : c.trace == Trace::DanglingLink ? ::symlink("absent", trace.c_str())
+                                                      : 0;
+    ASSERT_EQ(made, 0);
+    const RunResult run = runProgram(args, dir.file("work"), {}, false, 20);
     ASSERT_TRUE(run.started);
     EXPECT_EQ(run.status, c.status) << run.out << run.err;
+    EXPECT_NE(run.out.find(c.warning), std::string::npos) << run.out;
     EXPECT_EQ(dir.read("work/out.txt"), c.output);
     EXPECT_EQ(dir.exists("work/forge.deb"), c.traced);
-  }
-}
-
-TEST(FlowRun, TraceFileIsNeverWrittenThroughASymlink) {
-  if (binaryPath().empty()) GTEST_SKIP() << "PINFORGE_BIN is not set";
-  for (const char* target : {"victim", "absent"}) {
-    SCOPED_TRACE(target);
-    ScratchDir dir;
-    ASSERT_TRUE(dir.write("design.vhd", kDesign) && dir.write("t.txt", "%module%\n") &&
-                dir.write("victim", "keep"));
-    ASSERT_EQ(symlink(target, dir.file("forge.deb").c_str()), 0);
-    std::vector<std::string> args = argsFor("top", "t.txt");
-    args.push_back("--a");
-    const RunResult run = runPinforge(args, dir.path());
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out,
-              "pinforge:WARNING: Unable to open trace file forge.deb: it is a symbolic link, which "
-              "is not followed; the run goes on without it.\n"
-              "clk: in std_logic;\nq: out std_logic_vector (3 DOWNTO 0);\n"
-              "forge(vhdl) completed successfully.\n");
-    EXPECT_EQ(dir.read("victim"), "keep");
-    EXPECT_FALSE(dir.exists("absent"));
-    EXPECT_EQ(dir.read("out.txt"), "top\n");
+    EXPECT_EQ(dir.read("work/victim"), "keep");
+    EXPECT_FALSE(dir.exists("work/absent"));
+    for (const std::string& name : dir.names("work"))
+      EXPECT_FALSE(name.starts_with(".")) << "a temporary file was left: " << name;
   }
 }
 
@@ -143,26 +149,32 @@ TEST(FlowRun, FileSizeLimitFailsTheRun) {
   }
 }
 
-TEST(FlowRun, LinksCannotMakeAnInputTheOutput) {
+// A link to a file the run reads or writes makes it the same file; a dangling one too.
+TEST(FlowRun, LinksCannotMakeOneFileTwo) {
   if (binaryPath().empty()) GTEST_SKIP() << "PINFORGE_BIN is not set";
   ScratchDir dir;
   ASSERT_TRUE(dir.write("design.vhd", kDesign) && dir.write("t.txt", "%module%\n") &&
               dir.makeDir("sub"));
   ASSERT_EQ(link(dir.file("t.txt").c_str(), dir.file("hard.txt").c_str()), 0);
   ASSERT_EQ(symlink("design.vhd", dir.file("sym.vhd").c_str()), 0);
+  ASSERT_EQ(symlink("err.txt", dir.file("out.lnk").c_str()), 0);
+  const std::set<std::string> before = dir.names();
   for (const auto& [output, message] :
-       {std::pair{"hard.txt", "The output file hard.txt is the same file as the template t.txt"},
-        std::pair{"sym.vhd",
-                  "The output file sym.vhd is the same file as the design file design.vhd"},
+       {std::pair{"hard.txt", "output file hard.txt is the same file as the template t.txt"},
+        std::pair{"sym.vhd", "output file sym.vhd is the same file as the design file design.vhd"},
         std::pair{"sub/../t.txt",
-                  "The output file sub/../t.txt is the same file as the template t.txt"}}) {
+                  "output file sub/../t.txt is the same file as the template t.txt"},
+        std::pair{"out.lnk -err err.txt",
+                  "error file err.txt is the same file as the output file out.lnk"}}) {
     SCOPED_TRACE(output);
-    std::vector<std::string> args = argsFor("top", "t.txt");
-    args.back() = output;
-    const RunResult run = runPinforge(args, dir.path());
+    const RunResult run =
+        runPinforge(words("-lib work design.vhd -module top -prj demo -template t.txt -o " +
+                          std::string(output)),
+                    dir.path());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, std::string("FATAL ERROR: ") + message + "; nothing was written.\n");
+    EXPECT_EQ(run.err, std::string("FATAL ERROR: The ") + message + "; nothing was written.\n");
+    EXPECT_EQ(dir.names(), before);
     EXPECT_EQ(dir.read("t.txt"), "%module%\n");
     EXPECT_EQ(dir.read("design.vhd"), kDesign);
   }
@@ -244,6 +256,124 @@ TEST(FlowRun, DemoProducesTheReviewedOutputs) {
     ++compared;
   }
   EXPECT_GE(compared, 6);
+}
+
+// ---- Runs whose files are hostile or change under them -------------------------------
+
+class OutputSafety : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (binaryPath().empty()) GTEST_SKIP() << "PINFORGE_BIN is not set";
+    ASSERT_TRUE(dir.write("design.vhd", kDesign) && dir.write("t.txt", "%module%\n"));
+  }
+  ScratchDir dir;
+};
+
+TEST_F(OutputSafety, AFailedRunKeepsAPreviousOutputWithTheLongestName) {
+  const std::string name(250, 'o');
+  ASSERT_TRUE(dir.write(name, "previous\n"));
+  std::vector<std::string> args = argsFor("missing", "t.txt", name);
+  args.push_back("-deleteonerror");
+  EXPECT_EQ(runPinforge(args, dir.path()).status, 1);
+  EXPECT_EQ(dir.read(name), "previous\n");
+  EXPECT_EQ(runPinforge(argsFor("top", "t.txt", name), dir.path()).status, 0);
+  EXPECT_EQ(dir.read(name), "top\n");
+  EXPECT_EQ(dir.names(), (std::set<std::string>{name, "design.vhd", "t.txt"}));
+}
+
+/// Locks `folder` against new files: by its permissions, or for the superuser, whom they do
+/// not stop, with the immutable attribute. True when a new file can no longer be made there.
+bool lockFolder(const ScratchDir& dir, const std::string& folder, bool lock) {
+  chmod(dir.file(folder).c_str(), lock ? 0555 : 0755);
+  const std::string chattr = findOnPath("chattr");
+  if (!chattr.empty() && (!lock || dir.write(folder + "/probe", "")))
+    runProgram({chattr, lock ? "+i" : "-i", dir.file(folder)});
+  return lock && !dir.write(folder + "/probe2", "");
+}
+
+TEST_F(OutputSafety, ATclTemplateWritesToTheStandardStreamItIsGiven) {
+  if (findOnPath("tclsh").empty()) GTEST_SKIP() << "tclsh is not installed";
+  ASSERT_TRUE(
+      dir.write("t.tcl", "set f [open $OutputFileName w]\nputs $f $ModuleName\nclose $f\n"));
+  const std::string done = "forge(vhdl) completed successfully.\n";
+  const struct {
+    const char* output;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {"/dev/stdout", "top\n", done},
+      {"/proc/self/fd/1", "top\n", done},
+      {"/dev/stderr", done, "top\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    const RunResult run = runPinforge(argsFor("top", "t.tcl", c.output), dir.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
+TEST_F(OutputSafety, AnOutputNoTemporaryFileCanBeMadeBesideIsNotTouched) {
+  ASSERT_TRUE(dir.makeDir("locked"));
+  ASSERT_TRUE(dir.write("locked/out.txt", "previous\n"));
+  if (!lockFolder(dir, "locked", true)) {
+    lockFolder(dir, "locked", false);
+    GTEST_SKIP() << "no way to lock a folder for this user";
+  }
+  const RunResult run = runPinforge(argsFor("top", "t.txt", "locked/out.txt"), dir.path());
+  lockFolder(dir, "locked", false);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(
+      run.err.starts_with("FATAL ERROR: Unable to open output file locked/out.txt: no "
+                          "temporary file can be made in its folder: "))
+      << run.err;
+  EXPECT_EQ(dir.read("locked/out.txt"), "previous\n");
+}
+
+TEST_F(OutputSafety, AScriptShellThatCannotRunIsCalledNotExecutable) {
+  const std::string program = placeCopy(dir, {{"bin/runscr", "#!/bin/sh\nexit 0\n"}});
+  ASSERT_FALSE(program.empty());
+  ASSERT_EQ(chmod(dir.file("bin/runscr").c_str(), 0644), 0);
+  ASSERT_TRUE(dir.write("t.tcl", "set f [open $OutputFileName w]\nclose $f\n"));
+  std::vector<std::string> args = argsFor("top", "t.tcl");
+  args.insert(args.begin(), program);
+  const RunResult run = runProgram(args, dir.path(), {{"PATH", "/nonexistent"}});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("pinforge:ERROR: ProjectMgmt(pinforge) - The script shell " +
+                         dir.file("bin/runscr") + " is not executable\n"),
+            std::string::npos)
+      << run.out;
+}
+
+TEST_F(OutputSafety, ADesignFileRewrittenDuringTheRunFailsCleanly) {
+  std::string design;
+  for (int i = 0; i < 100000; ++i) design += "-- filler line " + std::to_string(i) + "\n";
+  design += kDesign;
+  ASSERT_TRUE(dir.write("design.vhd", design));
+  std::atomic<bool> stop{false};
+  std::thread writer([&] {
+    while (!stop) {
+      if (::truncate(dir.file("design.vhd").c_str(), 0) != 0) return;
+      writeFile(dir.file("design.vhd"), design);
+    }
+  });
+  std::vector<std::string> args = argsFor("top", "t.txt");
+  args.push_back("-deleteonerror");
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    const RunResult run = runPinforge(args, dir.path());
+    // A copy taken between the writer's steps is a consistent, if shorter, file.
+    ASSERT_TRUE(run.status == 0 || run.status == 1) << run.status;
+    if (run.err.find("design.vhd: error: file changed while it was read") != std::string::npos) {
+      EXPECT_EQ(run.status, 1);
+    }
+    for (const std::string& name : dir.names()) EXPECT_FALSE(name.starts_with(".")) << name;
+    if (run.status == 0) {
+      EXPECT_EQ(dir.read("out.txt"), "top\n");
+    }
+  }
+  stop = true;
+  writer.join();
 }
 
 }  // namespace

@@ -146,6 +146,11 @@ const TclCase kCases[] = {
 
 void PrintTo(const TclCase& c, std::ostream* os) { *os << c.name; }
 
+/// `program` run on design.vhd with t.tcl into out.txt.
+std::vector<std::string> tclRun(const std::string& program) {
+  return words(program + " -lib work design.vhd -module top -prj p -template t.tcl -o out.txt");
+}
+
 class TclDriver : public testing::TestWithParam<TclCase> {};
 
 TEST_P(TclDriver, WritesScriptAndJudgesShell) {
@@ -210,9 +215,7 @@ TEST(TclShell, RealShellWithTempFolderLikeAnOption) {
                        "set f [open $OutputFileName w]\n"
                        "puts $f \"$ModuleName [llength $PortName]\"\nclose $f\n"}});
   ASSERT_FALSE(program.empty());
-  const RunResult run = runProgram({program, "-lib", "work", "design.vhd", "-module", "top", "-prj",
-                                    "p", "-template", "t.tcl", "-o", "out.txt"},
-                                   dir.file("work"), {{"TMPDIR", "-tmp"}});
+  const RunResult run = runProgram(tclRun(program), dir.file("work"), {{"TMPDIR", "-tmp"}});
   EXPECT_EQ(run.out, kSuccess);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.status, 0);
@@ -247,10 +250,8 @@ TEST_P(TclInterrupt, StopsShellRemovesScriptAndEndsWithTheSignal) {
                                               {"tmp/", ""}});
   ASSERT_FALSE(program.empty());
   const std::string capture = dir.file("captured");
-  const pid_t child =
-      startQuietly({program, "-lib", "work", "design.vhd", "-module", "top", "-prj", "p",
-                    "-template", "t.tcl", "-o", "out.txt"},
-                   dir.file("work"), {{"TMPDIR", dir.file("tmp")}, {"FAKE_CAPTURE", capture}});
+  const pid_t child = startQuietly(tclRun(program), dir.file("work"),
+                                   {{"TMPDIR", dir.file("tmp")}, {"FAKE_CAPTURE", capture}});
   ASSERT_GE(child, 0);
   bool started = false;
   for (int wait = 0; wait < 200 && !started; ++wait) {

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,22 +36,20 @@ std::vector<std::string> goldenCases() {
   return cases;
 }
 
-std::vector<std::string> words(const std::string& text) {
-  std::istringstream stream(text == kMissing ? "" : text);
-  std::vector<std::string> result;
-  for (std::string word; stream >> word;) result.push_back(word);
-  return result;
-}
-
 class GoldenTest : public testing::TestWithParam<std::string> {};
 
 TEST_P(GoldenTest, MatchesExpectations) {
   ASSERT_FALSE(binaryPath().empty()) << "PINFORGE_BIN is not set";
   const fs::path caseDir = fs::path(goldenRoot()) / GetParam();
   const auto caseFile = [&](const char* name) { return readFile((caseDir / name).string()); };
+  // A file that is not there lists no words.
+  const auto caseWords = [&](const char* name) {
+    const std::string text = caseFile(name);
+    return words(text == kMissing ? "" : text);
+  };
   const std::string argsText = caseFile("args");
   ASSERT_NE(argsText, kMissing) << "case " << GetParam() << " has no args file";
-  for (const std::string& tool : words(caseFile("requires")))
+  for (const std::string& tool : caseWords("requires"))
     if (findOnPath(tool).empty()) GTEST_SKIP() << tool << " is not installed";
 
   // The shared designs the case names come first, so that its own files can replace them;
@@ -63,7 +60,7 @@ TEST_P(GoldenTest, MatchesExpectations) {
   ScratchDir work;
   std::error_code error;
   std::vector<fs::path> sources;
-  for (const std::string& design : words(caseFile("designs")))
+  for (const std::string& design : caseWords("designs"))
     sources.push_back(fs::path(goldenRoot()) / kSharedDesigns / design);
   sources.push_back(caseDir);
   for (const fs::path& source : sources) {
@@ -94,7 +91,7 @@ TEST_P(GoldenTest, MatchesExpectations) {
     const fs::path relative = fs::relative(entry.path(), expectDir, error);
     EXPECT_EQ(work.read(relative.string()), readFile(entry.path().string())) << relative;
   }
-  for (const std::string& name : words(caseFile("expect.absent")))
+  for (const std::string& name : caseWords("expect.absent"))
     EXPECT_FALSE(work.exists(name)) << name << " was left behind";
 }
 

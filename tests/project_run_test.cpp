@@ -2,6 +2,7 @@
 // skipped while the others are written, and the exit status and messages of the run.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -68,22 +69,17 @@ TEST(ProjectRun, RefusesWhatCannotWork) {
   run = project.run("zz*", "%module%.txt");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.out.find("No design unit matches -module zz*."), std::string::npos) << run.out;
-  run = project.run("*", "%module%.txt", {"good.vhd", "missing.vhd"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(project.dir.read("alpha.txt"), "alpha:a\n");
-}
-
-// Text the reader cannot read (a Verilog module read as VHDL) may hide a unit: the units found
-// are written, and the run still fails.
-TEST(ProjectRun, AFileWithReadErrorsFailsTheRun) {
-  if (pinforge_test::binaryPath().empty()) GTEST_SKIP() << "PINFORGE_BIN is not set";
-  Project project;
+  // Text the reader cannot read (a Verilog module read as VHDL) may hide a unit: the units
+  // found are written, and the run still fails; so does a missing file.
   ASSERT_TRUE(
       project.dir.write("fifo.sv", "module fifo #(parameter W = 8) (input clk);\nendmodule\n"));
-  const pinforge_test::RunResult run = project.run("*", "%module%.txt", {"good.vhd", "fifo.sv"});
-  EXPECT_EQ(run.status, 1) << run.out << run.err;
-  EXPECT_EQ(project.dir.read("alpha.txt"), "alpha:a\n");
-  EXPECT_NE(run.out.find("completed with errors."), std::string::npos) << run.out;
+  for (const char* other : {"missing.vhd", "fifo.sv"}) {
+    std::remove(project.dir.file("alpha.txt").c_str());
+    run = project.run("*", "%module%.txt", {"good.vhd", other});
+    EXPECT_EQ(run.status, 1) << other;
+    EXPECT_EQ(project.dir.read("alpha.txt"), "alpha:a\n");
+    EXPECT_NE(run.out.find("completed with errors."), std::string::npos) << run.out;
+  }
 }
 
 }  // namespace

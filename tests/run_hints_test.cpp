@@ -1,6 +1,7 @@
-// The advice a failed run gives: which names come closest to a unit that was not found, and
-// which -lang a design file seems to need. What a -g could have meant is told by the cli_generic_*
-// and cli_parameter_* golden cases.
+// The advice a failed run gives: which names come closest to a unit that was not found (ranked
+// by a bounded comparison, so a megabyte-long -module or a huge design gives its hint at once),
+// and which -lang a design file seems to need. What a -g could have meant is told by the
+// cli_generic_* and cli_parameter_* golden cases.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -33,6 +34,20 @@ TEST(RunHints, ClosestNamesByEditDistanceIgnoringCase) {
     EXPECT_EQ(closestNames(c.wanted, names, c.most), c.closest);
   }
   EXPECT_EQ(closestNames("a", {"b", "b", "c"}, 5), (std::vector<std::string>{"b", "c"}));
+}
+
+// Only finishes in its time when the work is bounded: huge names are compared by their
+// leading bytes, and many units are still ranked.
+TEST(RunHints, HugeNamesAndManyUnits) {
+  const std::string wanted = "core_" + std::string(1 << 20, 'x');
+  std::vector<std::string> names;
+  for (char c = 'a'; c <= 'h'; ++c) names.push_back("core_" + std::string(1 << 20, c));
+  names.insert(names.end(), {"core_x", wanted});
+  EXPECT_EQ(closestNames(wanted, names, 2), (std::vector<std::string>{wanted, "core_x"}));
+  names.clear();
+  for (int i = 0; i < 200000; ++i) names.push_back("unit_" + std::to_string(i));
+  names.push_back("fifo_sync");
+  EXPECT_EQ(closestNames("fifo_sycn", names, 1), (std::vector<std::string>{"fifo_sync"}));
 }
 
 TEST(RunHints, NotFoundHintCountsUnitsAndOffersOnlyUnitsWithPorts) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <regex>
 #include <sstream>
@@ -22,54 +23,31 @@ namespace {
 using Words = std::vector<std::string>;
 
 struct Unit {
-  const char* label;  // the test's name
-  const char* name;   // the module
-  Words sources;      // in tests/fixtures/sv_output, in compilation order
-  Words switches;     // -g and -D given to pinforge; -D goes to the linters as well
-  bool icarus;        // Icarus 11 reads the sources
+  const char* label;     // the test's name
+  const char* name;      // the module
+  const char* sources;   // in tests/fixtures/sv_output, in compilation order
+  const char* switches;  // -g and -D given to pinforge; -D goes to the linters as well
+  bool icarus;           // Icarus 11 reads the sources
   // What the unit needs the Verilog reader to hand over beyond names, types and ranges; a
   // failure of such a unit points at the reader before the templates.
   const char* readerNeeds;
+  Words files() const { return pinforge_test::words(sources); }
 };
 
 void PrintTo(const Unit& unit, std::ostream* os) { *os << unit.label; }
 
 const std::vector<Unit> kUnits = {
-    {"Values",
-     "so_values",
-     {"so_values.sv"},
-     {},
-     true,
+    {"Values", "so_values", "so_values.sv", "", true,
      "exact sized values: wide, signed, fill, macro-sized, x/z"},
-    {"Types",
-     "so_types",
-     {"so_pkg.sv", "so_types.sv"},
-     {},
-     false,
+    {"Types", "so_types", "so_pkg.sv so_types.sv", "", false,
      "the evaluated type of a type parameter"},
-    {"TypesSet",
-     "so_types",
-     {"so_pkg.sv", "so_types.sv"},
-     {"-g", "W=12", "-g", "SPEED=Slow"},
-     false,
+    {"TypesSet", "so_types", "so_pkg.sv so_types.sv", "-g W=12 -g SPEED=Slow", false,
      "the evaluated type of a type parameter"},
-    {"Arrays",
-     "so_arrays",
-     {"so_arrays.sv"},
-     {},
-     false,
+    {"Arrays", "so_arrays", "so_arrays.sv", "", false,
      "header localparams, unpacked dimensions of ports and parameters"},
-    {"Bus",
-     "so_bus",
-     {"so_bus.sv"},
-     {},
-     false,
+    {"Bus", "so_bus", "so_bus.sv", "", false,
      "defaults under `ifdef, SVA bodies (assert/cover property, sequence) skipped"},
-    {"BusWide",
-     "so_bus",
-     {"so_bus.sv"},
-     {"-DSO_WIDE", "-g", "DW=64", "-g", "AW=6"},
-     false,
+    {"BusWide", "so_bus", "so_bus.sv", "-DSO_WIDE -g DW=64 -g AW=6", false,
      "defaults under `ifdef, SVA bodies skipped, the interface's parameters"},
 };
 
@@ -100,37 +78,16 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
 }
 
 /// One unit's scratch folder: the fixtures, what pinforge wrote there, and the tools run on it.
-struct Bench {
+struct Bench : difftest::ToolBench {
   const Unit& unit;
-  difftest::ScratchDir dir;
-  std::string missingTool;
 
-  bool have(const std::string& tool) {
-    if (!difftest::findTool(tool).empty()) return true;
-    if (difftest::inCi())
-      ADD_FAILURE() << tool << " is not installed, and CI needs the output compiled";
-    else
-      missingTool = tool;
-    return false;
-  }
-  bool copyFixtures() {
-    std::error_code error;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(difftest::sourceDir() + kFixtures, error))
-      std::filesystem::copy_file(entry.path(), dir.file(entry.path().filename().string()), error);
-    return !error;
-  }
   /// What pinforge wrote from `templateName` for the unit, as `output`.
   std::string generate(const std::string& templateName, const std::string& output) {
-    Words args = {"-lib", "work"};
-    args.insert(args.end(), unit.sources.begin(), unit.sources.end());
+    Words args = unit.files();
     args.insert(args.end(), {"-lang", "sv", "-module", unit.name, "-prj", "so"});
-    args.insert(args.end(), unit.switches.begin(), unit.switches.end());
-    args.insert(args.end(), {"-template", templateName, "-o", output});
-    const pinforge_test::RunResult run = pinforge_test::runPinforge(args, dir.path());
-    EXPECT_EQ(run.status, 0) << templateName << " (reader needs: " << unit.readerNeeds
-                             << "): " << run.out << run.err;
-    return dir.read(output);
+    for (const std::string& word : pinforge_test::words(unit.switches)) args.push_back(word);
+    return ToolBench::generate(args, templateName, output,
+                               std::string(" (reader needs: ") + unit.readerNeeds + ")");
   }
   /// The parent of `role` ("inst" or "ref") around `instance`, written as <role>_<unit>.sv.
   std::string writeParent(const std::string& role, const std::string& instance) {
@@ -155,33 +112,27 @@ struct Bench {
   /// The -D switches of the unit, as the linters take them.
   Words defines() const {
     Words found;
-    for (const std::string& word : unit.switches)
+    for (const std::string& word : pinforge_test::words(unit.switches))
       if (word.starts_with("-D")) found.push_back(word);
     return found;
-  }
-  difftest::ToolRun run(Words argv, unsigned timeout = 300) {
-    argv[0] = difftest::findTool(argv[0]);
-    return difftest::runTool(argv, dir.path(), timeout);
   }
   /// Lints `file` with top module `top` over the unit's sources, with Verilator and, where it
   /// reads them, with Icarus.
   void lint(const std::string& file, const std::string& top, const std::string& what) {
-    Words files = unit.sources;
+    Words files = unit.files();
     files.push_back(file);
-    if (have("verilator")) {
-      Words argv = {"verilator",         "--lint-only",  "--timing",
-                    "-Wno-TIMESCALEMOD", "--top-module", top};
-      for (const std::string& define : defines()) argv.push_back(define);
-      argv.insert(argv.end(), files.begin(), files.end());
-      const difftest::ToolRun lint = run(argv);
-      EXPECT_EQ(lint.status, 0) << what << " (reader needs: " << unit.readerNeeds << ")\n"
-                                << dir.read(file) << lint.output;
+    Words argv = {"verilator", "--lint-only", "--timing", "-Wno-TIMESCALEMOD", "--top-module", top};
+    for (const std::string& define : defines()) argv.push_back(define);
+    argv.insert(argv.end(), files.begin(), files.end());
+    if (const std::optional<difftest::ToolRun> lint = tool(argv)) {
+      EXPECT_EQ(lint->status, 0) << what << " (reader needs: " << unit.readerNeeds << ")\n"
+                                 << dir.read(file) << lint->output;
     }
-    if (unit.icarus && have("iverilog")) {
-      Words argv = {"iverilog", "-g2012", "-o", top + ".vvp", "-s", top};
-      argv.insert(argv.end(), files.begin(), files.end());
-      const difftest::ToolRun compile = run(argv);
-      EXPECT_EQ(compile.status, 0) << what << " (Icarus)\n" << dir.read(file) << compile.output;
+    if (!unit.icarus) return;
+    argv = {"iverilog", "-g2012", "-o", top + ".vvp", "-s", top};
+    argv.insert(argv.end(), files.begin(), files.end());
+    if (const std::optional<difftest::ToolRun> compile = tool(argv)) {
+      EXPECT_EQ(compile->status, 0) << what << " (Icarus)\n" << dir.read(file) << compile->output;
     }
   }
 };
@@ -203,9 +154,9 @@ class SvOutput : public ::testing::TestWithParam<Unit> {};
 
 TEST_P(SvOutput, WrapperInstanceAndTestbenchCompileAgainstTheUnit) {
   if (pinforge_test::binaryPath().empty()) GTEST_SKIP() << "PINFORGE_BIN is not set";
-  Bench bench{GetParam(), {}, {}};
+  Bench bench{{}, GetParam()};
   const std::string name = bench.unit.name;
-  ASSERT_TRUE(bench.copyFixtures());
+  ASSERT_TRUE(bench.copyFixtures(kFixtures));
   ASSERT_TRUE(bench.dir.write("parent.tmpl", kParentTemplate));
   ASSERT_TRUE(bench.dir.write("names.tmpl", kNamesTemplate));
   bench.generate("verilog_wrapper", name + "_wrapper.sv");
@@ -232,9 +183,9 @@ TEST(SvOutputElaboration, InstancesGetTheValuesOfTheDefaults) {
   std::vector<std::string> icarusOutputs;
   std::string missing;
   for (const Unit& unit : kUnits) {
-    if (!unit.switches.empty()) continue;
-    Bench bench{unit, {}, {}};
-    ASSERT_TRUE(bench.copyFixtures());
+    if (*unit.switches != '\0') continue;
+    Bench bench{{}, unit};
+    ASSERT_TRUE(bench.copyFixtures(kFixtures));
     ASSERT_TRUE(bench.dir.write("parent.tmpl", kParentTemplate));
     ASSERT_TRUE(bench.dir.write("names.tmpl", kNamesTemplate));
     const std::string name = unit.name;
@@ -243,7 +194,7 @@ TEST(SvOutputElaboration, InstancesGetTheValuesOfTheDefaults) {
     const std::string ref = bench.writeParent("ref", "  " + name + " u_" + name + " (.*);");
     for (const std::string& file : {inst, ref})
       ASSERT_TRUE(shared.write(file, bench.dir.read(file)));
-    for (const std::string& source : unit.sources)
+    for (const std::string& source : unit.files())
       if (std::find(files.begin(), files.end(), source) == files.end()) {
         files.push_back(source);
         ASSERT_TRUE(shared.write(source, bench.dir.read(source)));
@@ -253,11 +204,10 @@ TEST(SvOutputElaboration, InstancesGetTheValuesOfTheDefaults) {
     if (unit.icarus && bench.have("iverilog") && bench.have("vvp")) {
       for (const std::string& role : {std::string("inst"), std::string("ref")}) {
         Words compile = {"iverilog", "-g2012", "-o", role + ".vvp", "-s", role + "_" + name};
-        compile.insert(compile.end(), unit.sources.begin(), unit.sources.end());
+        for (const std::string& source : unit.files()) compile.push_back(source);
         compile.push_back(role + "_" + name + ".sv");
-        const difftest::ToolRun built = bench.run(compile);
-        EXPECT_EQ(built.status, 0) << built.output;
-        icarusOutputs.push_back(bench.run({"vvp", "-n", role + ".vvp"}).output);
+        bench.expectRuns(compile);
+        icarusOutputs.push_back(bench.tool({"vvp", "-n", role + ".vvp"})->output);
       }
     }
     if (!bench.missingTool.empty()) missing = bench.missingTool;

@@ -52,11 +52,6 @@ bool isUtf8(const std::string& text) {
   return true;
 }
 
-/// A tool found on PATH; a missing one skips the calling test, or fails it under CI=true.
-#define REQUIRE(variable, name)                          \
-  const std::string variable = difftest::findTool(name); \
-  DIFFTEST_REQUIRE_TOOL(variable, name)
-
 struct Scratch {
   difftest::ScratchDir dir;
 
@@ -100,7 +95,7 @@ const BytesCase kBytesCases[] = {
 // The escape is the same whether tclsh reads the script byte by byte (C) or as UTF-8.
 TEST(TclTemplateBytes, EveryTemplateWritesValidTextAndEscapesWhatItCannotCarry) {
   if (!ready()) GTEST_SKIP() << "PINFORGE_BIN is not set";
-  REQUIRE(tclsh, "tclsh");
+  DIFFTEST_FIND_TOOL(tclsh, "tclsh");
   for (const char* locale : {"C", "C.UTF-8"}) {
     for (const BytesCase& c : kBytesCases) {
       SCOPED_TRACE(std::string(c.templateName) + " in locale " + locale);
@@ -146,7 +141,7 @@ constexpr const char* kIntegers =
 
 TEST(TclTemplateWidths, UnrangedIntegersNullRangesAndInterfaces) {
   if (!ready()) GTEST_SKIP() << "PINFORGE_BIN is not set";
-  REQUIRE(tclsh, "tclsh");
+  DIFFTEST_FIND_TOOL(tclsh, "tclsh");
   Scratch scratch;
   ASSERT_TRUE(scratch.dir.write("ints.vhd", kIntegers));
   const Words args = {"ints.vhd", "-module", "ints"};
@@ -188,24 +183,24 @@ struct Unit {
   Words args;  ///< design files (relative to the source tree or absolute), -module, -g ...
 };
 
+/// The unit `name` read from `args`, where "T/" stands for tests/fixtures/templates/.
+Unit unit(const std::string& name, std::string args) {
+  for (size_t at; (at = args.find("T/")) != std::string::npos;)
+    args.replace(at, 2, "tests/fixtures/templates/");
+  return {name, pinforge_test::words(args + " -module " + name)};
+}
+
 const std::vector<Unit>& units() {
   static const std::vector<Unit> all = {
-      {"tl_core",
-       {"tests/fixtures/templates/tl_pkg.vhd", "tests/fixtures/templates/tl_core.vhd", "-module",
-        "tl_core", "-g", "DATA_W=8"}},
-      {"tl_sv_core",
-       {"tests/fixtures/templates/tl_sv_pkg.sv", "tests/fixtures/templates/tl_sv_core.sv", "-lang",
-        "sv", "-module", "tl_sv_core"}},
-      {"tl_sv_bus",
-       {"tests/fixtures/templates/tl_sv_pkg.sv", "tests/fixtures/templates/tl_sv_bus.sv", "-lang",
-        "sv", "-module", "tl_sv_bus"}},
-      {"tl_legacy", {"tests/fixtures/templates/tl_legacy.v", "-module", "tl_legacy"}},
-      {"uart_tx",
-       {"examples/uart/uart_pkg.vhd", "examples/uart/uart_tx.vhd", "-module", "uart_tx"}},
-      {"gpio_bank", {"examples/gpio/gpio_bank.vhd", "-module", "gpio_bank"}},
-      {"sync_fifo", {"examples/fifo/sync_fifo.sv", "-module", "sync_fifo"}},
-      {"doc_uart", {"tests/fixtures/doc/doc_uart.vhd", "-module", "doc_uart"}},
-      {"doc_spi", {"tests/fixtures/doc/doc_spi.sv", "-lang", "sv", "-module", "doc_spi"}},
+      unit("tl_core", "T/tl_pkg.vhd T/tl_core.vhd -g DATA_W=8"),
+      unit("tl_sv_core", "T/tl_sv_pkg.sv T/tl_sv_core.sv -lang sv"),
+      unit("tl_sv_bus", "T/tl_sv_pkg.sv T/tl_sv_bus.sv -lang sv"),
+      unit("tl_legacy", "T/tl_legacy.v"),
+      unit("uart_tx", "examples/uart/uart_pkg.vhd examples/uart/uart_tx.vhd"),
+      unit("gpio_bank", "examples/gpio/gpio_bank.vhd"),
+      unit("sync_fifo", "examples/fifo/sync_fifo.sv"),
+      unit("doc_uart", "tests/fixtures/doc/doc_uart.vhd"),
+      unit("doc_spi", "tests/fixtures/doc/doc_spi.sv -lang sv"),
   };
   return all;
 }
@@ -294,8 +289,8 @@ constexpr const char* kValidate =
 
 TEST(PortsJsonSchema, AcceptsEveryDocumentTheTemplateWrites) {
   if (!ready()) GTEST_SKIP() << "PINFORGE_BIN is not set";
-  REQUIRE(tclsh, "tclsh");
-  REQUIRE(python, "python3");
+  DIFFTEST_FIND_TOOL(tclsh, "tclsh");
+  DIFFTEST_FIND_TOOL(python, "python3");
   if (difftest::runTool({python, "-c", "import jsonschema"}).status != 0) {
     if (difftest::inCi()) FAIL() << "python3-jsonschema is not installed (CI=true)";
     GTEST_SKIP() << "python3-jsonschema is not installed";
@@ -311,9 +306,7 @@ TEST(PortsJsonSchema, AcceptsEveryDocumentTheTemplateWrites) {
   all.push_back({"bu", {"bytes.v", "-module", "bu"}});
   all.push_back({"ints", {"ints.vhd", "-module", "ints"}});
   all.push_back({"tl_quoted", {"quoted.vhd", "-module", "tl_quoted"}});
-  all.push_back({"unknown_width",
-                 {"tests/fixtures/templates/tl_pkg.vhd", "tests/fixtures/templates/tl_core.vhd",
-                  "-module", "tl_core"}});
+  all.push_back(unit("tl_core", "T/tl_pkg.vhd T/tl_core.vhd"));  // a width no one knows
   for (const Unit& unit : readerFixtureUnits()) all.push_back(unit);
   for (size_t i = 0; i < all.size(); ++i) {
     const std::string name = std::to_string(i) + ".json";
@@ -352,8 +345,8 @@ std::string ipxactSchema() {
 
 TEST(IpxactComponent, EveryUnitGivesAComponentTheSchemaAccepts) {
   if (!ready()) GTEST_SKIP() << "PINFORGE_BIN is not set";
-  REQUIRE(tclsh, "tclsh");
-  REQUIRE(xmllint, "xmllint");
+  DIFFTEST_FIND_TOOL(tclsh, "tclsh");
+  DIFFTEST_FIND_TOOL(xmllint, "xmllint");
   const std::string schema = ipxactSchema();
   if (schema.empty()) {
     if (difftest::inCi()) FAIL() << "../shared/ipxact/1685-2022/index.xsd is missing (CI=true)";
@@ -390,7 +383,7 @@ TEST(IpxactComponent, EveryUnitGivesAComponentTheSchemaAccepts) {
 
 TEST(IpxactComponent, RefusesWhatIpxactCannotName) {
   if (!ready()) GTEST_SKIP() << "PINFORGE_BIN is not set";
-  REQUIRE(tclsh, "tclsh");
+  DIFFTEST_FIND_TOOL(tclsh, "tclsh");
   Scratch scratch;
   ASSERT_TRUE(scratch.dir.write("bytes.v", kBytesUnits));
   const struct {
@@ -402,8 +395,7 @@ TEST(IpxactComponent, RefusesWhatIpxactCannotName) {
       {{"bytes.v", "-module", "bv"},
        {{"PINFORGE_IPXACT_VENDOR", "a b"}},
        "ipxact_component: vendor \"a b\" is not a valid IP-XACT name"},
-      {fromSource({"tests/fixtures/templates/tl_pkg.vhd", "tests/fixtures/templates/tl_core.vhd",
-                   "-module", "tl_core"}),
+      {fromSource(unit("tl_core", "T/tl_pkg.vhd T/tl_core.vhd").args),
        {},
        "ipxact_component: the range of port din (std_ulogic_vector(DATA_W - 1 downto 0)) could "
        "not be evaluated"},
@@ -431,8 +423,8 @@ std::pair<uint32_t, uint32_t> pngSize(const std::string& png) {
 
 TEST(DatasheetHtml, RendersInHeadlessChromium) {
   if (!ready()) GTEST_SKIP() << "PINFORGE_BIN is not set";
-  REQUIRE(tclsh, "tclsh");
-  REQUIRE(chromium, "chromium");
+  DIFFTEST_FIND_TOOL(tclsh, "tclsh");
+  DIFFTEST_FIND_TOOL(chromium, "chromium");
   Scratch scratch;
   // uart_tx, sync_fifo and doc_uart, whose tables have descriptions and section headings.
   for (const Unit& unit : {units()[4], units()[6], units()[7]}) {

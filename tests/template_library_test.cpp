@@ -105,44 +105,14 @@ const std::vector<Case> kCases = {
 const std::string kFixtures = "/tests/fixtures/templates";
 
 /// One case's scratch copy of the fixtures, and the tools it runs there.
-struct Bench {
+struct Bench : difftest::ToolBench {
   const Case& c;
-  difftest::ScratchDir dir;
-  std::string missingTool;  ///< a tool that was not installed, when not under CI
 
-  /// Whether `name` is on PATH; a missing tool is noted, or fails the test under CI=true.
-  bool have(const std::string& name) {
-    if (!difftest::findTool(name).empty()) return true;
-    if (difftest::inCi())
-      ADD_FAILURE() << name << " is not installed, and CI needs every template checked";
-    else
-      missingTool = name;
-    return false;
-  }
-  /// `argv` run with argv[0] found on PATH; nothing when it is not installed.
-  std::optional<difftest::ToolRun> tool(Words argv) {
-    if (!have(argv[0])) return std::nullopt;
-    argv[0] = difftest::findTool(argv[0]);
-    return difftest::runTool(argv, dir.path());
-  }
-  /// As `tool`, and the run must succeed.
-  std::optional<difftest::ToolRun> expectRuns(const Words& argv) {
-    std::string line;
-    for (const std::string& word : argv) line += word + " ";
-    std::optional<difftest::ToolRun> run = tool(argv);
-    if (run) {
-      EXPECT_EQ(run->status, 0) << line << "\n" << run->output;
-    }
-    return run;
-  }
   /// What pinforge wrote to `output` from `templateName` and the case's design.
   std::string generate(const std::string& templateName, const std::string& output) {
-    Words args = {"-lib", "work"};
-    args.insert(args.end(), c.args.begin(), c.args.end());
-    args.insert(args.end(), {"-prj", "tl", "-template", templateName, "-o", output});
-    const pinforge_test::RunResult run = pinforge_test::runPinforge(args, dir.path());
-    EXPECT_EQ(run.status, 0) << templateName << ": " << run.out << run.err;
-    return dir.read(output);
+    Words args = c.args;
+    args.insert(args.end(), {"-prj", "tl"});
+    return ToolBench::generate(args, templateName, output);
   }
   /// The design sources among the case's arguments, in order.
   Words sources() const {
@@ -260,23 +230,17 @@ class TemplateLibrary : public ::testing::TestWithParam<Case> {};
 
 TEST_P(TemplateLibrary, MatchesReviewedOutputAndItsConsumerAcceptsIt) {
   if (pinforge_test::binaryPath().empty()) GTEST_SKIP() << "PINFORGE_BIN is not set";
-  Bench bench{GetParam(), {}, {}};
+  Bench bench{{}, GetParam()};
   const Case& c = bench.c;
-  const std::string fixtures = difftest::sourceDir() + kFixtures;
   if (std::filesystem::exists(difftest::sourceDir() + "/templates/" + c.templateName + ".tcl") &&
       !bench.have("tclsh")) {
     if (!bench.missingTool.empty()) GTEST_SKIP() << "tclsh is not installed";
     return;
   }
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(fixtures, error))
-    if (entry.is_regular_file())
-      std::filesystem::copy_file(entry.path(), bench.dir.file(entry.path().filename().string()),
-                                 error);
-  ASSERT_FALSE(error) << error.message();
+  ASSERT_TRUE(bench.copyFixtures(kFixtures));
 
   const std::string text = bench.generate(c.templateName, c.expected);
-  const std::string expectedPath = fixtures + "/expected/" + c.expected;
+  const std::string expectedPath = difftest::sourceDir() + kFixtures + "/expected/" + c.expected;
   if (std::getenv("PINFORGE_UPDATE_EXPECTED") != nullptr) {
     ASSERT_TRUE(difftest::writeFile(expectedPath, text));
   }

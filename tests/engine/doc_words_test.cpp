@@ -23,26 +23,17 @@ struct Result {
 
 Result expand(const std::string& templateText) {
   Result result;
-  const std::unique_ptr<StbDataList> data = handlers_test::build(kDesign);
-  data->m_DocReader = [&result](StbDataList& design) {
-    ++result.reads;
-    design.m_Description = "Counts.\nUp.";
-    design.m_GenericDocs = {{"width", "", false}};
-    design.m_PortDocs = {{"clock", "Clocking", true}, {"data\nin", "Data", true}, {"", "Data"}};
-    size_t index = 0;
-    for (PortRecord* port = design.first(); design.hasCurrent(); port = design.next())
-      port->m_Doc = &design.m_PortDocs[index++];
-  };
-  std::FILE* in = handlers_test::fileWith(templateText);
-  std::FILE* out = std::tmpfile();
-  {
-    Forge forge(out, in, nullptr, data.get());
-    result.run.completed = forge.processTemplate();
-    result.run.status = forge.getResult(result.run.message);
-  }
-  result.run.output = pinforge_test::readBack(out);
-  std::fclose(out);
-  std::fclose(in);
+  result.run = handlers_test::runOn(templateText, kDesign, false, [&result](StbDataList& data) {
+    data.m_DocReader = [&result](StbDataList& design) {
+      ++result.reads;
+      design.m_Description = "Counts.\nUp.";
+      design.m_GenericDocs = {{"width", "", false}};
+      design.m_PortDocs = {{"clock", "Clocking", true}, {"data\nin", "Data", true}, {"", "Data"}};
+      size_t index = 0;
+      for (PortRecord* port = design.first(); design.hasCurrent(); port = design.next())
+        port->m_Doc = &design.m_PortDocs[index++];
+    };
+  });
   return result;
 }
 

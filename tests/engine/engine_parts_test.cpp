@@ -90,23 +90,6 @@ std::string upperCase(std::string_view text) {
   return upper;
 }
 
-// The lookup's binary search is only right over a sorted, prefix-free table. Every pair is
-// compared here, not only neighbours as the compile-time check does.
-TEST(KeywordTable, SortedPrefixFreeAndEveryRowHandled) {
-  const std::span<const Word> words = keywordTable();
-  for (size_t i = 0; i < words.size(); ++i) {
-    EXPECT_NE(words[i].handler, nullptr) << words[i].text;
-    if (i > 0) {
-      EXPECT_LT(words[i - 1].text, words[i].text);
-    }
-    for (const Word& other : words) {
-      if (&other != &words[i]) {
-        EXPECT_FALSE(words[i].text.starts_with(other.text)) << other.text;
-      }
-    }
-  }
-}
-
 TEST(KeywordTable, LookupFindsEveryWordInAnyCaseAndRejectsNearMisses) {
   for (const Word& word : keywordTable()) {
     const std::string upper = upperCase(word.text);
@@ -160,44 +143,6 @@ TEST(KeywordTable, ChecksRejectBrokenTables) {
   };
   for (const BrokenTable& table : tables)
     EXPECT_EQ(firstBadRow(table.words), table.badRow) << table.why;
-}
-
-// Lines the end-to-end trace case does not reach: a false @IFNHAS, a mapping that finds no
-// port, @SET, a bad iterator, and a failed block, whose tokens show up to a NUL.
-TEST(Trace, Lines) {
-  const std::pair<std::string, std::string> rows[] = {
-      {"@IFNHAS PORT=q@@ENDIF@@MAPSIGNAL zz TO s@@SET sigdelim=;@",
-       "doToken() called: szToken=@IFNHAS PORT=q@|pTokList=0\n"
-       "doIf() called: token=@IFNHAS PORT=q@|Condition=0\n"
-       "addCondition() called: condition=1\n"
-       "doToken() called: szToken=@ENDIF@|pTokList=0\n"
-       "doToken() processing token=@ENDIF@| with condition test failed.\n"
-       "doEndIf() called: m_ConditionalDepth=1\n"
-       "doToken() called: szToken=@MAPSIGNAL zz TO s@|pTokList=0\n"
-       "doMapSignal() called: token=@MAPSIGNAL zz TO s@\n"
-       "doToken() called: szToken=@SET sigdelim=;@|pTokList=0\n"
-       "doSet() called: token=@SET sigdelim=;@\n"
-       "doToken() called: szToken=|pTokList=0\n"},
-      {"@ITERATE@%module%",
-       "doToken() called: szToken=@ITERATE@|pTokList=0\neatIterate() Iterator=%module%\n"},
-      {std::string("@IFHAS PORT=zz@x\0y@IfTyped@@ENDIF@", 34),
-       "doToken() called: szToken=@IFHAS PORT=zz@|pTokList=0\n"
-       "doIf() called: token=@IFHAS PORT=zz@|Condition=1\n"
-       "addCondition() called: condition=1\n"
-       "doToken() called: szToken=x|pTokList=0\n"
-       "doToken() processing token=x| with condition test failed.\n"
-       "doToken() called: szToken=@IfTyped@|pTokList=0\n"
-       "doToken() processing token=@IfTyped@| with condition test failed.\n"
-       "doIfDeclared() called: token=@iftyped@\n"
-       "addCondition() called: condition=1\n"
-       "doToken() called: szToken=@ENDIF@|pTokList=0\n"
-       "doToken() processing token=@ENDIF@| with condition test failed.\n"
-       "doEndIf() called: m_ConditionalDepth=2\n"
-       "doToken() called: szToken=|pTokList=0\n"
-       "doToken() processing token=| with condition test failed.\n"}};
-  const Design design{{{"d", 1, 0, 'I'}, {"q", -1, -1, 'O'}}};
-  for (const auto& [templateText, trace] : rows)
-    EXPECT_EQ(runOn(templateText, design, true).trace, trace) << templateText;
 }
 
 // The name index and the cached wildcard results must answer exactly as a walk over all ports

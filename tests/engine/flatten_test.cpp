@@ -4,6 +4,7 @@
 // without a flat form stops the walks that select it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@ namespace {
 
 using K = PortTypeKind;
 
-PortRecord field(const std::string& port, const std::string& path, int32_t left, int32_t right,
+PortRecord field(const std::string& port, const std::string& path, int64_t left, int64_t right,
                  char dir, const std::string& type, K kind) {
   std::string name = port + "_" + path;
   for (char& c : name)
@@ -27,27 +28,33 @@ PortRecord field(const std::string& port, const std::string& path, int32_t left,
 }
 
 // clk, the records req (in) and rsp (out), bad (in, without a flat form) and q.
-std::unique_ptr<StbDataList> design() {
-  std::unique_ptr<StbDataList> data =
-      handlers_test::build({{{"clk", -1, -1, 'I', "std_logic", K::Bit},
-                             {"req", -1, -1, 'I', "req_t(data(7 downto 0))", K::Record},
-                             {"rsp", -1, -1, 'O', "rsp_t", K::Record},
-                             {"bad", -1, -1, 'I', "link_t", K::Record},
-                             {"q", -1, -1, 'O', "std_logic", K::Bit}},
-                            {},
-                            "library ieee;\nuse ieee.std_logic_1164.all;\nuse work.bus_pkg.all;"});
-  for (PortRecord* port = data->first(); data->hasCurrent(); port = data->next()) {
-    if (port->m_Name == "req")
-      port->m_Fields = {
-          field("req", "valid", -1, -1, 'I', "std_logic", K::Bit),
-          field("req", "data", 7, 0, 'I', "std_logic_vector(7 downto 0)", K::BitVector),
-          field("req", "user.len", 1, 0, 'I', "unsigned(1 downto 0)", K::BitVector)};
-    if (port->m_Name == "rsp")
-      port->m_Fields = {field("rsp", "ready", -1, -1, 'O', "std_logic", K::Bit)};
-    if (port->m_Name == "bad")
-      port->m_FlattenProblem = "its field state has the type state_t, which no flat port carries";
-  }
-  return data;
+const handlers_test::Design kDesign{
+    {{"clk", -1, -1, 'I', "std_logic", K::Bit},
+     {"req", -1, -1, 'I', "req_t(data(7 downto 0))", K::Record},
+     {"rsp", -1, -1, 'O', "rsp_t", K::Record},
+     {"bad", -1, -1, 'I', "link_t", K::Record},
+     {"q", -1, -1, 'O', "std_logic", K::Bit}},
+    {},
+    "library ieee;\nuse ieee.std_logic_1164.all;\nuse work.bus_pkg.all;"};
+
+// Gives the record ports their fields, or the reason they have none; `badDir` is bad's
+// direction.
+std::function<void(StbDataList&)> withFields(char badDir = 'I') {
+  return [badDir](StbDataList& data) {
+    for (PortRecord* port = data.first(); data.hasCurrent(); port = data.next()) {
+      if (port->m_Name == "req")
+        port->m_Fields = {
+            field("req", "valid", -1, -1, 'I', "std_logic", K::Bit),
+            field("req", "data", 7, 0, 'I', "std_logic_vector(7 downto 0)", K::BitVector),
+            field("req", "user.len", 1, 0, 'I', "unsigned(1 downto 0)", K::BitVector)};
+      if (port->m_Name == "rsp")
+        port->m_Fields = {field("rsp", "ready", -1, -1, 'O', "std_logic", K::Bit)};
+      if (port->m_Name == "bad") {
+        port->m_FlattenProblem = "its field state has the type state_t, which no flat port carries";
+        port->m_Dir = badDir;
+      }
+    }
+  };
 }
 
 struct FlatCase {
@@ -82,8 +89,7 @@ class Flatten : public testing::TestWithParam<FlatCase> {};
 
 TEST_P(Flatten, WalksTheFlatPorts) {
   const FlatCase& c = GetParam();
-  const std::unique_ptr<StbDataList> data = design();
-  const handlers_test::Run run = handlers_test::runOn(c.templateText, *data);
+  const handlers_test::Run run = handlers_test::runOn(c.templateText, kDesign, false, withFields());
   EXPECT_EQ(run.output, c.output);
   EXPECT_EQ(run.message, c.message.empty() ? handlers_test::kNoError : c.message);
 }
@@ -93,14 +99,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, Flatten, testing::ValuesIn(kCases),
 
 // Without the port that has no flat form, the input walks give the fields, bits included.
 TEST(FlattenInputs, FieldsThenTheirBits) {
-  std::unique_ptr<StbDataList> data = design();
-  for (PortRecord* port = data->first(); data->hasCurrent(); port = data->next())
-    if (port->m_Name == "bad") port->m_Dir = 'N';
-  EXPECT_EQ(handlers_test::runOn("@SET flatten=on@%ibusport%", *data).output,
-            "req_data, req_user_len");
-  EXPECT_EQ(handlers_test::runOn("@SET flatten=on@@EXPANDBUS@%iport%", *data).output,
-            "clk, req_valid, req_data_7_, req_data_6_, req_data_5_, req_data_4_, req_data_3_, "
-            "req_data_2_, req_data_1_, req_data_0_, req_user_len_1_, req_user_len_0_");
+  EXPECT_EQ(
+      handlers_test::runOn("@SET flatten=on@%ibusport%", kDesign, false, withFields('N')).output,
+      "req_data, req_user_len");
+  EXPECT_EQ(
+      handlers_test::runOn("@SET flatten=on@@EXPANDBUS@%iport%", kDesign, false, withFields('N'))
+          .output,
+      "clk, req_valid, req_data_7_, req_data_6_, req_data_5_, req_data_4_, req_data_3_, "
+      "req_data_2_, req_data_1_, req_data_0_, req_user_len_1_, req_user_len_0_");
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -21,33 +21,14 @@
 
 #include "engine/forge.h"
 #include "support/case_file.h"
+#include "support/design_data.h"
 #include "support/scratch_dir.h"
 
 namespace handlers_test {
 
-/// A port as a reader hands it over; what the declaration says beyond bounds is optional.
-struct Port {
-  std::string name;
-  int32_t left;
-  int32_t right;
-  char dir;
-  std::string type = {};
-  PortTypeKind kind = PortTypeKind::Other;
-  PortMode mode = PortMode::FromLetter;
-  std::optional<std::string> rangeProblem = {};  // set: the range could not be evaluated
-  std::string unpacked = {};
-  std::string interfaceInstance = {};
-  std::string defaultText = {};
-};
-
-struct Design {
-  std::vector<Port> ports;
-  std::vector<GenericRecord> generics = {};
-  std::string context = {};
-  DesignLanguage language = DesignLanguage::Vhdl;
-  std::vector<GenericRecord> localparams = {};
-  std::string module = "top";
-};
+using pinforge_test::build;
+using pinforge_test::Design;
+using pinforge_test::Port;
 
 struct Run {
   std::string output;
@@ -66,36 +47,18 @@ inline std::FILE* fileWith(std::string_view text) {
   return file;
 }
 
-/// `design` as the program hands it to the processor (ext "vhd").
-inline std::unique_ptr<StbDataList> build(const Design& design) {
-  auto data = std::make_unique<StbDataList>("prj", design.module.c_str(), "out.vhd", "vhd",
-                                            "pinforge", "", "title", "date");
-  data->m_Language = design.language;
-  data->m_Generics = design.generics;
-  data->m_Context = design.context;
-  data->m_Localparams = design.localparams;
-  for (const Port& p : design.ports) {
-    PortRecord record(p.name, p.left, p.right, p.dir);
-    record.m_DeclaredType = p.type;
-    record.m_Kind = p.kind;
-    record.m_Mode = p.mode;
-    record.m_Unpacked = p.unpacked;
-    record.m_InterfaceInstance = p.interfaceInstance;
-    record.m_Default = p.defaultText;
-    if (p.rangeProblem) record.setRangeUnknown(*p.rangeProblem);
-    data->append(std::move(record));
-  }
-  return data;
-}
-
-/// Expands `templateText` (named t.tmpl) over `data` with a fresh processor.
-inline Run runOn(std::string_view templateText, StbDataList& data, bool traced = false) {
+/// Expands `templateText` (named t.tmpl) over `design` with a fresh processor, after
+/// `prepare` has added to the design data what a brace list cannot say.
+inline Run runOn(std::string_view templateText, const Design& design, bool traced = false,
+                 const std::function<void(StbDataList&)>& prepare = nullptr) {
+  const std::unique_ptr<StbDataList> data = build(design);
+  if (prepare) prepare(*data);
   std::FILE* in = fileWith(templateText);
   std::FILE* out = std::tmpfile();
   std::FILE* debug = traced ? std::tmpfile() : nullptr;
   Run run;
   {
-    Forge forge(out, in, debug, &data);
+    Forge forge(out, in, debug, data.get());
     forge.setTemplateName("t.tmpl");
     run.completed = forge.processTemplate();
     run.status = forge.getResult(run.message);
@@ -109,12 +72,6 @@ inline Run runOn(std::string_view templateText, StbDataList& data, bool traced =
   std::fclose(out);
   std::fclose(in);
   return run;
-}
-
-/// Expands `templateText` (named t.tmpl) over `design` with a fresh processor.
-inline Run runOn(std::string_view templateText, const Design& design, bool traced = false) {
-  const std::unique_ptr<StbDataList> data = build(design);
-  return runOn(templateText, *data, traced);
 }
 
 /// The message recorded for a template error on `line`.
@@ -145,6 +102,7 @@ struct Row {
   std::string output;
   std::string message = {};  // empty: the run finishes without error
   std::string warning = {};  // the one warning the run gives; empty: none
+  std::string trace = {};    // the whole trace a traced run writes; empty: the run is not traced
 };
 
 class TemplateTest : public ::testing::TestWithParam<Row> {};
@@ -191,8 +149,10 @@ inline std::vector<Row> rowsFromFile(const std::string& name,
       const std::string& directive = section.directive;
       const std::string word = directive.substr(0, directive.find(' '));
       const std::string value = directive.substr(std::min(word.size() + 1, directive.size()));
-      if (directive == "output" || directive == "message") {
-        into = directive == "output" ? &row.output : &row.message;
+      if (directive == "output" || directive == "message" || directive == "trace") {
+        into = directive == "output"    ? &row.output
+               : directive == "message" ? &row.message
+                                        : &row.trace;
       } else if (word == "warning") {
         row.warning = value;
       } else if (word == "design" && designs.count(value) != 0) {

@@ -20,7 +20,9 @@ using handlers_test::TemplateTest;
 
 TEST_P(TemplateTest, WritesWholeOutputAndResult) {
   const Row& row = GetParam();
-  const handlers_test::Run run = handlers_test::runOn(row.templateText, row.design);
+  const handlers_test::Run run =
+      handlers_test::runOn(row.templateText, row.design, !row.trace.empty());
+  EXPECT_EQ(run.trace, row.trace);
   EXPECT_EQ(run.output, row.output);
   const bool ok = row.message.empty();
   EXPECT_EQ(run.completed, ok);
@@ -59,6 +61,27 @@ INSTANTIATE_TEST_SUITE_P(
          std::string("a\0;\0b\0;\0c", 9)},
         {"NineLevels", kDesign, nested(9), "x"},
         {"TenthLevel", kDesign, nested(10), "", kDepth},
+        // A failed block shows its tokens, up to a NUL too.
+        {"TraceOfAFailedBlock",
+         {{{"d", 1, 0, 'I'}, {"q", -1, -1, 'O'}}},
+         std::string("@IFHAS PORT=zz@x\0y@IfTyped@@ENDIF@", 34),
+         "",
+         "",
+         "template t.tmpl: @IFHAS at line 1 is never closed; the rest of the template was dropped",
+         "doToken() called: szToken=@IFHAS PORT=zz@|pTokList=0\n"
+         "doIf() called: token=@IFHAS PORT=zz@|Condition=1\n"
+         "addCondition() called: condition=1\n"
+         "doToken() called: szToken=x|pTokList=0\n"
+         "doToken() processing token=x| with condition test failed.\n"
+         "doToken() called: szToken=@IfTyped@|pTokList=0\n"
+         "doToken() processing token=@IfTyped@| with condition test failed.\n"
+         "doIfDeclared() called: token=@iftyped@\n"
+         "addCondition() called: condition=1\n"
+         "doToken() called: szToken=@ENDIF@|pTokList=0\n"
+         "doToken() processing token=@ENDIF@| with condition test failed.\n"
+         "doEndIf() called: m_ConditionalDepth=2\n"
+         "doToken() called: szToken=|pTokList=0\n"
+         "doToken() processing token=| with condition test failed.\n"},
         {"TenthLevelInFailedBlock", kDesign, nested(10, "@IFHAS PORT=*@", "@IFHAS PORT=zz@"), "",
          kDepth}}),
     rowName);

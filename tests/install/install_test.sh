@@ -104,19 +104,15 @@ complete_words() {
     _pinforge
     printf "%s\n" "${COMPREPLY[@]}"' complete "$prefix" "$@")
 }
-offered=$(complete_words pinforge -template '')
-for template in "${templates[@]}" my_table.tmpl my_script.tcl; do
-  name=${template%.tmpl}
-  name=${name%.tcl}
-  printf '%s\n' "$offered" | grep -qxF -- "$name" || fail "completion does not offer template $name"
-done
 # A program that cannot be run: the names come from the folders the completion file knows.
-offered=$(complete_words no-such-pinforge -template '')
-for template in "${templates[@]}" my_table.tmpl; do
-  name=${template%.tmpl}
-  name=${name%.tcl}
-  printf '%s\n' "$offered" | grep -qxF -- "$name" \
-    || fail "completion without a runnable program does not offer template $name"
+for program in pinforge no-such-pinforge; do
+  offered=$(complete_words $program -template '')
+  for template in "${templates[@]}" my_table.tmpl my_script.tcl; do
+    name=${template%.tmpl}
+    name=${name%.tcl}
+    printf '%s\n' "$offered" | grep -qxF -- "$name" \
+      || fail "completion by $program does not offer template $name"
+  done
 done
 offered=$(complete_words pinforge -lib work x.vhd -template my_)
 [ "$(printf '%s\n' "$offered" | sort | tr '\n' ' ')" = "my_script my_table " ] \

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -41,6 +42,11 @@ inline bool inCi() {
     }                                                                          \
   } while (false)
 
+/// Declares `variable` as the full path of the tool `name`, which the test then requires.
+#define DIFFTEST_FIND_TOOL(variable, name)               \
+  const std::string variable = difftest::findTool(name); \
+  DIFFTEST_REQUIRE_TOOL(variable, name)
+
 struct ToolRun {
   int status = -1;     ///< exit code; -1 when the tool could not start or was killed
   std::string output;  ///< standard output and standard error, interleaved
@@ -52,6 +58,58 @@ inline ToolRun runTool(const std::vector<std::string>& argv, const std::string& 
   pinforge_test::RunResult run = pinforge_test::runProgram(argv, workDir, {}, true, timeoutSeconds);
   return {run.status, std::move(run.out)};
 }
+
+/// A scratch folder where a test has pinforge write outputs and hands them to reference tools.
+/// A missing tool is noted, so the test can skip at its end, or fails the test under CI=true.
+struct ToolBench {
+  ScratchDir dir;
+  std::string missingTool;  ///< the last tool found missing, outside CI
+
+  /// Whether `name` is on PATH.
+  bool have(const std::string& name) {
+    if (!findTool(name).empty()) return true;
+    if (inCi())
+      ADD_FAILURE() << name << " is not installed (CI=true)";
+    else
+      missingTool = name;
+    return false;
+  }
+  /// `argv` run in the folder with argv[0] found on PATH; nothing when it is not installed.
+  std::optional<ToolRun> tool(std::vector<std::string> argv, unsigned timeoutSeconds = 300) {
+    if (!have(argv[0])) return std::nullopt;
+    argv[0] = findTool(argv[0]);
+    return runTool(argv, dir.path(), timeoutSeconds);
+  }
+  /// As `tool`, and the run must succeed.
+  std::optional<ToolRun> expectRuns(const std::vector<std::string>& argv) {
+    std::optional<ToolRun> run = tool(argv);
+    std::string line;
+    for (const std::string& word : argv) line += word + " ";
+    if (run) {
+      EXPECT_EQ(run->status, 0) << line << "\n" << run->output;
+    }
+    return run;
+  }
+  /// Copies the files of `folder` (below the source tree) into the scratch folder.
+  bool copyFixtures(const std::string& folder) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(sourceDir() + folder, error))
+      if (entry.is_regular_file(error))
+        std::filesystem::copy_file(entry.path(), dir.file(entry.path().filename().string()), error);
+    return !error;
+  }
+  /// What pinforge wrote to `output` from `templateName` after "-lib work" and `args`; the run
+  /// must succeed, or its messages are shown with `what`.
+  std::string generate(const std::vector<std::string>& args, const std::string& templateName,
+                       const std::string& output, const std::string& what = "") {
+    std::vector<std::string> all = {"-lib", "work"};
+    all.insert(all.end(), args.begin(), args.end());
+    all.insert(all.end(), {"-template", templateName, "-o", output});
+    const pinforge_test::RunResult run = pinforge_test::runPinforge(all, dir.path());
+    EXPECT_EQ(run.status, 0) << templateName << what << ": " << run.out << run.err;
+    return dir.read(output);
+  }
+};
 
 /// `text` in lower case (ASCII only: identifiers are compared, not prose).
 inline std::string lowerCase(std::string_view text) {

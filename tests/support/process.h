@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -143,6 +144,14 @@ inline std::string placeCopy(const ScratchDir& dir, const Layout& files) {
       return "";
   }
   return dir.file("bin/pinforge");
+}
+
+/// The blank-separated words of `text`, as a command line is written in a test's table.
+inline std::vector<std::string> words(const std::string& text) {
+  std::istringstream stream(text);
+  std::vector<std::string> result;
+  for (std::string word; stream >> word;) result.push_back(word);
+  return result;
 }
 
 /// Runs the pinforge binary under test with `args` in `workDir`.

@@ -99,11 +99,12 @@ class ScratchDir {
   }
   /// The whole file, or "<missing>" when it cannot be read.
   std::string read(const std::string& name) const { return readFile(file(name)); }
-  /// The names in the directory, so a test sees every file a step left behind.
-  std::set<std::string> names() const {
+  /// The names in the directory, or in its folder `folder`, so a test sees every file a step
+  /// left behind.
+  std::set<std::string> names(const std::string& folder = "") const {
     std::set<std::string> found;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(m_Path, error))
+    for (const auto& entry : std::filesystem::directory_iterator(file(folder), error))
       found.insert(entry.path().filename().string());
     return found;
   }
