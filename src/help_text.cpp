@@ -57,6 +57,7 @@ struct TemplateLanguages {
 };
 
 constexpr std::string_view kBoth = "VHDL and Verilog/SV units";
+constexpr std::string_view kVhdl = "VHDL units";
 
 constexpr TemplateLanguages kBundled[] = {
     {"cocotb_test", kBoth},
@@ -67,11 +68,14 @@ constexpr TemplateLanguages kBundled[] = {
     {"ports_markdown", kBoth},
     {"sv_testbench", kBoth},
     {"symbol_svg", kBoth},
+    {"verilog_flat_instance", kVhdl},
+    {"verilog_flat_stub", kVhdl},
     {"verilog_instance", kBoth},
     {"verilog_stub", kBoth},
     {"verilog_wrapper", kBoth},
     {"vhdl_component", kBoth},
     {"vhdl_component_instance", kBoth},
+    {"vhdl_flat_wrapper", kVhdl},
     {"vhdl_instance", kBoth},
     {"vhdl_signals", kBoth},
     {"vhdl_testbench", kBoth},

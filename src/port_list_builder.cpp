@@ -14,6 +14,7 @@
 #include "data/library_context.h"
 #include "design_flow.h"
 #include "doc_comment_data.h"
+#include "flat_ports.h"
 #include "message_lines.h"
 #include "pinforge/ascii.h"
 #include "run_context.h"
@@ -220,10 +221,13 @@ bool buildPortList(RunContext& context) {
   for (const ScanPort* port = ports != nullptr ? ports->firstPort() : nullptr; port != nullptr;
        port = ports->nextPort(port)) {
     const Bounds bounds = boundsOf(context, *port);
-    context.designData()->append(portRecordOf(context, *port, bounds));
+    PortRecord record = portRecordOf(context, *port, bounds);
+    addFlatFields(record, *port, context.extractor().selectedLibrary());
+    context.designData()->append(std::move(record));
     if (context.debugMode())
       printDebugLine(context.messageStream(), *port, bounds, context.isVerilog());
   }
+  checkFlatNames(*context.designData());
   return !context.hasErrors();
 }
 

@@ -291,6 +291,46 @@ std::string languageDetails(StbDataList& design) {
   return text;
 }
 
+/// The ports of the unit's flat wrapper, after everything else the script defines: each VHDL
+/// record port replaced by its fields. A port without a flat form keeps one entry, its name
+/// with empty types and width, and its reason joins FlattenProblems, as does the reason a
+/// flat port has no text in the other language.
+std::string flatDetails(StbDataList& design) {
+  const bool vhdl = design.m_Language == DesignLanguage::Vhdl;
+  std::string names, formals, dirs, types, widths, vhdlTypes, svTypes, problems;
+  auto add = [&](const PortRecord& port, bool refused) {
+    names += quotedItem(port.m_Name);
+    formals += quotedItem(port.m_Formal.empty() ? port.m_Name : port.m_Formal);
+    dirs += quotedItem(std::string(1, port.m_Dir));
+    types += quotedItem(refused ? "" : port.m_DeclaredType);
+    widths += refused ? " \"\"" : widthItem(port);
+    const Printed declared{port.m_DeclaredType, {}};
+    vhdlTypes += refused ? quotedItem("")
+                         : printedItem(vhdl ? declared : vhdlPortType(port, true), problems);
+    svTypes += refused ? quotedItem("")
+                       : printedItem(vhdl ? verilogPortType(port, true) : declared, problems);
+  };
+  for (PortRecord* port = design.first(); design.hasCurrent(); port = design.next()) {
+    if (!port->m_FlattenProblem.empty()) {
+      problems +=
+          quotedItem("Port " + port->m_Name + " cannot be flattened: " + port->m_FlattenProblem);
+      add(*port, true);
+    }
+    for (const PortRecord& field : port->m_Fields) add(field, false);
+    if (port->m_Fields.empty() && port->m_FlattenProblem.empty()) add(*port, false);
+  }
+  std::string text = "\n# The Flat Form of Record Ports\n";
+  text += listLine("FlatPortName", names);
+  text += listLine("FlatPortFormal", formals);
+  text += listLine("FlatPortDir", dirs);
+  text += listLine("FlatPortType", types);
+  text += listLine("FlatPortWidth", widths);
+  text += listLine("FlatVhdlPortType", vhdlTypes);
+  text += listLine("FlatSvPortType", svTypes);
+  text += listLine("FlattenProblems", problems);
+  return text;
+}
+
 /// The doc comments, after everything else the script defines.
 std::string docDetails(StbDataList& design) {
   design.loadDocs();
@@ -407,7 +447,7 @@ std::string tclDriverScriptHead(RunContext& context) {
   script += listLine("PortDir", dirs);
   script += "set TotalPorts " + std::to_string(count) + '\n';
   return script + designDetails(ports) + libraryFilesAndArrays(context) + docDetails(ports) +
-         languageDetails(ports);
+         languageDetails(ports) + flatDetails(ports);
 }
 
 bool RunContext::runTclGenerator() {

@@ -66,6 +66,8 @@ const Words kSvCore = {"-lib", "work", "mx_core.sv", "-lang",   "sv", "-module",
 const Words kVhdlCore = {"-lib", "work", "vx_core.vhd", "-module", "vx_core",
                          "-g",   "W=4",  "-g",          "EN=true"};
 const Words kLibUnit = {"-lib", "lib_a", "vx_pkg.vhd", "vx_lib.vhd", "-module", "vx_lib"};
+const Words kRecordCore = {"-lib",    "work",    "vr_pkg.vhd", "vr_core.vhd",
+                           "-module", "vr_core", "-g",         "DATA_W=16"};
 
 // The component, its signals and its instance in one architecture: GHDL binds the component
 // to the entity mx_core_stub.vhd declares, and the entity's assertion checks every value.
@@ -172,6 +174,48 @@ TEST(MixedLanguage, TestbenchOfAUnitInAnotherLibraryCompilesFromWork) {
   bench.expectRuns({"ghdl", "-a", "--std=08", "tb_g.vhd"});
 }
 
+// A Verilog top reaches a VHDL unit with record ports through its flat wrapper: the wrapper
+// elaborates in GHDL around the unit, from work and around a unit in lib_a, and its Verilog
+// instance lints and runs against the module vr_core_flat_stub.sv declares from the records,
+// then lints against the generated stub.
+TEST(MixedLanguage, VerilogReachesRecordPortsThroughTheFlatWrapper) {
+  if (pinforge_test::binaryPath().empty()) GTEST_SKIP() << "PINFORGE_BIN is not set";
+  MixedBench bench;
+  bench.generate(kRecordCore, "vhdl_flat_wrapper", "vr_core_flat.vhd");
+  bench.generate(kRecordCore, "verilog_flat_instance", "instance.sv");
+  bench.generate(kRecordCore, "verilog_flat_stub", "stub.sv");
+  if (!bench.expectRuns(
+          {"ghdl", "-a", "--std=08", "vr_pkg.vhd", "vr_core.vhd", "vr_core_flat.vhd"}))
+    GTEST_SKIP() << bench.missing() << " is not installed";
+  bench.expectRuns({"ghdl", "-e", "--std=08", "vr_core_flat"});
+  bench.expectRuns({"ghdl", "-r", "--std=08", "vr_core_flat", "-gDATA_W=16", "--stop-time=1ns"});
+  Words inLibrary = kRecordCore;
+  inLibrary[1] = "lib_a";
+  bench.generate(inLibrary, "vhdl_flat_wrapper", "lib_flat.vhd");
+  bench.expectRuns({"ghdl", "-a", "--std=08", "--work=lib_a", "vr_pkg.vhd", "vr_core.vhd"});
+  bench.expectRuns({"ghdl", "-a", "--std=08", "lib_flat.vhd"});
+  bench.expectRuns({"ghdl", "-e", "--std=08", "vr_core_flat"});
+
+  const Words lint = {"verilator", "--lint-only", "--top-module", "vr_top", "-I."};
+  Words withModule = lint;
+  withModule.insert(withModule.end(), {"vr_core_flat_stub.sv", "vr_top.sv"});
+  bench.expectRuns(withModule);
+  Words withStub = lint;
+  withStub.insert(withStub.end(), {"stub.sv", "vr_top.sv"});
+  bench.expectRuns(withStub);
+  if (bench.expectRuns({"iverilog", "-g2012", "-o", "sim.vvp", "-s", "vr_top", "-I.",
+                        "vr_core_flat_stub.sv", "vr_top.sv"}))
+    bench.expectRuns({"vvp", "-n", "sim.vvp"});
+  // The Tcl side: the flat lists beside the port lists.
+  if (!bench.expectRuns({"tclsh", "/dev/null"})) return;
+  ASSERT_TRUE(bench.write("flat.tcl",
+                          "set f [open $OutputFileName w]\nputs $f [lrange $FlatPortName 3 4]\n"
+                          "puts $f [lindex $FlatPortFormal 4]\nputs $f [lindex $FlatSvPortType 2]\n"
+                          "puts $f [llength $FlattenProblems]\nclose $f\n"));
+  EXPECT_EQ(bench.generate(kRecordCore, "flat.tcl", "flat.txt"),
+            "s_req_user_first s_req_user_len\ns_req.user.len\nlogic [15:0]\n0\n");
+}
+
 struct Refusal {
   const char* name;
   Words args;
@@ -204,6 +248,24 @@ const Refusal kRefusals[] = {
      {"-lib", "lib_a", "vx_pkg.vhd", "vx_lib.vhd", "-module", "vx_lib", "-g", "N=2"},
      "ports.tmpl",
      "Port req cannot be written in Verilog: its type vx_req_t is a record"},
+    {"FlatEnumField",
+     {"-lib", "work", "vr_refused.vhd", "-module", "vr_enum_field"},
+     "verilog_flat_stub",
+     "Port link cannot be flattened: its field state has the type vr_state_t, which no flat "
+     "port carries"},
+    {"FlatRecordArray",
+     {"-lib", "work", "vr_refused.vhd", "-module", "vr_record_array"},
+     "vhdl_flat_wrapper",
+     "Port links cannot be flattened: it is an array of records"},
+    {"FlatUnconstrainedField",
+     {"-lib", "work", "vr_refused.vhd", "-module", "vr_open_field"},
+     "vhdl_flat_wrapper",
+     "Port bus_in cannot be flattened: port 'bus_in' field 'data': its type std_logic_vector is "
+     "unconstrained, and the port's subtype gives it no range"},
+    {"FlatNameTaken",
+     {"-lib", "work", "vr_refused.vhd", "-module", "vr_name_clash"},
+     "verilog_flat_instance",
+     "Port link cannot be flattened: its field up would be named link_up, as port link_up is"},
     {"VhdlPhysicalGeneric",
      {"-lib", "lib_a", "vx_pkg.vhd", "vx_lib.vhd", "-module", "vx_lib"},
      "verilog_instance",

@@ -82,7 +82,7 @@ const Design kSv = {
 
 // The names and port lines come first exactly as they always have (a bound that could not be
 // evaluated aside), and the new variables follow them; the lists of the unit in either
-// language come last (mixed_language_test.cpp checks them).
+// language and then the flat lists come last (mixed_language_test.cpp checks them).
 TEST(TclDriverHead, KeepsTheOldLinesAndAppendsTheDesignDetails) {
   const std::map<std::string, Design> designs = {{"vhdl", kVhdl}, {"sv", kSv}};
   std::vector<CaseBlock> cases;
@@ -102,7 +102,10 @@ TEST(TclDriverHead, KeepsTheOldLinesAndAppendsTheDesignDetails) {
     const std::string rest = head.substr(expected.size());
     EXPECT_EQ(rest.rfind("\n# The Unit in Either Language\n", 0), 0u);
     EXPECT_NE(rest.find(parts["width"]), std::string::npos) << parts["width"];
-    EXPECT_TRUE(rest.ends_with(parts["last"])) << parts["last"];
+    // The flat form of record ports follows them.
+    const size_t flat = rest.find("\n# The Flat Form of Record Ports\n");
+    ASSERT_NE(flat, std::string::npos);
+    EXPECT_TRUE(rest.substr(0, flat).ends_with(parts["last"])) << parts["last"];
   }
 }
 

@@ -49,6 +49,7 @@ const Words kSvCore = {"tl_sv_pkg.sv", "tl_sv_core.sv", "-lang", "sv", "-module"
 const Words kSvBus = {"tl_sv_pkg.sv", "tl_sv_bus.sv", "-lang", "sv", "-module", "tl_sv_bus"};
 const Words kLegacy = {"tl_legacy.v", "-lang", "verilog", "-module", "tl_legacy"};
 const Words kDefaults = {"tl_dflt.vhd", "-module", "tl_dflt"};
+const Words kRecords = {"tl_rec_pkg.vhd", "tl_rec.vhd", "-module", "tl_rec", "-g", "COUNT_W=8"};
 const Words kSvDefaults = {"tl_sv_dflt.sv", "-lang", "sv", "-module", "tl_sv_dflt"};
 constexpr const char* kQuotedNames = "\\a\"b\\\n\\c\\\\d\\\n\\e,f\\\n";
 
@@ -62,6 +63,10 @@ const std::vector<Case> kCases = {
     {"tl_quoted_wrapper.vhd", "vhdl_wrapper", kQuoted, Check::GhdlTop},
     {"tb_tl_quoted.vhd", "vhdl_testbench", kQuoted, Check::GhdlTop},
     {"tb_tl_dflt.vhd", "vhdl_testbench", kDefaults, Check::GhdlTop},
+    {"tl_rec_flat.vhd", "vhdl_flat_wrapper", kRecords, Check::GhdlTop, "-gCOUNT_W=8"},
+    // The Verilog side of the flat wrapper is compiled in mixed_language_test.
+    {"tl_rec_flat_instance.sv", "verilog_flat_instance", kRecords},
+    {"tl_rec_flat_stub.sv", "verilog_flat_stub", kRecords},
     {"tl_sv_core_instance.sv", "verilog_instance", kSvCore, Check::SvInstance,
      "  logic clk, rst_n;\n  req_t req;\n  logic [7:0] din;\n  logic [15:0] dout;\n"
      "  logic [2:0] id;\n"},

@@ -21,6 +21,8 @@ class SourceBuffer;
 /// it; the program's port record keeps it.
 enum class PortTypeKind : int { Bit, BitVector, Integer, Record, Array, Enum, Interface, Other };
 
+struct ScanField;
+
 /// One port of a design unit, as the extractor reports it.
 class ScanPort {
  public:
@@ -89,6 +91,15 @@ class ScanPort {
     right = m_Right;
   }
 
+  /// A VHDL record port's fields, nested records followed down to their leaves, in
+  /// declaration order; empty for every other port.
+  void setFields(std::vector<ScanField> fields);
+  const std::vector<ScanField>& fields() const { return m_Fields; }
+  /// Marks a VHDL array whose elements are records, through any depth of arrays: a port that
+  /// has no flat form.
+  void setRecordElements() { m_RecordElements = true; }
+  bool hasRecordElements() const { return m_RecordElements; }
+
  private:
   std::string m_Name;
   std::string m_TypeName;
@@ -102,8 +113,27 @@ class ScanPort {
   int m_SourceLine;
   bool m_HasRange = false;
   bool m_Ascending = false;
+  bool m_RecordElements = false;
   int64_t m_Left = 0;
   int64_t m_Right = 0;
+  std::vector<ScanField> m_Fields;
+};
+
+/// One leaf field of a record port: a field whose type is no record.
+struct ScanField {
+  /// The field names from the port's record down to the leaf, as declared ({"user", "len"}
+  /// for `req.user.len`).
+  std::vector<std::string> path;
+  /// The leaf as a port of its own: named after the field, with the port's direction and
+  /// line, the field's declared type (with the constraint the port's subtype gives an
+  /// unconstrained field: "std_logic_vector(DATA_W - 1 downto 0)"), its kind, and its range
+  /// evaluated with the unit's generic values. A range that cannot be evaluated, or an
+  /// unconstrained field, is an unknown range whose problem names the port and the field.
+  ScanPort leaf;
+  /// What a declaration of the leaf's type needs to compile outside the package that declares
+  /// its record: that package's context clause, then a use clause of the package itself
+  /// ("use work.vr_pkg.all;"), one clause per line.
+  std::string context;
 };
 
 /// What a generic declares: a constant, a type, a package or a subprogram. The readers tell

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pinforge/scan.h"
 
@@ -87,6 +88,17 @@ struct PortRecord {
   /// The default expression as the design writes it, white space normalised ("'1'", "1'b1");
   /// empty when the declaration gives none.
   std::string m_Default;
+
+  /// A VHDL record port's fields as the ports of its flat wrapper, nested records followed
+  /// down: named <port>_<field>, with the port's direction; empty for every other port.
+  std::vector<PortRecord> m_Fields;
+  /// For a field: the field as the unit's port map names it ("req.user.len"); empty otherwise.
+  std::string m_Formal;
+  /// For a field: the context clause its type needs, made for the unit's library.
+  std::string m_FieldContext;
+  /// Why the port has no flat form (an array of records, a field of an enumeration type, ...),
+  /// naming the field; empty when it has one or needs none.
+  std::string m_FlattenProblem;
 
  private:
   std::optional<std::string> m_RangeProblem;

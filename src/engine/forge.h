@@ -180,6 +180,12 @@ class Forge {
   /// True (after reporting) when `selection` would need the width of `port` to decide on it,
   /// and that width is unknown.
   bool widthUnknown(const PortKind& selection, const PortRecord& port);
+  /// The port or field after the one handed out last (the first on `restart`); while flatten
+  /// is on, the fields of a record port stand in its place. Null at the end.
+  PortRecord* nextCandidate(bool restart);
+  /// True (after reporting) when flatten is on, `selection` takes `port`'s direction and the
+  /// port has no flat form.
+  bool flattenRefused(const PortKind& selection, const PortRecord& port);
   /// The name index of the ports, built on first use.
   PortIndex& portIndex();
 
@@ -192,6 +198,9 @@ class Forge {
   bool writeGenericField(GenericField field);
   /// %context%, as stored; while translating, the context the translated text needs.
   bool writeContext();
+  /// The unit's context, then each clause the types of its flattened record fields need that
+  /// it does not hold yet.
+  std::string flatContext() const;
 
   // --- Names of the design in the output (name_writer.cpp) ---
   /// How a design name that is no plain identifier (a Verilog escaped or VHDL extended
@@ -250,6 +259,9 @@ class Forge {
   /// @PORT_DEFAULT@: the default as written; nothing while translating, since a default in
   /// the design's language means nothing in the other one.
   bool writePortDefault(const PortRecord& port);
+  /// @PORT_FORMAL@: the port's declared name, or for a field of a flattened record port the
+  /// field as the unit's port map names it; in the case mode.
+  bool writePortFormal(const PortRecord& port);
 
   // --- SystemVerilog port words (sv_port_words.cpp) ---
   /// @PORT_UNPACKED@: the unpacked dimensions as written.
@@ -335,6 +347,8 @@ class Forge {
   /// the iteration's position and its current bit alone.
   static constexpr size_t kNoPort = static_cast<size_t>(-1);
   size_t m_SelectedPort = kNoPort;
+  /// While flatten is on and m_SelectedPort is a record port: its field handed out last.
+  size_t m_SelectedField = 0;
   /// True while an @ITERATE@ body is being replayed.
   bool m_Iterating = false;
   /// The generic of the @ITERATE@%GENERIC% pass being replayed; null otherwise.
@@ -350,7 +364,8 @@ class Forge {
 
   // --- Output language state (set by @SET lang, flatten and evaluate) ---
   OutputLanguage m_OutputLanguage = OutputLanguage::Design;
-  /// Translations write a packed struct as one vector of its total width.
+  /// Translations write a packed struct as one vector of its total width, and every port walk
+  /// gives the fields of a VHDL record port in its place.
   bool m_Flatten = false;
   /// @PORT_TYPE@ writes the design's own type with its bounds evaluated.
   bool m_EvaluateTypes = false;

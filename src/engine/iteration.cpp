@@ -3,31 +3,41 @@
 // and its replay once per port.
 #include "engine/forge.h"
 
-PortRecord* Forge::selectPort(const PortKind& kind, bool restart) {
+PortRecord* Forge::nextCandidate(bool restart) {
   if (restart) {
-    m_Expansion.reset();
     m_SelectedPort = 0;
-  } else {
-    if (m_Expansion != nullptr) {
-      if (PortRecord* bit = m_Expansion->next()) return bit;
-      m_Expansion.reset();
-    }
-    if (m_SelectedPort == kNoPort) return nullptr;
+    m_SelectedField = 0;
+  } else if (m_SelectedPort != kNoPort) {
+    PortRecord& port = (*m_DataList)[m_SelectedPort];
+    if (m_Flatten && m_SelectedField + 1 < port.m_Fields.size())
+      return &port.m_Fields[++m_SelectedField];
     ++m_SelectedPort;
+    m_SelectedField = 0;
   }
-  for (; m_SelectedPort < m_DataList->size(); ++m_SelectedPort) {
-    const PortRecord& candidate = (*m_DataList)[m_SelectedPort];
-    if (widthUnknown(kind, candidate)) {
-      m_SelectedPort = kNoPort;
-      return nullptr;
-    }
-    if (kind.selects(candidate.m_Dir, candidate.isBus())) break;
-  }
-  if (m_SelectedPort >= m_DataList->size()) {
+  if (m_SelectedPort == kNoPort || m_SelectedPort >= m_DataList->size()) {
     m_SelectedPort = kNoPort;
     return nullptr;
   }
-  PortRecord* port = &(*m_DataList)[m_SelectedPort];
+  PortRecord& port = (*m_DataList)[m_SelectedPort];
+  return m_Flatten && !port.m_Fields.empty() ? &port.m_Fields.front() : &port;
+}
+
+PortRecord* Forge::selectPort(const PortKind& kind, bool restart) {
+  if (restart) {
+    m_Expansion.reset();
+  } else if (m_Expansion != nullptr) {
+    if (PortRecord* bit = m_Expansion->next()) return bit;
+    m_Expansion.reset();
+  }
+  PortRecord* port = nextCandidate(restart);
+  for (; port != nullptr; port = nextCandidate(false)) {
+    if (flattenRefused(kind, *port) || widthUnknown(kind, *port)) {
+      m_SelectedPort = kNoPort;
+      return nullptr;
+    }
+    if (kind.selects(port->m_Dir, port->isBus())) break;
+  }
+  if (port == nullptr) return nullptr;
   if (m_ExpandBus && port->isRangeUnknown()) {
     reportRangeError(*port);
     m_SelectedPort = kNoPort;
@@ -38,6 +48,13 @@ PortRecord* Forge::selectPort(const PortKind& kind, bool restart) {
     return m_Expansion->first();
   }
   return port;
+}
+
+bool Forge::flattenRefused(const PortKind& selection, const PortRecord& port) {
+  if (!m_Flatten || port.m_FlattenProblem.empty()) return false;
+  if (selection.letters.find(port.m_Dir) == std::string_view::npos) return false;
+  reportError("Port " + port.m_Name + " cannot be flattened: " + port.m_FlattenProblem);
+  return true;
 }
 
 bool Forge::widthUnknown(const PortKind& selection, const PortRecord& port) {

@@ -163,6 +163,7 @@ constexpr Word kWords[] = {
     {"@nosuppresnewline@", setSwitch<&Forge::m_SuppresNewLine, false>},
     {"@percent@", writeCharacter<'%'>},
     {"@port_default@", portWord<&Forge::writePortDefault>},
+    {"@port_formal@", portWord<&Forge::writePortFormal>},
     {"@port_interface@", portWord<&Forge::writePortInterface>},
     {"@port_mode@", portWord<&Forge::writePortMode>},
     {"@port_type@", portWord<&Forge::writePortType>},

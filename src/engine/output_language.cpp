@@ -1,7 +1,10 @@
 // The words in the output language: @SET lang makes the generic and port words write VHDL for a
 // Verilog unit or Verilog for a VHDL unit through the language printers, and %library% names
 // the library the unit was read into.
+#include <algorithm>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 
 #include "engine/forge.h"
 #include "engine/language_printer.h"
@@ -13,6 +16,28 @@ bool isVerilogOutput(OutputLanguage language) {
 }
 
 }  // namespace
+
+std::string Forge::flatContext() const {
+  std::string text = m_DataList->m_Context;
+  std::unordered_set<std::string_view> lines;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    lines.insert(std::string_view(m_DataList->m_Context).substr(at, end - at));
+    at = end + 1;
+  }
+  for (size_t index = 0; index < m_DataList->size(); ++index) {
+    for (const PortRecord& field : (*m_DataList)[index].m_Fields) {
+      const std::string_view context = field.m_FieldContext;
+      for (size_t at = 0; at < context.size();) {
+        const size_t end = std::min(context.find('\n', at), context.size());
+        const std::string_view line = context.substr(at, end - at);
+        if (lines.insert(line).second) text += (text.empty() ? "" : "\n") + std::string(line);
+        at = end + 1;
+      }
+    }
+  }
+  return text;
+}
 
 bool Forge::writeLibrary() { return writeText(m_DataList->m_Library, false); }
 
@@ -133,7 +158,7 @@ bool Forge::translatedTypeIsEmpty() const {
 }
 
 bool Forge::writeContext() {
-  if (!translating()) return writeText(m_DataList->m_Context, false);
+  if (!translating()) return writeText(m_Flatten ? flatContext() : m_DataList->m_Context, false);
   // The design's context is in its own language; VHDL text of a Verilog unit needs only the
   // package of std_logic.
   if (m_OutputLanguage != OutputLanguage::Vhdl) return false;

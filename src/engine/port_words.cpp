@@ -1,5 +1,5 @@
 // The words that describe the current port of an iteration in the design's own terms: its
-// declared type, its direction word and its default.
+// declared type, its direction word, its default and the name the unit's port map gives it.
 #include <string_view>
 
 #include "engine/forge.h"
@@ -41,4 +41,8 @@ bool Forge::writePortMode(const PortRecord& port) {
 
 bool Forge::writePortDefault(const PortRecord& port) {
   return writeText(translating() ? std::string_view() : std::string_view(port.m_Default), false);
+}
+
+bool Forge::writePortFormal(const PortRecord& port) {
+  return writeName(nameInCase(port.m_Formal.empty() ? port.m_Name : port.m_Formal));
 }

@@ -15,6 +15,8 @@ void ScanPort::setRange(int64_t left, int64_t right, bool ascending) {
   m_Ascending = ascending;
 }
 
+void ScanPort::setFields(std::vector<ScanField> fields) { m_Fields = std::move(fields); }
+
 const ScanPort* ScanPortList::firstPort() const {
   return m_Ports.empty() ? nullptr : m_Ports.data();
 }

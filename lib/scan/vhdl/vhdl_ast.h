@@ -86,6 +86,7 @@ struct Expr {
 struct SubtypeIndication {
   std::vector<std::string_view> typeMark;  ///< components of the (selected) type mark
   size_t offset = 0;
+  size_t end = 0;                       ///< one past the last token of the indication
   ExprId rangeConstraint = kNoExpr;     ///< `range ...`
   std::vector<ExprId> indexConstraint;  ///< `(r1, r2, ...)`, first dimension first
   bool valid() const { return !typeMark.empty(); }
@@ -121,6 +122,7 @@ struct Decl {
   std::vector<ExprId> indexRanges;     ///< array types: one discrete range per dimension
   ExprId range = kNoExpr;              ///< range types
   std::vector<std::string> fieldKeys;  ///< record types: normalized field names
+  std::vector<std::string_view> fieldNames;   ///< record types: field names as written
   std::vector<SubtypeIndication> fieldTypes;  ///< record types: one per field
   int64_t position = 0;                       ///< enumeration literals; literal count of enum types
   size_t parameterCount = 0;                  ///< functions

@@ -127,6 +127,7 @@ bool Parser::parseSubtypeIndication(SubtypeIndication& out) {
   }
   if (acceptWord("range")) {
     out.rangeConstraint = parseDiscreteRange();
+    out.end = peek().offset;
     return out.rangeConstraint != kNoExpr;
   }
   bool first = true;
@@ -140,6 +141,7 @@ bool Parser::parseSubtypeIndication(SubtypeIndication& out) {
     if (!expectSymbol(')')) return false;
     first = false;  // later parentheses constrain the elements
   }
+  out.end = peek().offset;
   return true;
 }
 
@@ -292,6 +294,7 @@ bool Parser::parseTypeDeclaration(std::vector<Decl>& out) {
       size_t first = d.fieldKeys.size();
       do {
         if (!isName(peek())) return failHere("expected a field name");
+        d.fieldNames.push_back(peek().text);
         d.fieldKeys.push_back(normalizeName(take().text));
       } while (acceptSymbol(','));
       SubtypeIndication subtype;

@@ -9,6 +9,7 @@
 #include "scan/common/source_buffer.h"
 #include "scan/vhdl/vhdl_header_text.h"
 #include "scan/vhdl/vhdl_parser.h"
+#include "scan/vhdl/vhdl_record_fields.h"
 
 namespace scan {
 
@@ -135,6 +136,15 @@ ScanPort VhdlReader::readPort(UnitScope& entity, const Decl& decl, const Interfa
   ScanPort port(std::string(decl.name), typeName, static_cast<int>(decl.mode), line);
   port.setDeclaredType(text ? text->typeText : typeName);
   if (text) port.setDefaultText(text->defaultText);
+  port.setKind(m_Describer.portKind(entity, decl.subtype));
+  if (port.kind() == ScanPort::Kind::Record) {
+    // Its constraints size the fields (`req_t(data(7 downto 0))`); a record has no range.
+    auto contexts = [this](const UnitRecord& unit) { return contextOf(unit); };
+    port.setFields(recordFields(m_Evaluator, m_Describer, contexts, entity, decl, line));
+    return port;
+  }
+  if (port.kind() == ScanPort::Kind::Array && holdsRecords(m_Evaluator, entity, decl.subtype))
+    port.setRecordElements();
   RangeValue range;
   const Expr* failed = nullptr;
   std::string name(decl.name);
@@ -187,7 +197,6 @@ ScanPort VhdlReader::readPort(UnitScope& entity, const Decl& decl, const Interfa
     case Evaluator::Shape::Scalar:
       break;
   }
-  port.setKind(m_Describer.portKind(entity, decl.subtype));
   return port;
 }
 

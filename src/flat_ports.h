@@ -1,0 +1,17 @@
+// The flat form of VHDL record ports: the ports a flat wrapper declares in place of each record
+// port, one per field, and why a port has no such form.
+#pragma once
+
+#include <string_view>
+
+#include "data/typed_lists.h"
+#include "pinforge/scan.h"
+
+/// Gives `record`, the run's record of `port`, the field records of its flat form (see
+/// PortRecord::m_Fields), or the reason it has none. `library` is the unit's, for the fields'
+/// context clauses.
+void addFlatFields(PortRecord& record, const ScanPort& port, std::string_view library);
+
+/// Refuses the flat form of each record port one of whose flat names another port or field of
+/// `data` already has: the wrapper could not declare both.
+void checkFlatNames(StbDataList& data);
