@@ -27,12 +27,25 @@ struct CaseBlock {
   std::vector<CaseSection> sections;
 };
 
+/// The path of `relative` in the source tree.
+inline std::string sourcePath(const std::string& relative) {
+  const char* root = std::getenv("PINFORGE_SOURCE_DIR");
+  return std::string(root ? root : ".") + "/" + relative;
+}
+
+/// Names a parameterised test after its parameter's `label`.
+struct CaseLabel {
+  template <class ParamInfo>
+  std::string operator()(const ParamInfo& test) const {
+    return test.param.label;
+  }
+};
+
 /// The cases of the file at `relative` in the source tree; the lines before the first label
 /// describe the format and are skipped. False when the file cannot be read.
 inline bool readCaseFile(const std::string& relative, std::vector<CaseBlock>& cases) {
-  const char* root = std::getenv("PINFORGE_SOURCE_DIR");
   std::string data;
-  if (!readFile(std::string(root ? root : ".") + "/" + relative, data)) return false;
+  if (!readFile(sourcePath(relative), data)) return false;
   for (size_t at = 0, end = 0, number = 1; at < data.size(); at = end + 1, ++number) {
     end = std::min(data.find('\n', at), data.size());
     const std::string line = data.substr(at, end - at);

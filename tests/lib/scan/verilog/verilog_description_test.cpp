@@ -15,11 +15,7 @@ namespace {
 using verilog_test::fixture;
 using verilog_test::Input;
 
-const char* kindName(ScanPort::Kind kind) {
-  static const char* const names[] = {"bit",   "vector", "integer",   "record",
-                                      "array", "enum",   "interface", "other"};
-  return names[static_cast<int>(kind)];
-}
+using pinforge_test::kindName;
 
 // "data in 'logic [W-1:0]' vector [7:0]"; an unknown range is "?", none is "-"; a default
 // follows as " = '1'b1'".

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -17,23 +16,13 @@
 #include "scan/common/diagnostics.h"
 #include "scan/verilog/verilog_reader.h"
 #include "support/case_file.h"
+#include "support/scan_names.h"
 #include "support/scratch_dir.h"
 
 namespace verilog_test {
 
-/// Names a parameterised test after its parameter's `label`.
-struct Label {
-  template <class Param>
-  std::string operator()(const testing::TestParamInfo<Param>& test) const {
-    return test.param.label;
-  }
-};
-
-/// The path of `relative` in the source tree.
-inline std::string sourcePath(const std::string& relative) {
-  const char* root = std::getenv("PINFORGE_SOURCE_DIR");
-  return std::string(root ? root : ".") + "/" + relative;
-}
+using Label = pinforge_test::CaseLabel;
+using pinforge_test::sourcePath;
 
 /// The path of `name` under tests/fixtures/verilog.
 inline std::string fixture(const std::string& name) {
@@ -97,12 +86,7 @@ inline std::string bounds(const ScanPort& port) {
   return "[" + std::to_string(left) + ":" + std::to_string(right) + "]";
 }
 
-/// "in", "out", "inout", "buffer", "linkage", "ref" or "interface"; "?" for anything else.
-inline const char* directionName(int direction) {
-  static const char* const names[] = {"?",      "in",      "out", "inout",
-                                      "buffer", "linkage", "ref", "interface"};
-  return direction >= 1 && direction <= 7 ? names[direction] : names[0];
-}
+using pinforge_test::directionName;
 
 /// "in byte a[7:0]": direction, type name when there is one, name and bounds, then " asc" for
 /// ascending bounds and " ?" with the reason for a range that cannot be evaluated.

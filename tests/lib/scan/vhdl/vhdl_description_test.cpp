@@ -13,11 +13,7 @@ namespace {
 
 using vhdl_test::File;
 
-const char* kindName(ScanPort::Kind kind) {
-  static const char* const names[] = {"bit",   "vector", "integer",   "record",
-                                      "array", "enum",   "interface", "other"};
-  return names[static_cast<int>(kind)];
-}
+using pinforge_test::kindName;
 
 // "data in 'bit_vector(W-1 downto 0)' vector (7 downto 0)"; an unknown range is "?", none is
 // "-"; a default follows as " = '\"00\"'".

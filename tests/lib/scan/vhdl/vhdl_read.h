@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -16,23 +15,13 @@
 #include "scan/common/source_buffer.h"
 #include "scan/vhdl/vhdl_reader.h"
 #include "support/case_file.h"
+#include "support/scan_names.h"
 #include "support/scratch_dir.h"
 
 namespace vhdl_test {
 
-/// Names a parameterised test after its parameter's `label`.
-struct Label {
-  template <class Param>
-  std::string operator()(const testing::TestParamInfo<Param>& test) const {
-    return test.param.label;
-  }
-};
-
-/// The path of `relative` in the source tree.
-inline std::string sourcePath(const std::string& relative) {
-  const char* root = std::getenv("PINFORGE_SOURCE_DIR");
-  return std::string(root ? root : ".") + "/" + relative;
-}
+using Label = pinforge_test::CaseLabel;
+using pinforge_test::sourcePath;
 
 /// The path of `name` under tests/fixtures/vhdl.
 inline std::string fixture(const std::string& name) {
@@ -111,11 +100,7 @@ inline std::string bounds(const ScanPort& port) {
          std::to_string(right) + ")";
 }
 
-/// "in", "out", "inout", "buffer" or "linkage"; "?" for anything else.
-inline const char* directionName(int direction) {
-  static const char* const names[] = {"?", "in", "out", "inout", "buffer", "linkage"};
-  return direction >= 1 && direction <= 5 ? names[direction] : names[0];
-}
+using pinforge_test::directionName;
 
 /// "in std_logic_vector d(7 downto 0) @3": direction, type name, name, bounds and line, with
 /// " ?" and the reason after a range that cannot be evaluated.

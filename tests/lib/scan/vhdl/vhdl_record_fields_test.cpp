@@ -12,9 +12,7 @@
 namespace {
 
 const char* kindName(const ScanPort& port) {
-  static const char* const names[] = {"bit",   "vector", "integer",   "record",
-                                      "array", "enum",   "interface", "other"};
-  return port.hasRecordElements() ? "records" : names[static_cast<int>(port.kind())];
+  return port.hasRecordElements() ? "records" : pinforge_test::kindName(port.kind());
 }
 
 // "range" in the words of record_field_cases.txt: "31 downto 0", "-", or "? why".
