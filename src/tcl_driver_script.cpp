@@ -1,0 +1,373 @@
+// The head of the Tcl driver script: the run's names, then the design data as Tcl lists, one
+// block after another in the order templates have come to rely on; every value escaped so Tcl
+// reads it back byte for byte.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/language_printer.h"
+#include "run_context.h"
+#include "tcl_driver_script.h"
+
+namespace {
+
+
+/// Backslash before every character Tcl would interpret inside a double-quoted word, so any
+/// name or path arrives verbatim and none can run a command. A carriage return and ^Z are
+/// written as escapes: Tcl reads a script file with CR/LF translation and ends it at a ^Z.
+std::string tclEscaped(std::string_view text) {
+  std::string result;
+  result.reserve(text.size());
+  for (char c : text) {
+    if (c == '\r') {
+      result += "\\r";
+      continue;
+    }
+    if (c == '\x1a') {
+      result += "\\032";
+      continue;
+    }
+    if (c == '\\' || c == '"' || c == '$' || c == '[' || c == ']') result += '\\';
+    result += c;
+  }
+  return result;
+}
+
+void appendSetLine(std::string& script, std::string_view variable, std::string_view value) {
+  script += "set ";
+  script += variable;
+  script += " \"";
+  script += tclEscaped(value);
+  script += "\"\n";
+}
+
+/// " \"text\"": one list item, escaped.
+std::string quotedItem(std::string_view text) { return " \"" + tclEscaped(text) + '"'; }
+
+/// One bound as a list item: empty when the range could not be evaluated, so a template that
+/// computes with it fails instead of using a wrong width.
+std::string boundItem(const PortRecord& port, int64_t bound) {
+  return port.isRangeUnknown() ? std::string(" \"\"") : ' ' + std::to_string(bound);
+}
+
+std::string listLine(std::string_view variable, const std::string& items) {
+  std::string line = "set ";
+  line += variable;
+  line += " [ list " + items + " ]\n";
+  return line;
+}
+
+const char* genericKindWord(GenericKind kind) {
+  switch (kind) {
+    case GenericKind::Type:
+      return "type";
+    case GenericKind::Package:
+      return "package";
+    case GenericKind::Subprogram:
+      return "subprogram";
+    case GenericKind::Constant:
+      break;
+  }
+  return "constant";
+}
+
+/// What SystemVerilog declares beyond the base lists: interfaces, generic kinds and the
+/// header's localparams.
+std::string svDetails(StbDataList& design) {
+  std::string interfaces;
+  for (PortRecord* port = design.first(); design.hasCurrent(); port = design.next())
+    interfaces += quotedItem(port->m_InterfaceInstance);
+  std::string kinds;
+  for (const GenericRecord& generic : design.m_Generics)
+    kinds += quotedItem(genericKindWord(generic.m_Kind));
+  std::string names;
+  std::string types;
+  std::string defaults;
+  std::string values;
+  std::string localUnpacked;
+  for (const GenericRecord& localparam : design.m_Localparams) {
+    names += quotedItem(localparam.m_Name);
+    types += quotedItem(localparam.m_Type);
+    defaults += quotedItem(localparam.m_Default);
+    values += quotedItem(localparam.m_Value);
+    localUnpacked += quotedItem(localparam.m_Unpacked);
+  }
+  std::string text = "\n# Interfaces, Generic Kinds and Header Localparams\n";
+  text += listLine("PortInterface", interfaces);
+  text += listLine("GenericKind", kinds);
+  text += listLine("LocalparamName", names);
+  text += listLine("LocalparamType", types);
+  text += listLine("LocalparamDefault", defaults);
+  text += listLine("LocalparamValue", values);
+  text += listLine("LocalparamUnpacked", localUnpacked);
+  text += "set TotalLocalparams " + std::to_string(design.m_Localparams.size()) + '\n';
+  return text;
+}
+
+/// The generics, the declared port types, the context and the language, behind everything
+/// the script held before them.
+std::string designDetails(StbDataList& design) {
+  std::string names;
+  std::string types;
+  std::string defaults;
+  std::string values;
+  for (const GenericRecord& generic : design.m_Generics) {
+    names += quotedItem(generic.m_Name);
+    types += quotedItem(generic.m_Type);
+    defaults += quotedItem(generic.m_Default);
+    values += quotedItem(generic.m_Value);
+  }
+  std::string portTypes;
+  for (PortRecord* port = design.first(); design.hasCurrent(); port = design.next())
+    portTypes += quotedItem(port->m_DeclaredType);
+
+  std::string text = "\n# Generic Definitions\n";
+  text += listLine("GenericName", names);
+  text += listLine("GenericType", types);
+  text += listLine("GenericDefault", defaults);
+  text += listLine("GenericValue", values);
+  text += "set TotalGenerics " + std::to_string(design.m_Generics.size()) + '\n';
+  text += "\n# Declared Types and Context\n";
+  text += listLine("PortType", portTypes);
+  appendSetLine(text, "Context", design.m_Context);
+  appendSetLine(text, "Language",
+                design.m_Language == DesignLanguage::Verilog ? "verilog" : "vhdl");
+  return text + svDetails(design);
+}
+
+/// The unit's library, the design files the run read, and the unpacked dimensions of the
+/// ports and generics, behind the design details. The dimension lists are parallel to
+/// PortName and GenericName; they hold "" and 1 where the reader reported nothing.
+std::string libraryFilesAndArrays(RunContext& context) {
+  ScanExtractor& extractor = context.extractor();
+  std::string text = "\n# Library, Design Files and Unpacked Dimensions\n";
+  appendSetLine(text, "Library", extractor.selectedLibrary());
+  std::string files;
+  std::string libraries;
+  for (const ScanExtractor::RegisteredFile& file : extractor.files()) {
+    files += quotedItem(file.path);
+    libraries += quotedItem(file.library);
+  }
+  text += listLine("DesignFiles", files);
+  text += listLine("DesignFileLibraries", libraries);
+
+  StbDataList& design = *context.designData();
+  std::string dims;
+  std::string counts;
+  for (PortRecord* port = design.first(); design.hasCurrent(); port = design.next()) {
+    dims += quotedItem(port->m_Unpacked);
+    counts += ' ' + std::to_string(port->m_UnpackedCount);
+  }
+  text += listLine("PortUnpackedDims", dims);
+  text += listLine("PortUnpackedCount", counts);
+
+  std::string genericDims;
+  for (const GenericRecord& generic : design.m_Generics)
+    genericDims += quotedItem(generic.m_Unpacked);
+  text += listLine("GenericUnpackedDims", genericDims);
+  return text;
+}
+
+/// A printer's text as a list item; an item without faithful text is empty, and its reason
+/// joins `problems`.
+std::string printedItem(const Printed& printed, std::string& problems) {
+  if (!printed.problem.empty()) problems += quotedItem(printed.problem);
+  return quotedItem(printed.ok() ? std::string_view(printed.text) : std::string_view());
+}
+
+using Wide = unsigned __int128;
+
+/// `value` in decimal digits.
+std::string decimal(Wide value) {
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(value % 10)));
+    value /= 10;
+  } while (value != 0);
+  return digits;
+}
+
+/// The port's total bits, its unpacked elements included: 0 for a null range; "" when a range
+/// or an unpacked dimension could not be evaluated, or for an interface port, which has no
+/// bits of its own.
+std::string widthItem(const PortRecord& port) {
+  if (port.isRangeUnknown() || port.m_UnpackedCount == 0 || port.m_Kind == PortTypeKind::Interface)
+    return " \"\"";
+  if (port.isNullRange()) return " 0";
+  // A vector's declared bounds count its bits even where the base bounds cannot (`[-1:0]`
+  // reads as a single bit there); an integer's declared range holds values, not bits.
+  const bool vector = port.m_DeclaredRange && port.m_Kind == PortTypeKind::BitVector;
+  const int64_t left = vector ? port.m_DeclaredRange->left : port.m_Left;
+  const int64_t right = vector ? port.m_DeclaredRange->right : port.m_Right;
+  // Bounds span up to 2^64 bits, times up to 2^64 - 1 elements: counted in 128 bits, exactly.
+  const auto low = static_cast<uint64_t>(std::min(left, right));
+  const auto high = static_cast<uint64_t>(std::max(left, right));
+  const Wide bits = vector || port.isBus() ? Wide{high - low} + 1 : 1;
+  return ' ' + decimal(bits * port.m_UnpackedCount);
+}
+
+/// The generics and ports as VHDL and as SystemVerilog text, the port widths and the unit's
+/// library, behind the design details. The design's own language repeats its declared text.
+/// The ports' defaults come last, in the design's language only.
+std::string languageDetails(StbDataList& design) {
+  const bool vhdl = design.m_Language == DesignLanguage::Vhdl;
+  std::string genericTypes[2];
+  std::string genericValues[2];
+  std::string problems;
+  for (const GenericRecord& generic : design.m_Generics) {
+    const Printed vhdlType = vhdl ? Printed{generic.m_Type, {}} : vhdlGenericType(generic);
+    const Printed vhdlValue =
+        vhdl ? Printed{generic.m_Value, {}} : vhdlGenericValue(generic, generic.m_Value);
+    const Printed svType = vhdl ? verilogGenericType(generic) : Printed{generic.m_Type, {}};
+    const Printed svValue =
+        vhdl ? verilogGenericValue(generic, generic.m_Value, true) : Printed{generic.m_Value, {}};
+    // A value shares its type's reason; the reason is listed once.
+    std::string ignored;
+    genericTypes[0] += printedItem(vhdlType, problems);
+    genericValues[0] += printedItem(vhdlValue, vhdlType.ok() ? problems : ignored);
+    genericTypes[1] += printedItem(svType, problems);
+    genericValues[1] += printedItem(svValue, svType.ok() ? problems : ignored);
+  }
+  std::string portTypes[2];
+  std::string portModes[2];
+  std::string widths;
+  std::string defaults;
+  for (PortRecord* port = design.first(); design.hasCurrent(); port = design.next()) {
+    const Printed declared{port->m_DeclaredType, {}};
+    portTypes[0] += printedItem(vhdl ? declared : vhdlPortType(*port, false), problems);
+    portTypes[1] += printedItem(vhdl ? verilogPortType(*port, true) : declared, problems);
+    const Printed ownMode{std::string(declaredModeWord(*port, design.m_Language)), {}};
+    portModes[0] += printedItem(vhdl ? ownMode : vhdlPortMode(*port), problems);
+    portModes[1] += printedItem(vhdl ? verilogPortMode(*port) : ownMode, problems);
+    widths += widthItem(*port);
+    defaults += quotedItem(port->m_Default);
+  }
+  std::string text = "\n# The Unit in Either Language\n";
+  text += listLine("PortWidth", widths);
+  text += listLine("VhdlGenericType", genericTypes[0]);
+  text += listLine("VhdlGenericValue", genericValues[0]);
+  text += listLine("VhdlPortType", portTypes[0]);
+  text += listLine("VhdlPortMode", portModes[0]);
+  text += listLine("SvGenericType", genericTypes[1]);
+  text += listLine("SvGenericValue", genericValues[1]);
+  text += listLine("SvPortType", portTypes[1]);
+  text += listLine("SvPortMode", portModes[1]);
+  text += listLine("TranslationProblems", problems);
+  text += listLine("PortDefault", defaults);
+  return text;
+}
+
+/// The ports of the unit's flat wrapper, after everything else the script defines: each VHDL
+/// record port replaced by its fields. A port without a flat form keeps one entry, its name
+/// with empty types and width, and its reason joins FlattenProblems, as does the reason a
+/// flat port has no text in the other language.
+std::string flatDetails(StbDataList& design) {
+  const bool vhdl = design.m_Language == DesignLanguage::Vhdl;
+  std::string names, formals, dirs, types, widths, vhdlTypes, svTypes, problems;
+  auto add = [&](const PortRecord& port, bool refused) {
+    names += quotedItem(port.m_Name);
+    formals += quotedItem(port.m_Formal.empty() ? port.m_Name : port.m_Formal);
+    dirs += quotedItem(std::string(1, port.m_Dir));
+    types += quotedItem(refused ? "" : port.m_DeclaredType);
+    widths += refused ? " \"\"" : widthItem(port);
+    const Printed declared{port.m_DeclaredType, {}};
+    vhdlTypes += refused ? quotedItem("")
+                         : printedItem(vhdl ? declared : vhdlPortType(port, true), problems);
+    svTypes += refused ? quotedItem("")
+                       : printedItem(vhdl ? verilogPortType(port, true) : declared, problems);
+  };
+  for (PortRecord* port = design.first(); design.hasCurrent(); port = design.next()) {
+    if (!port->m_FlattenProblem.empty()) {
+      problems +=
+          quotedItem("Port " + port->m_Name + " cannot be flattened: " + port->m_FlattenProblem);
+      add(*port, true);
+    }
+    for (const PortRecord& field : port->m_Fields) add(field, false);
+    if (port->m_Fields.empty() && port->m_FlattenProblem.empty()) add(*port, false);
+  }
+  std::string text = "\n# The Flat Form of Record Ports\n";
+  text += listLine("FlatPortName", names);
+  text += listLine("FlatPortFormal", formals);
+  text += listLine("FlatPortDir", dirs);
+  text += listLine("FlatPortType", types);
+  text += listLine("FlatPortWidth", widths);
+  text += listLine("FlatVhdlPortType", vhdlTypes);
+  text += listLine("FlatSvPortType", svTypes);
+  text += listLine("FlattenProblems", problems);
+  return text;
+}
+
+/// The doc comments, after everything else the script defines.
+std::string docDetails(StbDataList& design) {
+  design.loadDocs();
+  std::string genericDescriptions;
+  std::string genericSections;
+  // One item per generic, also when no comments could be read.
+  for (size_t i = 0; i < design.m_Generics.size(); ++i) {
+    const bool known = i < design.m_GenericDocs.size();
+    genericDescriptions += quotedItem(known ? design.m_GenericDocs[i].description : "");
+    genericSections += quotedItem(known ? design.m_GenericDocs[i].section : "");
+  }
+  std::string portDescriptions;
+  std::string portSections;
+  for (PortRecord* port = design.first(); design.hasCurrent(); port = design.next()) {
+    portDescriptions += quotedItem(port->m_Doc ? port->m_Doc->description : "");
+    portSections += quotedItem(port->m_Doc ? port->m_Doc->section : "");
+  }
+  std::string text = "\n# Doc Comments\n";
+  appendSetLine(text, "UnitDescription", design.m_Description);
+  text += listLine("GenericDescription", genericDescriptions);
+  text += listLine("GenericSection", genericSections);
+  text += listLine("PortDescription", portDescriptions);
+  text += listLine("PortSection", portSections);
+  return text;
+}
+
+/// The output's name as the script opens it: "-" means standard output, which the script
+/// shell shares with this program (see runTclGenerator).
+std::string_view scriptOutputName(const RunContext& context) {
+  return context.outputFileName().view() == "-" ? "/dev/stdout" : context.outputFileName().view();
+}
+
+}  // namespace
+
+std::string tclDriverScriptHead(RunContext& context) {
+  std::string script =
+      "# This file drives input variables to the tcl template file\n"
+      "#   given below in the \"source\" command.\n";
+  appendSetLine(script, "ModuleName", context.moduleName().view());
+  appendSetLine(script, "ProjectName", context.projectName().view());
+  appendSetLine(script, "ProjectFile", context.projectFileName().view());
+  appendSetLine(script, "ProjectName", context.projectName().view());
+  appendSetLine(script, "OutputFileName", scriptOutputName(context));
+  appendSetLine(script, "InputFileName", context.inputFileName().view());
+  appendSetLine(script, "TemplateFileName", context.templateFileName().view());
+  appendSetLine(script, "ErrorFileName", context.errorFileName().view());
+  appendSetLine(script, "LibLocation", context.libLocation().view());
+  script += "\n# Port Definitions\n";
+
+  std::string names;
+  std::string lefts;
+  std::string rights;
+  std::string dirs;
+  int32_t count = 0;
+  StbDataList& ports = *context.designData();
+  for (PortRecord* port = ports.first(); ports.hasCurrent(); port = ports.next()) {
+    names += quotedItem(port->m_Name);
+    lefts += boundItem(*port, port->m_Left);
+    rights += boundItem(*port, port->m_Right);
+    dirs += " \"";
+    dirs += port->m_Dir;
+    dirs += '"';
+    ++count;
+  }
+  script += listLine("PortName", names);
+  script += listLine("LeftRange", lefts);
+  script += listLine("RightRange", rights);
+  script += listLine("PortDir", dirs);
+  script += "set TotalPorts " + std::to_string(count) + '\n';
+  return script + designDetails(ports) + libraryFilesAndArrays(context) + docDetails(ports) +
+         languageDetails(ports) + flatDetails(ports);
+}
