@@ -13,7 +13,6 @@
 
 namespace {
 
-
 /// Backslash before every character Tcl would interpret inside a double-quoted word, so any
 /// name or path arrives verbatim and none can run a command. A carriage return and ^Z are
 /// written as escapes: Tcl reads a script file with CR/LF translation and ends it at a ^Z.
