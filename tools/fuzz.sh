@@ -27,8 +27,10 @@ for target in "$build"/fuzz/*_fuzz; do
   # still goes to the log. The parsers touch thousands of edges per input: the entropic
   # schedule's per-feature bookkeeping and ASan's stack trace at every allocation would cost
   # several times the run itself (replay an artifact with the default options for the full
-  # allocation stacks).
+  # allocation stacks). UndefinedBehaviorSanitizer only prints unless told to stop, and a
+  # report libFuzzer does not see is no finding.
   ASAN_OPTIONS="${ASAN_OPTIONS:-malloc_context_size=0}" \
+  UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}" \
   "$target" "$build/corpus/$name" "$source_dir/fuzz/corpus/$name" \
     -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 -entropic=0 \
     -artifact_prefix="$build/artifacts/$name-" >"$log" 2>&1
