@@ -2,9 +2,9 @@
 # Runs every fuzz target of a fuzz build folder for the given number of seconds, one after
 # the other (the machine is shared). Each target starts from the committed seeds in
 # fuzz/corpus/<target>/ and grows its own corpus in <build>/corpus/<target>/, so the
-# committed seeds stay small; crashes land in <build>/artifacts/. fuzz/<target>.dict, when
-# present, is the target's dictionary. Prints one summary line per
-# target and fails when any target found a crash, a leak or a timeout.
+# committed seeds stay small; fuzz/<target>.dict, when present, is its dictionary. Crashes
+# land in <build>/artifacts/. Prints one summary line per target and fails when any target
+# found a crash, a leak, undefined behaviour or a timeout.
 # Usage: tools/fuzz.sh <fuzz build folder> <seconds per target>
 set -u
 if [ "$#" -ne 2 ]; then
@@ -37,7 +37,7 @@ for target in "$build"/fuzz/*_fuzz; do
   UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}" \
   "$target" "$build/corpus/$name" "$source_dir/fuzz/corpus/$name" \
     -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 -entropic=0 \
-    -artifact_prefix="$build/artifacts/$name-" $dict >"$log" 2>&1
+    -artifact_prefix="$build/artifacts/$name-" ${dict:+"$dict"} >"$log" 2>&1
   result=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   edges=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | sed 's/cov: //')
