@@ -33,15 +33,17 @@ for target in "$build"/fuzz/*_fuzz; do
   # several times the run itself (replay an artifact with the default options for the full
   # allocation stacks). UndefinedBehaviorSanitizer only prints unless told to stop, and a
   # report libFuzzer does not see is no finding.
+  started=$(date +%s)
   ASAN_OPTIONS="${ASAN_OPTIONS:-malloc_context_size=0}" \
   UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}" \
   "$target" "$build/corpus/$name" "$source_dir/fuzz/corpus/$name" \
     -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 -entropic=0 \
     -artifact_prefix="$build/artifacts/$name-" ${dict:+"$dict"} >"$log" 2>&1
   result=$?
+  elapsed=$(($(date +%s) - started))
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   edges=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | sed 's/cov: //')
-  line="$name: ${runs:-?} runs in $seconds s, ${edges:-?} edges, exit $result"
+  line="$name: ${runs:-?} runs in $elapsed s, ${edges:-?} edges, exit $result"
   echo "$line"
   summary="$summary$line
 "
