@@ -1,62 +1,36 @@
-// libFuzzer entry for the Verilog preprocessor: the input is a small file set, written to a
-// scratch folder, so `include searches, `define/`undef, macro arguments and conditional
-// blocks all run against real files. The first part is top.v; each line "//--- NAME" starts
-// another file, inc/NAME, found through an include folder. Must never crash or hang.
+// libFuzzer entry for the Verilog preprocessor: the input is a small file set, served from
+// memory under a folder that does not exist, so `include searches, `define/`undef, macro
+// arguments and conditional blocks all run as over real files without one disk write per run.
+// The first part is top.v; each line "//--- NAME" starts another file, inc/NAME, found
+// through an include folder. Must never crash or hang.
 #include <stdlib.h>
 
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "pinforge/scan.h"
 #include "scan/common/diagnostics.h"
-#include "scan/language_reader.h"
+#include "scan/verilog/verilog_reader.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr std::string_view kFileMarker = "//--- ";
 constexpr size_t kMaxFiles = 8;
 constexpr size_t kMaxNameLength = 32;
+// Absent on disk, so every file under it is one the input made.
+constexpr std::string_view kRoot = "/nonexistent-pinforge-fuzz";
 
 struct SourcePart {
   std::string name;
   std::string text;
 };
 
-fs::path& scratchFolder() {
-  static fs::path folder;
-  return folder;
-}
-
-void removeScratchFolder() {
-  std::error_code ignored;
-  fs::remove_all(scratchFolder(), ignored);
-}
-
-/// Made once per process and removed at exit, so a run leaves nothing behind.
-bool prepareScratchFolder() {
-  if (!scratchFolder().empty()) return true;
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/pinforge-ppfuzz-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) return false;
-  scratchFolder() = pattern;
-  std::atexit(removeScratchFolder);
-  // The include folder is named twice, as -I and as PINFORGE_INCLUDE, so both searches run.
-  return setenv("PINFORGE_INCLUDE", (scratchFolder() / "inc").string().c_str(), 1) == 0;
-}
-
-/// File names keep to a harmless alphabet so an input can never write outside the folder.
+/// File names keep to a plain alphabet, so an input names only files of its own set.
 std::string safeName(std::string_view wanted, size_t index) {
   std::string name;
   for (char c : wanted) {
@@ -86,13 +60,6 @@ std::vector<SourcePart> splitParts(std::string_view input) {
   return parts;
 }
 
-bool writeFile(const fs::path& path, const std::string& text) {
-  std::FILE* file = std::fopen(path.string().c_str(), "wb");
-  if (file == nullptr) return false;
-  bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  return std::fclose(file) == 0 && ok;
-}
-
 /// Unit names the text puts after "module ", for units the index may not list.
 std::vector<std::string> namedModules(const std::string& text) {
   std::vector<std::string> names;
@@ -111,34 +78,34 @@ std::vector<std::string> namedModules(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (!prepareScratchFolder()) return 0;
-  const fs::path& root = scratchFolder();
-  const fs::path includes = root / "inc";
-  std::error_code error;
-  fs::remove_all(includes, error);
-  fs::create_directory(includes, error);
-  if (error) return 0;
+  const std::string root(kRoot);
+  const std::string includes = root + "/inc";
+  // The include folder is named twice, as -I and as PINFORGE_INCLUDE, so both searches run.
+  static const bool environmentSet = setenv("PINFORGE_INCLUDE", includes.c_str(), 1) == 0;
+  if (!environmentSet) return 0;
 
   std::string input(reinterpret_cast<const char*>(data), size);
   std::vector<SourcePart> parts = splitParts(input);
-  if (!writeFile(root / parts[0].name, parts[0].text)) return 0;
-  for (size_t i = 1; i < parts.size(); ++i)
-    if (!writeFile(includes / parts[i].name, parts[i].text)) return 0;
 
   ScanSettings settings;
   settings.macros = {{"FUZZ", std::nullopt}, {"WIDTH", "8"}};
-  settings.includeDirectories = {includes.string()};
+  // The top file's folder last, as the design files' folders come in a run.
+  settings.includeDirectories = {includes, root};
   scan::Diagnostics diagnostics(nullptr);
-  std::unique_ptr<scan::LanguageReader> reader = scan::makeVerilogReader(diagnostics, settings);
-  reader->indexFiles({{"work", (root / parts[0].name).string()}});
+  scan::verilog::VerilogReader reader(diagnostics, settings);
+  const std::string top = root + "/" + parts[0].name;
+  reader.addFileText(top, std::move(parts[0].text));
+  for (size_t i = 1; i < parts.size(); ++i)
+    reader.addFileText(includes + "/" + parts[i].name, std::move(parts[i].text));
+  reader.indexFiles({{"work", top}});
 
   std::vector<std::string> names = namedModules(input);
-  for (const ScanUnitInfo& unit : reader->listUnits())
+  for (const ScanUnitInfo& unit : reader.listUnits())
     if (names.size() < 8) names.push_back(unit.name);
   for (const std::string& name : names) {
-    if (!reader->selectUnit("work", name)) continue;
+    if (!reader.selectUnit("work", name)) continue;
     scan::UnitDescription unit;
-    reader->readUnit(unit);
+    reader.readUnit(unit);
   }
   return 0;
 }

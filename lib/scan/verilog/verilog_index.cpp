@@ -40,6 +40,14 @@ class IndexWalk {
   Place placeOf(const Token& token) const {
     return {token.source, token.offset, m_Index.m_Macros.logSize(), m_Pre.openConditionals()};
   }
+  // The statements of one macro use share its place, and the reader reads them all from
+  // there: listed once, not once per statement (each reading expands the macro again).
+  void addPlace(std::vector<Place>& places, const Token& token) const {
+    Place place = placeOf(token);
+    if (places.empty() || places.back().source != place.source ||
+        places.back().offset != place.offset)
+      places.push_back(place);
+  }
   void error(const Token& at, const std::string& text) {
     if (at.source) m_Index.m_Diagnostics.error(*at.source, at.offset, text);
   }
@@ -275,13 +283,7 @@ bool IndexWalk::body(size_t unit, Word end) {
       unread(token);
       return false;
     }
-    if (atStart && isDeclaration(word)) {
-      std::vector<Place>& places = m_Index.m_Units[unit].declarations;
-      Place place = placeOf(token);
-      if (places.empty() || places.back().source != place.source ||
-          places.back().offset != place.offset)
-        places.push_back(place);
-    }
+    if (atStart && isDeclaration(word)) addPlace(m_Index.m_Units[unit].declarations, token);
     switch (word) {
       case Word::Function:
       case Word::Task:
@@ -396,7 +398,7 @@ void IndexWalk::topLevel() {
         break;
       case Word::Function:
         if (afterDpi || previous == Word::Extern) break;
-        m_Index.m_UnitScope.push_back(placeOf(token));
+        addPlace(m_Index.m_UnitScope, token);
         skipBlock(word, token);
         statementStart = true;
         break;
@@ -412,14 +414,14 @@ void IndexWalk::topLevel() {
           afterDpi = true;
         } else {
           unread(next);
-          if (word == Word::Import && atStart) m_Index.m_UnitScope.push_back(placeOf(token));
+          if (word == Word::Import && atStart) addPlace(m_Index.m_UnitScope, token);
         }
         break;
       }
       case Word::Parameter:
       case Word::Localparam:
       case Word::Typedef:
-        if (atStart) m_Index.m_UnitScope.push_back(placeOf(token));
+        if (atStart) addPlace(m_Index.m_UnitScope, token);
         break;
       default:
         break;

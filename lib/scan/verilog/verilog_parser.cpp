@@ -147,10 +147,15 @@ bool Parser::expectSymbol(std::string_view symbol) {
   return false;
 }
 
-void Parser::skipStatement(Word stop) {
+void Parser::skipStatement(Word stop) { skip(stop, false); }
+
+void Parser::skipItem() { skip(Word::None, m_Tokens.knowsItemStart()); }
+
+void Parser::skip(Word stop, bool withinItemStart) {
   int depth = 0;
   while (!m_Tokens.atEnd()) {
     const Token& token = m_Tokens.peek();
+    if (withinItemStart && !m_Tokens.atItemStart(token)) return;
     if (stop != Word::None && m_Tokens.peekWord() == stop) return;
     if (token.isSymbol("(") || token.isSymbol("[") || token.isSymbol("{")) ++depth;
     if ((token.isSymbol(")") || token.isSymbol("]") || token.isSymbol("}")) && depth > 0) --depth;

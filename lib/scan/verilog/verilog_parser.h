@@ -30,11 +30,23 @@ class TokenStream {
   std::string written(const Token& first, const Token& after) const;
   /// How many tokens were taken so far.
   size_t taken() const { return m_Taken; }
+  /// Where the item being read was written, for Parser::skipItem.
+  void setItemStart(const SourceBuffer* source, size_t offset) {
+    m_ItemSource = source;
+    m_ItemOffset = offset;
+  }
+  bool knowsItemStart() const { return m_ItemSource != nullptr; }
+  /// True when `token` was written at the item's start (as all tokens of a macro use there).
+  bool atItemStart(const Token& token) const {
+    return token.source == m_ItemSource && token.offset == m_ItemOffset;
+  }
 
  private:
   Preprocessor& m_Pre;
   std::deque<Token> m_Ahead;
   size_t m_Taken = 0;
+  const SourceBuffer* m_ItemSource = nullptr;
+  size_t m_ItemOffset = 0;
 };
 
 /// Reads from `tokens`; every expression node goes to `arena`, which must outlive the ids
@@ -66,11 +78,17 @@ class Parser {
   std::shared_ptr<Function> parseFunction();
   /// Skips to just after the next `;` at bracket depth 0 (or to `stop`).
   void skipStatement(Word stop = Word::None);
+  /// Skips the rest of an item that is not needed: as skipStatement, but when the item's start
+  /// is known (TokenStream::setItemStart) only over the tokens written there, those of one
+  /// macro use. Its reader goes on only while they come from there; skipping on would be work
+  /// for nothing, quadratic over statements that never end.
+  void skipItem();
 
   /// True when the tokens at `n` start a user type followed by a declared name.
   bool userTypeAt(size_t n);
 
  private:
+  void skip(Word stop, bool withinItemStart);
   ExprId parseTernary();
   ExprId parseBinary(int minPrecedence);
   ExprId parseUnary();

@@ -11,8 +11,15 @@ namespace {
 
 // Per use of a macro outside any macro text. Real macros (UVM's included) stay far below these;
 // a recursive definition reaches them in microseconds instead of flooding the index pass.
+// Fuzz builds take a smaller budget: their inputs are a few kilobytes, and a blow-up that fills
+// the full one would cost each run a megabyte of lexing while testing the same code.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+constexpr size_t kMaxExpansions = 2000;
+constexpr size_t kMaxExpansionBytes = 1u << 16;
+#else
 constexpr size_t kMaxExpansions = 20000;
 constexpr size_t kMaxExpansionBytes = 1u << 20;
+#endif
 
 }  // namespace
 

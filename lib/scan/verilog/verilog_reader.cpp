@@ -105,6 +105,11 @@ void VerilogReader::indexText(std::string path, std::string text, const std::str
   m_Index->indexFile(*buffer, library);
 }
 
+void VerilogReader::addFileText(std::string path, std::string text) {
+  prepare({});
+  m_Sources->adoptAsFile(SourceBuffer::fromText(std::move(path), std::move(text)));
+}
+
 bool VerilogReader::selectUnit(std::string_view library, std::string_view unit) {
   m_Selected = nullptr;
   if (!m_Index) return false;

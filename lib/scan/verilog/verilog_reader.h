@@ -29,6 +29,9 @@ class VerilogReader final : public LanguageReader, private ScopeProvider {
   void indexFiles(const std::vector<DesignFileEntry>& files) override;
   /// Indexes in-memory text as the next file of the compilation unit (fuzzing, tests).
   void indexText(std::string path, std::string text, const std::string& library);
+  /// Serves in-memory text as the file at `path`: indexing that path, or an `include that
+  /// finds it, reads this text instead of the file system (fuzzing, tests).
+  void addFileText(std::string path, std::string text);
   bool selectUnit(std::string_view library, std::string_view unit) override;
   bool readUnit(UnitDescription& unit) override;
   std::vector<ScanUnitInfo> listUnits() const override;

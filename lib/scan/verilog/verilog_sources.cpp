@@ -53,6 +53,12 @@ const SourceBuffer* SourceStore::adopt(std::unique_ptr<SourceBuffer> buffer) {
   return m_Buffers.back().get();
 }
 
+const SourceBuffer* SourceStore::adoptAsFile(std::unique_ptr<SourceBuffer> buffer) {
+  const SourceBuffer* result = adopt(std::move(buffer));
+  m_ByPath.emplace(result->path(), result);
+  return result;
+}
+
 std::vector<std::string> SourceStore::includeFolders(const SourceBuffer* includer) const {
   std::vector<std::string> dirs;
   if (includer) dirs.push_back(directoryOf(includer->path()));

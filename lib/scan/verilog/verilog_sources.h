@@ -29,6 +29,9 @@ class SourceStore {
   const SourceBuffer* find(const std::string& path) const;
   /// Takes over a buffer made elsewhere (in-memory text).
   const SourceBuffer* adopt(std::unique_ptr<SourceBuffer> buffer);
+  /// Takes over in-memory text that opens and `include searches then find under the buffer's
+  /// path, as they would the file there (fuzzing, tests: no file system needed).
+  const SourceBuffer* adoptAsFile(std::unique_ptr<SourceBuffer> buffer);
   /// Finds `name` for an `include in `includer`. Null when no directory holds it (`error`
   /// empty) or when the first file found cannot be read (`error` says why).
   const SourceBuffer* findInclude(std::string_view name, const SourceBuffer* includer,

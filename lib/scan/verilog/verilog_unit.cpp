@@ -23,6 +23,7 @@ class UnitReader::Session {
   void readAt(const Place& place, ExprArena& arena, Read read) {
     moveTo(place);
     TokenStream tokens(m_Pre);
+    tokens.setItemStart(place.source, place.offset);
     Parser parser(tokens, arena);
     for (int guard = 0; guard < 100000; ++guard) {
       size_t before = tokens.taken();
@@ -263,6 +264,17 @@ void readHeader(Parser& parser, UnitModel& model) {
   parser.expectSymbol(";");
 }
 
+// The rest of a body item; true for a port declaration. That is read to its end, as its
+// lexical errors count against the header; anything else only as far as its reader goes on.
+bool skipRest(Parser& parser, int direction) {
+  if (!direction) {
+    parser.skipItem();
+    return false;
+  }
+  parser.skipStatement();
+  return true;
+}
+
 // Body statements of a unit: scope items, and for non-ANSI headers the port declarations
 // and the net or variable declarations of the listed names. A unit without a `#(...)` list
 // is parameterised by its body's parameters; the imports of a non-ANSI body are part of the
@@ -285,7 +297,7 @@ bool readBodyItem(Parser& parser, UnitModel& model, const std::unordered_set<std
   int direction = directionOf(word);
   if (direction) tokens.take();
   if (model.ansi && direction) {
-    parser.skipStatement();
+    parser.skipItem();
     return false;
   }
   TypeSpec type;
@@ -294,13 +306,11 @@ bool readBodyItem(Parser& parser, UnitModel& model, const std::unordered_set<std
   std::string typeText = hasType ? tokens.written(typeStart, tokens.peek()) : std::string();
   if (hasType && typeText.empty()) typeText = type.written;
   if (!direction && !hasType) {
-    parser.skipStatement();
+    parser.skipItem();
     return false;
   }
-  if (tokens.peek().isSymbol("#") || tokens.peek().isSymbol("(")) {  // delay or strength
-    parser.skipStatement();
-    return direction != 0;
-  }
+  if (tokens.peek().isSymbol("#") || tokens.peek().isSymbol("("))  // delay or strength
+    return skipRest(parser, direction);
   do {
     const Token& name = tokens.peek();
     if (name.kind != TokenKind::Identifier) break;
@@ -334,8 +344,7 @@ bool readBodyItem(Parser& parser, UnitModel& model, const std::unordered_set<std
   } while (!parser.failed() && tokens.acceptSymbol(","));
   if (direction && !parser.failed() && !tokens.peek().isSymbol(";") && !tokens.peek().isSymbol("="))
     parser.expectSymbol(";");
-  parser.skipStatement();
-  return direction != 0;
+  return skipRest(parser, direction);
 }
 
 }  // namespace
@@ -369,7 +378,7 @@ void UnitReader::readScope(const std::vector<Place>& places, Scope& scope) {
   Session session(*this);
   for (const Place& place : places)
     session.readAt(place, scope.arena, [&](Parser& parser) {
-      if (!readScopeItem(parser, scope)) parser.skipStatement();
+      if (!readScopeItem(parser, scope)) parser.skipItem();
     });
 }
 
@@ -382,7 +391,7 @@ std::vector<std::string> UnitReader::readImports(const std::vector<Place>& place
       if (parser.tokens().acceptWord(Word::Import))
         verilog::readImports(parser, ignored, &imports);
       else
-        parser.skipStatement();
+        parser.skipItem();
     });
   return imports;
 }

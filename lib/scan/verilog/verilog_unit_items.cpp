@@ -145,7 +145,7 @@ void readTypedef(Parser& parser, Scope& scope) {
   TokenStream& tokens = parser.tokens();
   auto type = std::make_shared<TypeSpec>();
   if (!parser.parseDataType(*type) || tokens.peek().kind != TokenKind::Identifier) {
-    parser.skipStatement();
+    parser.skipItem();
     return;
   }
   std::string name(tokens.take().text);

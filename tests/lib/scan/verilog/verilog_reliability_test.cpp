@@ -115,6 +115,16 @@ INSTANTIATE_TEST_SUITE_P(
              {longMacroChain()},
              "bad\n"
              "t.v:42:1: error: expansion of macro `A40 is too large"},
+        // Each statement start is read once, however its statement ends and wherever its
+        // macro use expands to: quadratic work here would take hours.
+        Case{"StatementsThatNeverEnd",
+             {repeat("typedef (;\n", 50000) + "module m(a);\ninput a;\n" +
+              repeat("typedef (; wire (; int x = (;\n", 20000) + "endmodule\n"},
+             "ok; in a"},
+        Case{"OneMacroUseOfManyDeclarations",
+             {"`define D " + repeat("localparam int L = 1;", 20000) + "\n`D\n" +
+              "module m(a);\ninput a;\n`D\nendmodule\n"},
+             "ok; in a"},
         // A lone CR ends a line, and so a // comment, a string and a `define.
         Case{"CarriageReturnEndsAComment",
              {"module m #(parameter W = 4 // four\r * 2) (input [W-1:0] a);\rendmodule\r"},
