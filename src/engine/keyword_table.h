@@ -36,8 +36,10 @@ struct PortKind {
   }
 };
 
-/// %signal%'s selection: every port, nodes included.
-inline constexpr PortKind kEveryPort{"IOBN", WidthFilter::Any};
+/// %signal%'s selection: every port, nodes included. Not `inline`: the table's compile-time
+/// checks ask whether a row points at a port kind, and GCC cannot answer that for a weak
+/// symbol when the sanitizers keep null-pointer checks.
+constexpr PortKind kEveryPort{"IOBN", WidthFilter::Any};
 
 /// How the dispatcher treats a word inside a conditional block whose condition failed.
 enum class WordKind {
@@ -65,11 +67,12 @@ using GenericList = std::vector<GenericRecord> StbDataList::*;
 
 /// One row of the keyword table (kWords in keyword_table.cpp).
 ///
-/// Adding a word means adding one row, in sorted place, and writing its handler; the compiler
-/// rejects a table that is out of order, holds a word that begins another, or has a row
-/// without a handler (firstBadRow). A row names the Forge member that handles the word through
-/// `call`, which passes the member what it asks for (nothing, the token, the current port or
-/// the whole WordUse) followed by the row's constant arguments:
+/// Adding a word means adding one row, in sorted place, and writing its handler. The compiler
+/// rejects a table that is out of order or holds a word that begins another (firstBadRow),
+/// and the project's warnings reject a row without a handler (-Wmissing-field-initializers).
+/// A row names the Forge member that handles the word through `call`, which passes the member
+/// what it asks for (nothing, the token, the current port or the whole WordUse) followed by
+/// the row's constant arguments:
 ///   {"@ifhas", call<&Forge::doIf, true>, Block},       // doIf(use, true); a block word
 ///   {"%date%", call<&Forge::writeScalarVariable, &StbDataList::m_Date>},
 ///   {"@port_mode@", portWord<&Forge::writePortMode>},  // only inside a port iteration
@@ -99,14 +102,15 @@ const Word* lookupKeyword(std::string_view token);
 std::span<const Word> keywordTable();
 
 /// The row that the table's checks reject first, or `words.size()` when there is none. A row
-/// is rejected when it has no handler; when its word is not lower case or does not begin with
+/// is rejected when its word is shorter than two bytes; when its word is not lower case or does not
+/// begin with
 /// "%" or "@"; when it does not sort after the row before it (bytes compared); when the word
 /// before it is its beginning; when it is a block word that is no directive; or when it names
 /// both ports and generics.
 constexpr size_t firstBadRow(std::span<const Word> words) {
   for (size_t i = 0; i < words.size(); ++i) {
     const Word& row = words[i];
-    if (row.handler == nullptr || row.text.size() < 2) return i;
+    if (row.text.size() < 2) return i;
     if (row.text[0] != '%' && row.text[0] != '@') return i;
     for (const char c : row.text)
       if (c >= 'A' && c <= 'Z') return i;

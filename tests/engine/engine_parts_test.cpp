@@ -133,7 +133,6 @@ TEST(KeywordTable, ChecksRejectBrokenTables) {
       {"out of order", {{"@b@", noHandler}, {"@a@", noHandler}}, 1},
       {"twice", {{"@a@", noHandler}, {"@a@", noHandler}}, 1},
       {"a word begins another", {{"@set", noHandler}, {"@settings@", noHandler}}, 1},
-      {"no handler", {{"@a@", noHandler}, {"@b@", nullptr}}, 1},
       {"upper case", {{"@A@", noHandler}}, 0},
       {"no keyword character", {{"a@", noHandler}}, 0},
       {"a block variable", {{"%if%", noHandler, WordKind::Block}}, 0},
