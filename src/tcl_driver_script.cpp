@@ -58,6 +58,23 @@ std::string listLine(std::string_view variable, const std::string& items) {
   return line;
 }
 
+/// <prefix>Name, <prefix>Type, <prefix>Default and <prefix>Value: the four lists that the
+/// generics and the header localparams both have.
+std::string genericLists(const std::string& prefix, const std::vector<GenericRecord>& generics) {
+  std::string names;
+  std::string types;
+  std::string defaults;
+  std::string values;
+  for (const GenericRecord& generic : generics) {
+    names += quotedItem(generic.m_Name);
+    types += quotedItem(generic.m_Type);
+    defaults += quotedItem(generic.m_Default);
+    values += quotedItem(generic.m_Value);
+  }
+  return listLine(prefix + "Name", names) + listLine(prefix + "Type", types) +
+         listLine(prefix + "Default", defaults) + listLine(prefix + "Value", values);
+}
+
 const char* genericKindWord(GenericKind kind) {
   switch (kind) {
     case GenericKind::Type:
@@ -81,25 +98,13 @@ std::string svDetails(StbDataList& design) {
   std::string kinds;
   for (const GenericRecord& generic : design.m_Generics)
     kinds += quotedItem(genericKindWord(generic.m_Kind));
-  std::string names;
-  std::string types;
-  std::string defaults;
-  std::string values;
   std::string localUnpacked;
-  for (const GenericRecord& localparam : design.m_Localparams) {
-    names += quotedItem(localparam.m_Name);
-    types += quotedItem(localparam.m_Type);
-    defaults += quotedItem(localparam.m_Default);
-    values += quotedItem(localparam.m_Value);
+  for (const GenericRecord& localparam : design.m_Localparams)
     localUnpacked += quotedItem(localparam.m_Unpacked);
-  }
   std::string text = "\n# Interfaces, Generic Kinds and Header Localparams\n";
   text += listLine("PortInterface", interfaces);
   text += listLine("GenericKind", kinds);
-  text += listLine("LocalparamName", names);
-  text += listLine("LocalparamType", types);
-  text += listLine("LocalparamDefault", defaults);
-  text += listLine("LocalparamValue", values);
+  text += genericLists("Localparam", design.m_Localparams);
   text += listLine("LocalparamUnpacked", localUnpacked);
   text += "set TotalLocalparams " + std::to_string(design.m_Localparams.size()) + '\n';
   return text;
@@ -108,25 +113,12 @@ std::string svDetails(StbDataList& design) {
 /// The generics, the declared port types, the context and the language, behind everything
 /// the script held before them.
 std::string designDetails(StbDataList& design) {
-  std::string names;
-  std::string types;
-  std::string defaults;
-  std::string values;
-  for (const GenericRecord& generic : design.m_Generics) {
-    names += quotedItem(generic.m_Name);
-    types += quotedItem(generic.m_Type);
-    defaults += quotedItem(generic.m_Default);
-    values += quotedItem(generic.m_Value);
-  }
   std::string portTypes;
   for (PortRecord* port = design.first(); design.hasCurrent(); port = design.next())
     portTypes += quotedItem(port->m_DeclaredType);
 
   std::string text = "\n# Generic Definitions\n";
-  text += listLine("GenericName", names);
-  text += listLine("GenericType", types);
-  text += listLine("GenericDefault", defaults);
-  text += listLine("GenericValue", values);
+  text += genericLists("Generic", design.m_Generics);
   text += "set TotalGenerics " + std::to_string(design.m_Generics.size()) + '\n';
   text += "\n# Declared Types and Context\n";
   text += listLine("PortType", portTypes);
