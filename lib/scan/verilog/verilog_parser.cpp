@@ -151,6 +151,11 @@ void Parser::skipStatement(Word stop) { skip(stop, false); }
 
 void Parser::skipItem() { skip(Word::None, m_Tokens.knowsItemStart()); }
 
+void Parser::skipDeclaration() {
+  while (!m_Tokens.atEnd())
+    if (m_Tokens.take().isSymbol(";")) return;
+}
+
 void Parser::skip(Word stop, bool withinItemStart) {
   int depth = 0;
   while (!m_Tokens.atEnd()) {

@@ -83,6 +83,9 @@ class Parser {
   /// macro use. Its reader goes on only while they come from there; skipping on would be work
   /// for nothing, quadratic over statements that never end.
   void skipItem();
+  /// Skips to just after the next `;` whatever the bracket depth. A declaration holds none
+  /// inside brackets, and the index ends its statements there: one left open reads no further.
+  void skipDeclaration();
 
   /// True when the tokens at `n` start a user type followed by a declared name.
   bool userTypeAt(size_t n);

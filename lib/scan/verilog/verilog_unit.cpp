@@ -266,12 +266,13 @@ void readHeader(Parser& parser, UnitModel& model) {
 
 // The rest of a body item; true for a port declaration. That is read to its end, as its
 // lexical errors count against the header; anything else only as far as its reader goes on.
+// An unclosed bracket does not carry a port declaration on: the next statement is the index's.
 bool skipRest(Parser& parser, int direction) {
   if (!direction) {
     parser.skipItem();
     return false;
   }
-  parser.skipStatement();
+  parser.skipDeclaration();
   return true;
 }
 

@@ -121,6 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
              {repeat("typedef (;\n", 50000) + "module m(a);\ninput a;\n" +
               repeat("typedef (; wire (; int x = (;\n", 20000) + "endmodule\n"},
              "ok; in a"},
+        Case{"PortDeclarationsThatNeverEnd",
+             {"module m(a);\ninput a;\n" + repeat("input #(;\n", 50000) + "endmodule\n"},
+             "ok; in a"},
         Case{"OneMacroUseOfManyDeclarations",
              {"`define D " + repeat("localparam int L = 1;", 20000) + "\n`D\n" +
               "module m(a);\ninput a;\n`D\nendmodule\n"},
