@@ -60,9 +60,10 @@ class Diagnostics {
 /// The first syntax error of one parse, kept for the parser's caller to report.
 ///
 /// The readers' error policy, the same in both languages:
-///  - Lexical errors are reported at once by the index pass, the one pass that reads every
-///    file (the VHDL index at most one per unit); later passes that lex the same text again
-///    fail on them without a message.
+///  - Lexical errors are reported at once, every one, by the index pass, the one pass that
+///    reads every file; later passes that lex the same text again fail on them without a
+///    message. A lexical error leaves the tokens after it intact, so none is the echo of
+///    another (a syntax error after one may be, and the VHDL index drops those).
 ///  - A parser keeps its first error and stops; what follows a syntax error is mostly an echo
 ///    of it. It keeps the error rather than reporting it because only the caller knows what
 ///    the text is read for: the same parser reads a selected unit's header (an error), a

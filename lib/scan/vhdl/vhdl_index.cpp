@@ -63,11 +63,16 @@ class Sweep {
     Token t;
     m_Lexer.next(t);
     while (t.kind == TokenKind::Invalid) {
-      if (!m_ErrorInUnit) m_Diagnostics.error(m_Source, t.offset, t.error);
-      m_ErrorInUnit = true;
+      lexicalError(t);
       m_Lexer.next(t);
     }
     return t;
+  }
+  // Every lexical error is reported: one leaves the tokens after it intact, so it is never an
+  // echo of another. A syntax error after it in the unit may be, and is not.
+  void lexicalError(const Token& t) {
+    m_Diagnostics.error(m_Source, t.offset, t.error);
+    m_ErrorInUnit = true;
   }
   void syntaxError(const Token& at, std::string_view text) {
     if (!m_ErrorInUnit) m_Diagnostics.error(m_Source, at.offset, text);
@@ -117,8 +122,7 @@ void Sweep::run(OnUnit onUnit) {
     m_Lexer.nextAtStatementStart(t);
     if (t.kind == TokenKind::End) return;
     if (t.kind == TokenKind::Invalid) {
-      if (!m_ErrorInUnit) m_Diagnostics.error(m_Source, t.offset, t.error);
-      m_ErrorInUnit = true;
+      lexicalError(t);
       continue;
     }
     std::string_view w = t.text;
