@@ -74,6 +74,9 @@ void Preprocessor::start(const SourceBuffer& file, size_t offset, size_t openCon
   m_Conditionals.assign(openConditionals, Conditional{});
   m_Skipping = false;
   m_Hidden.clear();
+  m_SourceBytes = file.text().size();
+  m_TotalCost = 0;
+  m_TotalReported = false;
   const char* begin = file.begin();
   Frame frame{Lexer(begin, file.end(), &file, Lexer::npos, m_Diagnostics), &file, openConditionals,
               nullptr, nullptr};
@@ -401,6 +404,7 @@ void Preprocessor::include(const Token& token) {
     error(token, "includes nested too deeply at \"" + name + "\"");
     return;
   }
+  m_SourceBytes += file->text().size();
   m_Frames.push_back(Frame{Lexer(file->begin(), file->end(), file, Lexer::npos, m_Diagnostics),
                            file, m_Conditionals.size(), nullptr, nullptr});
 }

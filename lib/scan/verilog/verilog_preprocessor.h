@@ -110,6 +110,9 @@ class Preprocessor {
   size_t m_Expansions = 0;
   size_t m_ExpansionBytes = 0;
   bool m_BudgetReported = false;
+  size_t m_SourceBytes = 0;  ///< of the files read since start
+  size_t m_TotalCost = 0;    ///< of every expansion since start
+  bool m_TotalReported = false;
   std::string m_OutermostMacro;
   std::vector<std::unique_ptr<std::string>> m_FinishedText;
   std::vector<std::shared_ptr<const Macro>> m_FinishedMacros;

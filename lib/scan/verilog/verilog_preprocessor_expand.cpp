@@ -21,6 +21,14 @@ constexpr size_t kMaxExpansions = 20000;
 constexpr size_t kMaxExpansionBytes = 1u << 20;
 #endif
 
+// All uses in one read of a file together: what a file may expand to grows with the text read
+// (the file and its includes), so work stays proportional to the input however many uses it
+// holds. Real files stay far below: OpenTitan's and CV32E40P's largest expand to 150 KB. An
+// expansion counts at least kMinExpansionCost, so empty macros are not free.
+constexpr size_t kExpansionAllowance = 64 * kMaxExpansionBytes;
+constexpr size_t kExpansionPerSourceByte = 16;
+constexpr size_t kMinExpansionCost = 16;
+
 }  // namespace
 
 bool Preprocessor::collectArguments(const Token& at, const Macro& macro,
@@ -156,6 +164,14 @@ void Preprocessor::expand(const Token& token) {
   }
   std::vector<std::string> args;
   if (macro->functionLike && !collectArguments(token, *macro, args)) return;
+  if (m_TotalCost > kExpansionAllowance + kExpansionPerSourceByte * m_SourceBytes) {
+    if (!m_TotalReported)
+      error(token, "macro uses in this file expand to too much text; `" + macro->name +
+                       " and the uses after it are left out");
+    m_TotalReported = true;
+    return;
+  }
+  m_TotalCost += kMinExpansionCost;
   if (++m_Expansions > kMaxExpansions || m_ExpansionBytes > kMaxExpansionBytes) {
     if (!m_BudgetReported)
       error(token, "expansion of macro `" + m_OutermostMacro + " is too large");
@@ -164,6 +180,7 @@ void Preprocessor::expand(const Token& token) {
   }
   if (!macro->functionLike && !macro->needsRewrite) {
     m_ExpansionBytes += macro->body.size();
+    m_TotalCost += macro->body.size();
     const char* begin = macro->body.data();
     Lexer lexer(begin, begin + macro->body.size(), token.source, token.offset, m_Diagnostics);
     m_Frames.push_back(Frame{lexer, nullptr, 0, std::move(macro), nullptr});
@@ -173,6 +190,7 @@ void Preprocessor::expand(const Token& token) {
   std::vector<std::pair<size_t, size_t>> placed;
   std::string text = rewrite(*macro, args, placed);
   m_ExpansionBytes += text.size();
+  m_TotalCost += text.size();
   pushText(token, std::move(text), std::move(macro));
   m_Frames.back().arguments = std::move(placed);
   m_Frames.back().openedInBody = inBody;

@@ -115,6 +115,13 @@ INSTANTIATE_TEST_SUITE_P(
              {longMacroChain()},
              "bad\n"
              "t.v:42:1: error: expansion of macro `A40 is too large"},
+        // Every use stays under its own limit, but together they would take minutes.
+        Case{"ManyLargeMacroUses",
+             {"`define W " + repeat("w", 65536) + "\n" + repeat("`W\n", 1100) +
+              "module m(input a); endmodule\n"},
+             "ok; in a\n"
+             "t.v:1043:1: error: macro uses in this file expand to too much text; `W and the uses "
+             "after it are left out"},
         // Each statement start is read once, however its statement ends and wherever its
         // macro use expands to: quadratic work here would take hours.
         Case{"StatementsThatNeverEnd",
