@@ -120,13 +120,9 @@ bool File::isfile(const char* path) {
 
 bool File::remove(const char* path) { return path != nullptr && ::unlink(path) == 0; }
 
-bool File::remove_f(const char* path) {
-  if (path == nullptr) return false;
-  struct stat status {};
-  if (::lstat(path, &status) == 0 && S_ISREG(status.st_mode) && (status.st_mode & S_IWUSR) == 0)
-    ::chmod(path, status.st_mode | S_IWUSR);
-  return ::unlink(path) == 0;
-}
+// The folder's permission decides whether a name can be unlinked, not the file's own: a
+// read-only file goes as any other, and a failed removal leaves its mode as it was.
+bool File::remove_f(const char* path) { return remove(path); }
 
 StringBase File::tmpnam(const char* /*buffer*/) {
   // Reserve a name by creating the file, then free it again for the caller to create.

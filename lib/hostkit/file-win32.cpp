@@ -140,9 +140,13 @@ bool File::remove_f(const char* path) {
   if (path == nullptr || !usableName(path)) return false;
   const std::wstring wide = widen(path);
   const DWORD attributes = ::GetFileAttributesW(wide.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
-    ::SetFileAttributesW(wide.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
-  return ::DeleteFileW(wide.c_str()) != 0;
+  const bool readOnly =
+      attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+  if (readOnly) ::SetFileAttributesW(wide.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+  if (::DeleteFileW(wide.c_str()) != 0) return true;
+  // A file that stays keeps the protection it had.
+  if (readOnly) ::SetFileAttributesW(wide.c_str(), attributes);
+  return false;
 }
 
 StringBase File::tmpnam(const char* /*buffer*/) {

@@ -58,6 +58,12 @@ TEST(FileWin32, TestsAndRemovesByUtf8Name) {
   EXPECT_TRUE(File::remove(name.c_str()));
   EXPECT_FALSE(File::isfile(name.c_str()));
   EXPECT_FALSE(File::remove(name.c_str()));
+
+  ASSERT_TRUE(folder.write("locked.txt", "x"));
+  const std::wstring locked = Host::win32::widen(folder.file("locked.txt"));
+  ASSERT_NE(::SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_READONLY), 0);
+  EXPECT_TRUE(File::remove_f(folder.file("locked.txt").c_str()));
+  EXPECT_FALSE(File::isfile(folder.file("locked.txt").c_str()));
 }
 
 TEST(FileWin32, ExecutableFolderHoldsTheRunningProgram) {

@@ -38,6 +38,12 @@ TEST_F(FileTest, IsFileAndRemovals) {
   EXPECT_TRUE(Host::File::remove(plain.c_str()));
   EXPECT_FALSE(m_Dir.exists("plain.txt"));
   EXPECT_FALSE(Host::File::remove(plain.c_str()));
+
+  ASSERT_TRUE(m_Dir.write("locked.txt", ""));
+  ASSERT_EQ(::chmod(m_Dir.file("locked.txt").c_str(), 0444), 0);
+  EXPECT_TRUE(Host::File::remove_f(m_Dir.file("locked.txt").c_str()));
+  EXPECT_FALSE(m_Dir.exists("locked.txt"));
+  EXPECT_FALSE(Host::File::remove_f(m_Dir.file("locked.txt").c_str()));
 }
 
 TEST_F(FileTest, TemporaryFilesAreNewUniqueAndCarryTheSuffix) {
