@@ -74,9 +74,7 @@ void Preprocessor::start(const SourceBuffer& file, size_t offset, size_t openCon
   m_Conditionals.assign(openConditionals, Conditional{});
   m_Skipping = false;
   m_Hidden.clear();
-  m_SourceBytes = file.text().size();
-  m_TotalCost = 0;
-  m_TotalReported = false;
+  if (m_Started.insert(&file).second) m_SourceBytes += file.text().size();
   const char* begin = file.begin();
   Frame frame{Lexer(begin, file.end(), &file, Lexer::npos, m_Diagnostics), &file, openConditionals,
               nullptr, nullptr};

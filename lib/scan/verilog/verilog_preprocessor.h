@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "scan/common/diagnostics.h"
@@ -26,7 +27,8 @@ class Preprocessor {
   Preprocessor& operator=(const Preprocessor&) = delete;
 
   /// Starts reading `file` at `offset`, as if `openConditionals` taken `ifdef branches were
-  /// open there. Anything still being read is dropped.
+  /// open there. Anything still being read is dropped. The budget for all macro uses of a
+  /// file is this object's: parts of one file started one after another share it.
   void start(const SourceBuffer& file, size_t offset, size_t openConditionals);
 
   /// The next token of active text; false at the end of the started file.
@@ -110,8 +112,9 @@ class Preprocessor {
   size_t m_Expansions = 0;
   size_t m_ExpansionBytes = 0;
   bool m_BudgetReported = false;
-  size_t m_SourceBytes = 0;  ///< of the files read since start
-  size_t m_TotalCost = 0;    ///< of every expansion since start
+  std::unordered_set<const SourceBuffer*> m_Started;
+  size_t m_SourceBytes = 0;  ///< of the files started and included
+  size_t m_TotalCost = 0;    ///< of every expansion
   bool m_TotalReported = false;
   std::string m_OutermostMacro;
   std::vector<std::unique_ptr<std::string>> m_FinishedText;

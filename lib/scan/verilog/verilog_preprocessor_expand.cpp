@@ -24,10 +24,11 @@ constexpr size_t kMaxExpansionBytes = 1u << 20;
 constexpr size_t kExpansionAllowance = 64 * kMaxExpansionBytes;
 #endif
 
-// All uses in one read of a file together: what a file may expand to grows with the text read
-// (the file and its includes), so work stays proportional to the input however many uses it
-// holds. Real files stay far below: OpenTitan's and CV32E40P's largest expand to 150 KB. An
-// expansion counts at least kMinExpansionCost, so empty macros are not free.
+// All uses read by one preprocessor together (one file, or the parts of it a unit's reading
+// visits): what they may expand to grows with the text read (the files and their includes),
+// so work stays proportional to the input however many uses it holds. Real files stay far below:
+// OpenTitan's and CV32E40P's largest expand to 150 KB. An expansion counts at least
+// kMinExpansionCost, so empty macros are not free.
 constexpr size_t kExpansionPerSourceByte = 16;
 constexpr size_t kMinExpansionCost = 16;
 
