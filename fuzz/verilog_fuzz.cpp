@@ -1,10 +1,13 @@
 // libFuzzer entry for the Verilog reader: any bytes are indexed as one file, then the units the
 // text names after "module " are looked up and their ports read. It must never crash, hang or
 // grow without bound.
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "scan/common/diagnostics.h"
 #include "scan/verilog/verilog_reader.h"
@@ -14,6 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   scan::Diagnostics diagnostics(nullptr);
   scan::verilog::VerilogReader reader(diagnostics);
   reader.indexText("fuzz.v", text, "work");
+  // A unit read once covers what reading it again would: each name is read at most once.
+  std::vector<std::string_view> read;
   size_t at = 0;
   for (int looked = 0; looked < 4; ++looked) {
     at = text.find("module ", at);
@@ -23,7 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (end < text.size() &&
            (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_'))
       ++end;
-    if (reader.selectUnit("work", std::string_view(text).substr(at, end - at))) {
+    std::string_view name = std::string_view(text).substr(at, end - at);
+    if (std::find(read.begin(), read.end(), name) != read.end()) continue;
+    read.push_back(name);
+    if (reader.selectUnit("work", name)) {
       scan::UnitDescription unit;
       reader.readUnit(unit);
     }

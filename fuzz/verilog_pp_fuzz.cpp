@@ -5,6 +5,7 @@
 // through an include folder. Must never crash or hang.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -70,7 +71,10 @@ std::vector<std::string> namedModules(const std::string& text) {
     while (end < text.size() &&
            (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_'))
       ++end;
-    if (end > at) names.emplace_back(text, at, end - at);
+    std::string name(text, at, end - at);
+    // A unit read once covers what reading it again would.
+    if (end > at && std::find(names.begin(), names.end(), name) == names.end())
+      names.push_back(std::move(name));
   }
   return names;
 }
