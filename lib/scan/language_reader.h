@@ -8,7 +8,7 @@
 // construct), acceptX/expectX (match a token, expect reports its absence) and skipX (pass over
 // text), and keep their first error for the caller (ParseError in scan/common/diagnostics.h says
 // why). Declared text (a type or default as the designer wrote it) is recovered by re-scanning the
-// source between two offsets the reader noted, comments dropped and white space folded, not by
+// source between two offsets the parser noted, comments dropped and white space folded, not by
 // joining the texts of parsed tokens.
 #pragma once
 

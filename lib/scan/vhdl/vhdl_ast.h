@@ -1,6 +1,6 @@
-// The few trees the VHDL reader builds: expressions, subtype indications, interface and
-// package declarations and subprogram bodies. Nodes live in per-unit arenas addressed by
-// index, so deep or huge inputs never recurse on destruction.
+// The few trees the VHDL reader builds: expressions, subtype indications, declarations,
+// subprogram bodies, and where an entity header's texts are. Nodes live in per-unit arenas
+// addressed by index, so deep or huge inputs never recurse on destruction.
 #pragma once
 
 #include <cstddef>
@@ -133,6 +133,34 @@ struct Decl {
   enum class State : uint8_t { Fresh, Busy, Done, Failed } state = State::Fresh;
   Value cached;
   std::string failure;  ///< why evaluation failed, when state is Failed
+};
+
+/// Source text [begin, end); empty when begin is not below end.
+struct TextSpan {
+  size_t begin = 0;
+  size_t end = 0;
+};
+
+/// One name of an entity's generic or port list, with where the texts of its interface
+/// declaration are, for templates to write back (see normalizedText).
+struct InterfaceText {
+  enum class Kind : uint8_t { Object, Type, Package, Subprogram };
+  Kind kind = Kind::Object;
+  std::string_view name;  ///< as written; a subprogram's designator
+  size_t offset = 0;      ///< of the name
+  /// Objects: the subtype indication. Packages: what follows `is` ("new work.p generic map
+  /// (<>)"). Subprograms: the whole specification ("function f (x : T) return T"). Types:
+  /// what follows the name, normally nothing.
+  TextSpan type;
+  /// Objects: the expression after `:=`. Subprograms: what follows `is` ("<>"). Otherwise
+  /// empty.
+  TextSpan value;
+};
+
+/// The generic and port lists of an entity header, one entry per name, in source order.
+struct HeaderText {
+  std::vector<InterfaceText> generics;
+  std::vector<InterfaceText> ports;
 };
 
 /// A sequential statement of a subprogram body.

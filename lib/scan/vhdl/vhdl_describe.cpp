@@ -9,6 +9,7 @@
 
 #include "scan/common/diagnostics.h"
 #include "scan/common/reader_limits.h"
+#include "scan/vhdl/vhdl_header_text.h"
 #include "scan/vhdl/vhdl_lexer.h"
 #include "scan/vhdl/vhdl_parser.h"
 
@@ -126,8 +127,9 @@ std::vector<ScanGeneric> Describer::generics(UnitScope& entity,
         generic.kind = ScanGeneric::Kind::Subprogram;
         break;
     }
-    generic.typeText = text.typeText;
-    generic.defaultText = text.defaultText;
+    std::string_view source = entity.source->text();
+    generic.typeText = normalizedText(source, text.type.begin, text.type.end);
+    generic.defaultText = normalizedText(source, text.value.begin, text.value.end);
     const std::vector<size_t>* named =
         text.kind == InterfaceText::Kind::Object ? entity.find(normalizeName(text.name)) : nullptr;
     for (size_t i = 0; named != nullptr && i < named->size(); ++i) {

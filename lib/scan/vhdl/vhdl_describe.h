@@ -12,7 +12,6 @@
 #include "pinforge/scan.h"
 #include "scan/common/source_buffer.h"
 #include "scan/vhdl/vhdl_eval.h"
-#include "scan/vhdl/vhdl_header_text.h"
 
 namespace scan::vhdl {
 

@@ -77,7 +77,7 @@ UnitScope* Design::parse(const UnitRecord& record) {
   Parser parser(*scope->source, record.offset, scope->arena);
   if (record.kind == UnitKind::Entity) {
     std::vector<Decl> ports;
-    scope->parseFailed = !parser.parseEntityHeader(scope->decls, ports);
+    scope->parseFailed = !parser.parseEntityHeader(scope->decls, ports, scope->header);
     for (Decl& port : ports) scope->decls.push_back(std::move(port));
   } else {
     scope->parseFailed = !parser.parsePackage(scope->decls);

@@ -20,6 +20,7 @@ struct UnitScope {
   const SourceBuffer* source = nullptr;
   ExprArena arena;
   std::vector<Decl> decls;
+  HeaderText header;  ///< for an entity: where its generics' and ports' texts are
   std::unordered_map<std::string, std::vector<size_t>> byKey;  ///< decl indices per name
   bool parseFailed = false;     ///< its header or declarations met an error; decls are partial
   UnitScope* spec = nullptr;    ///< for a package body: its package

@@ -33,9 +33,10 @@ class Parser {
   /// them. Faults of a subprogram body are kept as warnings: the body is not a design error.
   const ParseError& error() const { return m_Error; }
 
-  /// `entity name is [generic (...);] [port (...);]`. False after a syntax error (see error());
-  /// what was read before it is kept.
-  bool parseEntityHeader(std::vector<Decl>& generics, std::vector<Decl>& ports);
+  /// `entity name is [generic (...);] [port (...);]`, noting in `texts` where each name's
+  /// declared texts are. False after a syntax error (see error()); what was read before it is
+  /// kept, in `texts` as in the declarations.
+  bool parseEntityHeader(std::vector<Decl>& generics, std::vector<Decl>& ports, HeaderText& texts);
   /// `package [body] name is declarations end`. Subprogram bodies are recorded, not parsed.
   bool parsePackage(std::vector<Decl>& decls);
   /// `[pure|impure] function name [(parameters)] return type is ... end;`.
@@ -59,7 +60,10 @@ class Parser {
 
   /// A declaration of `kind` named by the identifier token `name`, the rest left at defaults.
   static Decl declaration(DeclKind kind, const Token& name);
-  bool parseInterfaceList(std::vector<Decl>& out, DeclKind kind);
+  /// `(element; ...)`; the texts of each name go to `texts` when it is given.
+  bool parseInterfaceList(std::vector<Decl>& out, DeclKind kind,
+                          std::vector<InterfaceText>* texts = nullptr);
+  void parseGenericOther(std::vector<Decl>& out, std::vector<InterfaceText>* texts);
   bool parseSubtypeIndication(SubtypeIndication& out);
   bool parseTypeMark(SubtypeIndication& out);
   bool parseDeclaration(std::vector<Decl>& out);

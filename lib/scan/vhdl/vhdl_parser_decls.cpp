@@ -13,47 +13,39 @@ Decl Parser::declaration(DeclKind kind, const Token& name) {
   return d;
 }
 
-bool Parser::parseEntityHeader(std::vector<Decl>& generics, std::vector<Decl>& ports) {
+bool Parser::parseEntityHeader(std::vector<Decl>& generics, std::vector<Decl>& ports,
+                               HeaderText& texts) {
   if (!expectWord("entity")) return false;
   if (!isName(peek())) return failHere("expected the entity name");
   take();
   if (!expectWord("is")) return false;
   if (acceptWord("generic")) {
-    if (!parseInterfaceList(generics, DeclKind::Generic) || !expectSymbol(';')) return false;
+    if (!parseInterfaceList(generics, DeclKind::Generic, &texts.generics) || !expectSymbol(';'))
+      return false;
   }
   if (acceptWord("port")) {
-    if (!parseInterfaceList(ports, DeclKind::Port) || !expectSymbol(';')) return false;
+    if (!parseInterfaceList(ports, DeclKind::Port, &texts.ports) || !expectSymbol(';'))
+      return false;
   }
   return !failed();
 }
 
-bool Parser::parseInterfaceList(std::vector<Decl>& out, DeclKind kind) {
+bool Parser::parseInterfaceList(std::vector<Decl>& out, DeclKind kind,
+                                std::vector<InterfaceText>* texts) {
   if (!expectSymbol('(')) return false;
   for (;;) {
     // A declaration is complete only at the ';' or ')' after it: one cut short is dropped,
     // so a truncated header never invents objects.
     size_t first = out.size();
+    size_t firstText = texts ? texts->size() : 0;
     auto dropGroup = [&] {
       out.resize(first);
+      if (texts) texts->resize(firstText);
       return false;
     };
     if (peekWord("type") || peekWord("function") || peekWord("procedure") || peekWord("impure") ||
         peekWord("pure") || peekWord("package")) {
-      // Generic subprograms and packages carry no bounds for ports; ports of a generic type
-      // are scalars as far as ranges go.
-      if (peekWord("type") && isName(peek(1))) {
-        take();
-        Token name = take();
-        Decl d = declaration(DeclKind::OtherType, name);
-        out.push_back(std::move(d));
-      }
-      long depth = 0;
-      while (!failed() && peek().kind != TokenKind::End) {
-        if (depth == 0 && (peek().is(';') || peek().is(')'))) break;
-        Token t = take();
-        if (t.is('(')) ++depth;
-        if (t.is(')')) --depth;
-      }
+      parseGenericOther(out, texts);
     } else {
       acceptWord("constant") || acceptWord("signal") || acceptWord("variable") ||
           acceptWord("file");
@@ -65,6 +57,7 @@ bool Parser::parseInterfaceList(std::vector<Decl>& out, DeclKind kind) {
         Token name = take();
         Decl d = declaration(kind, name);
         out.push_back(std::move(d));
+        if (texts) texts->push_back({InterfaceText::Kind::Object, name.text, name.offset, {}, {}});
         if (!acceptSymbol(',')) break;
       }
       if (!expectSymbol(':')) return dropGroup();
@@ -80,17 +73,26 @@ bool Parser::parseInterfaceList(std::vector<Decl>& out, DeclKind kind) {
       else if (acceptWord("linkage"))
         mode = Mode::Linkage;
       SubtypeIndication subtype;
+      TextSpan type{peek().offset, 0};
       if (!parseSubtypeIndication(subtype)) return dropGroup();
+      type.end = peek().offset;
       acceptWord("bus");
       ExprId init = kNoExpr;
+      TextSpan value;
       if (acceptSymbol(":=")) {
+        value.begin = peek().offset;
         init = parseExpression();
         if (init == kNoExpr) return dropGroup();
+        value.end = peek().offset;
       }
       for (size_t i = first; i < out.size(); ++i) {
         out[i].mode = mode;
         out[i].subtype = subtype;
         out[i].init = init;
+      }
+      for (size_t i = firstText; texts && i < texts->size(); ++i) {
+        (*texts)[i].type = type;
+        (*texts)[i].value = value;
       }
     }
     if (acceptSymbol(';')) {
@@ -102,6 +104,50 @@ bool Parser::parseInterfaceList(std::vector<Decl>& out, DeclKind kind) {
     }
     return expectSymbol(')') || dropGroup();
   }
+}
+
+// A generic type, subprogram or package, up to the ';' or ')' after it. Subprograms and
+// packages carry no bounds for ports and ports of a generic type are scalars as far as ranges
+// go, so only their texts are noted, and a type's name.
+void Parser::parseGenericOther(std::vector<Decl>& out, std::vector<InterfaceText>* texts) {
+  InterfaceText text;
+  text.kind = peekWord("type")      ? InterfaceText::Kind::Type
+              : peekWord("package") ? InterfaceText::Kind::Package
+                                    : InterfaceText::Kind::Subprogram;
+  bool subprogram = text.kind == InterfaceText::Kind::Subprogram;
+  text.type.begin = peek().offset;
+  if (subprogram) {
+    acceptWord("pure") || acceptWord("impure");
+    acceptWord("function") || acceptWord("procedure");
+  } else {
+    take();
+  }
+  bool named = isName(peek()) || (subprogram && peek().kind == TokenKind::String);
+  if (named) {
+    Token name = take();
+    text.name = name.text;
+    text.offset = name.offset;
+    if (text.kind == InterfaceText::Kind::Type)
+      out.push_back(declaration(DeclKind::OtherType, name));
+    if (text.kind == InterfaceText::Kind::Package) acceptWord("is");
+    if (!subprogram) text.type.begin = peek().offset;
+  }
+  bool afterIs = false;  // a subprogram's default follows its `is`
+  long depth = 0;
+  while (!failed() && peek().kind != TokenKind::End) {
+    if (depth == 0 && (peek().is(';') || peek().is(')'))) break;
+    if (depth == 0 && subprogram && !afterIs && peekWord("is")) {
+      afterIs = true;
+      text.type.end = take().offset;
+      text.value.begin = peek().offset;
+      continue;
+    }
+    Token t = take();
+    if (t.is('(')) ++depth;
+    if (t.is(')')) --depth;
+  }
+  (afterIs ? text.value.end : text.type.end) = peek().offset;
+  if (named && texts) texts->push_back(text);
 }
 
 bool Parser::parseTypeMark(SubtypeIndication& out) {

@@ -106,7 +106,7 @@ std::string VhdlReader::contextOf(const UnitRecord& unit) const {
 bool VhdlReader::readUnit(UnitDescription& unit) {
   if (m_Selected == nullptr) return true;
   UnitScope* scope = m_Design.entity(*m_Selected);
-  HeaderText header = readHeaderText(scope->source->text(), m_Selected->offset);
+  const HeaderText& header = scope->header;
   if (m_OverridesApplied != scope) {
     m_Describer.applyOverrides(*scope, header.generics, m_Settings.genericOverrides);
     m_OverridesApplied = scope;
@@ -134,8 +134,12 @@ ScanPort VhdlReader::readPort(UnitScope& entity, const Decl& decl, const Interfa
   const SourceBuffer& source = *entity.source;
   std::string typeName = decl.subtype.valid() ? std::string(decl.subtype.typeMark.back()) : "";
   ScanPort port(std::string(decl.name), typeName, static_cast<int>(decl.mode), line);
-  port.setDeclaredType(text ? text->typeText : typeName);
-  if (text) port.setDefaultText(text->defaultText);
+  if (text) {
+    port.setDeclaredType(normalizedText(source.text(), text->type.begin, text->type.end));
+    port.setDefaultText(normalizedText(source.text(), text->value.begin, text->value.end));
+  } else {
+    port.setDeclaredType(typeName);
+  }
   port.setKind(m_Describer.portKind(entity, decl.subtype));
   if (port.kind() == ScanPort::Kind::Record) {
     // Its constraints size the fields (`req_t(data(7 downto 0))`); a record has no range.
