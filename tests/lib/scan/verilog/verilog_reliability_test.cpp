@@ -145,4 +145,14 @@ INSTANTIATE_TEST_SUITE_P(
              "ok; in a[3:0]; in b"}),
     verilog_test::Label());
 
+// Each of these asks whether `T [` starts a type; the look-ahead ends at the statement's ';'
+// instead of running thousands of tokens on from each of them.
+TEST(VerilogReliability, DimensionsLeftOpenInManyPortDeclarations) {
+  const verilog_test::Read result =
+      read({{"module m(a);\ninput a;\n" + repeat("input T [ x ;\n", 50000) + "endmodule\n"}});
+  EXPECT_FALSE(result.ok);
+  ASSERT_FALSE(result.messages.empty());
+  EXPECT_EQ(result.messages.front(), "t.v:3:13: error: expected ']' but found ';'");
+}
+
 }  // namespace
