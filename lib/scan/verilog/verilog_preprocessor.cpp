@@ -402,7 +402,7 @@ void Preprocessor::include(const Token& token) {
     error(token, "includes nested too deeply at \"" + name + "\"");
     return;
   }
-  m_SourceBytes += file->text().size();
+  if (m_Started.insert(file).second) m_SourceBytes += file->text().size();
   m_Frames.push_back(Frame{Lexer(file->begin(), file->end(), file, Lexer::npos, m_Diagnostics),
                            file, m_Conditionals.size(), nullptr, nullptr});
 }

@@ -112,9 +112,9 @@ class Preprocessor {
   size_t m_Expansions = 0;
   size_t m_ExpansionBytes = 0;
   bool m_BudgetReported = false;
-  std::unordered_set<const SourceBuffer*> m_Started;
-  size_t m_SourceBytes = 0;  ///< of the files started and included
-  size_t m_TotalCost = 0;    ///< of every expansion
+  std::unordered_set<const SourceBuffer*> m_Started;  ///< files started or included
+  size_t m_SourceBytes = 0;                           ///< of the files in m_Started
+  size_t m_TotalCost = 0;                             ///< of every expansion
   bool m_TotalReported = false;
   std::string m_OutermostMacro;
   std::vector<std::unique_ptr<std::string>> m_FinishedText;

@@ -9,27 +9,26 @@
 namespace scan::verilog {
 namespace {
 
-// Per use of a macro outside any macro text, and the fixed part of what all uses of one file
-// may expand to (below). Real macros (UVM's included) stay far below these; a recursive
-// definition reaches them in microseconds instead of flooding the index pass.
-// Fuzz builds take a smaller budget: their inputs are a few kilobytes, and a blow-up that fills
-// the full one would cost each run a megabyte of lexing while testing the same code.
+// Per use of a macro outside any macro text: kMaxExpansions and kMaxExpansionBytes. All uses
+// one preprocessor reads together (one file, or the parts of it a unit's reading visits):
+// kExpansionAllowance plus kExpansionPerSourceByte for each byte of the distinct files read, so
+// work stays proportional to the input however many uses it holds; an expansion counts at least
+// kMinExpansionCost, so empty macros are not free. Real code stays far below: UVM's macros
+// per use, and the largest file of OpenTitan and CV32E40P expands to 150 KB in all. A
+// recursive definition reaches them in microseconds instead of flooding the index pass.
+// Fuzz builds take smaller budgets: their inputs are a few kilobytes, and a blow-up that fills
+// the full ones would cost each run megabytes of lexing while testing the same code.
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
-constexpr size_t kMaxExpansions = 2000;
-constexpr size_t kMaxExpansionBytes = 1u << 16;
+constexpr size_t kMaxExpansions = 500;
+constexpr size_t kMaxExpansionBytes = 1u << 14;
 constexpr size_t kExpansionAllowance = 2 * kMaxExpansionBytes;
+constexpr size_t kExpansionPerSourceByte = 4;
 #else
 constexpr size_t kMaxExpansions = 20000;
 constexpr size_t kMaxExpansionBytes = 1u << 20;
 constexpr size_t kExpansionAllowance = 64 * kMaxExpansionBytes;
-#endif
-
-// All uses read by one preprocessor together (one file, or the parts of it a unit's reading
-// visits): what they may expand to grows with the text read (the files and their includes),
-// so work stays proportional to the input however many uses it holds. Real files stay far below:
-// OpenTitan's and CV32E40P's largest expand to 150 KB. An expansion counts at least
-// kMinExpansionCost, so empty macros are not free.
 constexpr size_t kExpansionPerSourceByte = 16;
+#endif
 constexpr size_t kMinExpansionCost = 16;
 
 }  // namespace
