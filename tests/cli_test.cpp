@@ -1,6 +1,6 @@
 // The command line seen from outside where a golden case cannot say it: messages that list the
-// bundled templates or name the version, templates found by name along a search path, and the
-// most words a run takes. The other rows are the tests/golden/cli_* cases.
+// bundled templates or name the version, devices, directories, same-file refusals, errors the
+// system words, and the most words a run takes. The other rows are the tests/golden/cli_* cases.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,6 +24,7 @@ const std::string kUsage =
     "<errfile>] [-deleteonerror] [--nodelist] [--a] [--inc] {-g <name>=<value>} {-D <macro>} "
     "{-I <incdir>} [--list] {-I<incdir>} {-D<macro>}\n";
 const std::string kFailed = "forge(vhdl) completed with errors.\n";
+const std::string kDone = "forge(vhdl) completed successfully.\n";
 const std::string kMissing = "<missing>";
 const std::string kOther = "entity other is\nend entity other;\n";
 const std::string kTopDesign = "entity top is\n  port (a : in bit);\nend entity top;\n";
@@ -62,6 +63,12 @@ std::string projectVersion() {
 /// A complete command line whose only problem is that the design has no unit "top".
 const std::string kComplete =
     " -lib work other.vhd -module top -prj demo -template tpl.txt -o out.txt";
+/// A run of the unit "top", which the design holds.
+const std::string kTop = "-lib work top.vhd -module top -prj demo -template tpl.txt -o ";
+
+std::string sameFile(const std::string& what) {
+  return "FATAL ERROR: The " + what + "; nothing was written.\n";
+}
 
 struct Row {
   std::string what;
@@ -77,7 +84,12 @@ struct Row {
 };
 
 std::vector<Row> rows() {
+  const std::string missingDesign = "gone.vhd: error: No such file or directory\n";
   std::vector<Row> rows = {
+      {"unwritable error file", kComplete + " -err no/such/dir/run.log",
+       "FATAL ERROR: Unable to open log file no/such/dir/run.log in write mode: No such file or "
+       "directory\n",
+       "", 1, "out.txt"},
       // The first occurrence of a switch wins, so these come before the complete line.
       {"missing template keeps the previous output", "-template missing.tpl" + kComplete, kFailed,
        kMissingTemplate + kUsage, 1, "", "out.txt", "previous", "previous"},
@@ -88,6 +100,29 @@ std::vector<Row> rows() {
        kFailed, kMissingTemplate + kMissingOutput + kUsage, 1, "out.txt"},
       {"error file takes usage and fatal lines", "-err run.log -template missing.tpl" + kComplete,
        kFailed, "", 1, "", "run.log", kMissingTemplate + kUsage},
+      {"device output", kTop + "/dev/null -deleteonerror", kDone, "", 0},
+      {"one device for output and errors", kTop + "/dev/null -err /dev/null", kDone, "", 0},
+      {"full output device", kTop + "/dev/full",
+       "pinforge:Unable to write output file /dev/full: No space left on device\n" + kFailed, "",
+       1},
+      {"full error file", "-err /dev/full -template missing.tpl" + kComplete,
+       "pinforge:Unable to write error file /dev/full: No space left on device\n" + kFailed, "", 1},
+      {"missing design file beside the unit's", kTop + "out.txt -lib work gone.vhd",
+       "pinforge:Unable to read design file gone.vhd; see the messages above.\n" + kFailed,
+       missingDesign, 1, "", "out.txt", ""},
+      {"directory as a design file", kTop + "out.txt -lib work /",
+       "pinforge:Unable to read design file /; see the messages above.\n" + kFailed,
+       "/: error: is a directory\n", 1},
+      {"template is a directory", "-template /" + kComplete, kFailed,
+       "FATAL ERROR: Unable to open template file /: Is a directory\n" + kUsage, 1, "out.txt"},
+      {"unopenable output", "-o no/dir/out.txt" + kComplete, kFailed, kMissingOutput + kUsage, 1},
+      {"--list of a missing file", "--list -lib work gone.vhd -o out.txt", "", missingDesign, 1,
+       "out.txt"},
+      {"error file is a design file", kComplete + " -err other.vhd", "",
+       sameFile("error file other.vhd is the same file as the design file other.vhd"), 1, "out.txt",
+       "other.vhd", kOther},
+      {"error file is the output", kComplete + " -err ./out.txt", "",
+       sameFile("error file ./out.txt is the same file as the output file out.txt"), 1, "out.txt"},
       {"--version wins over everything else", "-bogus --version --help",
        "pinforge " + projectVersion() + "\n", "", 0},
   };

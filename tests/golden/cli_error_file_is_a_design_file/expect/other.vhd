@@ -1,2 +1,0 @@
-entity other is
-end entity other;
