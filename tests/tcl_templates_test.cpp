@@ -391,17 +391,6 @@ TEST_F(TclTemplates, IpxactRefusesWhatItCannotName) {
 
 // ---- The datasheet -----------------------------------------------------------------------
 
-/// The width and height a PNG declares in its header; 0 and 0 when it is no PNG.
-std::pair<uint32_t, uint32_t> pngSize(const std::string& png) {
-  if (png.size() < 24 || png.compare(1, 3, "PNG") != 0) return {0, 0};
-  auto word = [&png](size_t at) {
-    uint32_t value = 0;
-    for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<uint8_t>(png[at + i]);
-    return value;
-  };
-  return {word(16), word(20)};
-}
-
 TEST_F(TclTemplates, DatasheetRendersInHeadlessChromium) {
   DIFFTEST_FIND_TOOL(chromium, "chromium");
   // uart_tx, sync_fifo and doc_uart, whose tables have descriptions and section headings.
@@ -422,7 +411,7 @@ TEST_F(TclTemplates, DatasheetRendersInHeadlessChromium) {
                           dir.path());
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string png = dir.read("sheet.png");
-    EXPECT_EQ(pngSize(png), std::make_pair(uint32_t{1000}, uint32_t{1400}));
+    EXPECT_EQ(difftest::pngSize(png), std::make_pair(1000u, 1400u));
     // A blank page compresses to a few kilobytes; text, tables and the symbol do not.
     EXPECT_GT(png.size(), 20000u);
   }
