@@ -5,7 +5,6 @@
 // translation fails with a message naming the port or generic.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
