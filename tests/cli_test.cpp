@@ -116,6 +116,11 @@ std::vector<Row> rows() {
       {"template is a directory", "-template /" + kComplete, kFailed,
        "FATAL ERROR: Unable to open template file /: Is a directory\n" + kUsage, 1, "out.txt"},
       {"unopenable output", "-o no/dir/out.txt" + kComplete, kFailed, kMissingOutput + kUsage, 1},
+      {"missing file in a project run, whose units are still written",
+       "-lib work top.vhd gone.vhd -module * -prj demo -template tpl.txt -o %module%.txt",
+       "pinforge:Unable to read design file gone.vhd; see the messages above.\npinforge: top -> "
+       "top.txt\nforge(vhdl) documented 1 of 1 unit; completed with errors.\n",
+       missingDesign, 1, "", "top.txt", "top\n"},
       {"--list of a missing file", "--list -lib work gone.vhd -o out.txt", "", missingDesign, 1,
        "out.txt"},
       {"error file is a design file", kComplete + " -err other.vhd", "",

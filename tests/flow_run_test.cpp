@@ -5,7 +5,7 @@
 // output and no temporary file; the script shell is found beside tclsh, and one that cannot run
 // is named; the shipped demo keeps its reviewed outputs. And what a run leaves when its files
 // are hostile or change under it: the longest output name, an output folder that takes no
-// temporary file, the standard streams as Tcl outputs, a design file rewritten while read.
+// temporary file, a design file rewritten while read.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -289,29 +289,6 @@ bool lockFolder(const ScratchDir& dir, const std::string& folder, bool lock) {
   if (!chattr.empty() && (!lock || dir.write(folder + "/probe", "")))
     runProgram({chattr, lock ? "+i" : "-i", dir.file(folder)});
   return lock && !dir.write(folder + "/probe2", "");
-}
-
-TEST_F(OutputSafety, ATclTemplateWritesToTheStandardStreamItIsGiven) {
-  if (findOnPath("tclsh").empty()) GTEST_SKIP() << "tclsh is not installed";
-  ASSERT_TRUE(
-      dir.write("t.tcl", "set f [open $OutputFileName w]\nputs $f $ModuleName\nclose $f\n"));
-  const std::string done = "forge(vhdl) completed successfully.\n";
-  const struct {
-    const char* output;
-    std::string out;
-    std::string err;
-  } cases[] = {
-      {"/dev/stdout", "top\n", done},
-      {"/proc/self/fd/1", "top\n", done},
-      {"/dev/stderr", done, "top\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.output);
-    const RunResult run = runPinforge(argsFor("top", "t.tcl", c.output), dir.path());
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, c.out);
-    EXPECT_EQ(run.err, c.err);
-  }
 }
 
 TEST_F(OutputSafety, AnOutputNoTemporaryFileCanBeMadeBesideIsNotTouched) {

@@ -5,7 +5,6 @@
 // translation fails with a message naming the port or generic.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,49 +15,39 @@ namespace {
 using Words = std::vector<std::string>;
 
 /// A scratch copy of tests/fixtures/mixed and the runs made in it.
-class MixedBench {
- public:
-  MixedBench() {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(
-             difftest::sourceDir() + "/tests/fixtures/mixed", error))
-      std::filesystem::copy_file(entry.path(), m_Dir.file(entry.path().filename().string()), error);
-  }
+struct MixedBench : difftest::ToolBench {
+  MixedBench() { EXPECT_TRUE(copyFixtures("/tests/fixtures/mixed")); }
 
   /// pinforge's run with `args` and then `-prj mixed -template <name> -o <output>`.
   pinforge_test::RunResult pinforge(Words args, const std::string& name,
                                     const std::string& output) {
     args.insert(args.end(), {"-prj", "mixed", "-template", name, "-o", output});
-    return pinforge_test::runPinforge(args, m_Dir.path());
+    return pinforge_test::runPinforge(args, dir.path());
   }
   /// As `pinforge`, which must succeed; the output's text.
   std::string generate(const Words& args, const std::string& name, const std::string& output) {
     const pinforge_test::RunResult run = pinforge(args, name, output);
     EXPECT_EQ(run.status, 0) << name << ": " << run.out << run.err;
-    return m_Dir.read(output);
+    return dir.read(output);
   }
   /// `argv` (argv[0] found on PATH) must run and succeed; false when the tool is missing.
-  bool expectRuns(Words argv) {
-    const std::string path = difftest::findTool(argv[0]);
-    if (path.empty()) {
-      if (difftest::inCi()) ADD_FAILURE() << argv[0] << " is not installed (CI=true)";
-      m_Missing = argv[0];
-      return false;
-    }
-    std::string line;
-    for (const std::string& word : argv) line += word + ' ';
-    argv[0] = path;
-    const difftest::ToolRun run = difftest::runTool(argv, m_Dir.path());
-    EXPECT_EQ(run.status, 0) << line << '\n' << run.output;
+  bool runs(const Words& argv) { return expectRuns(argv).has_value(); }
+  /// The Verilog top `top`.sv, which instantiates the unit, linted by Verilator with `options`
+  /// against the module `module` declares and against the generated stub.sv, then run by
+  /// Icarus against the former; false when Verilator is missing.
+  bool verilogTopRuns(const std::string& top, const std::string& module, const Words& options) {
+    const auto lint = [&](const std::string& against) {
+      Words argv = {"verilator", "--lint-only"};
+      argv.insert(argv.end(), options.begin(), options.end());
+      argv.insert(argv.end(), {"--top-module", top, "-I.", against, top + ".sv"});
+      return runs(argv);
+    };
+    if (!lint(module)) return false;
+    lint("stub.sv");
+    if (runs({"iverilog", "-g2012", "-o", "sim.vvp", "-s", top, "-I.", module, top + ".sv"}))
+      runs({"vvp", "-n", "sim.vvp"});
     return true;
   }
-  bool write(const std::string& name, const std::string& text) { return m_Dir.write(name, text); }
-  std::string read(const std::string& name) const { return m_Dir.read(name); }
-  const std::string& missing() const { return m_Missing; }
-
- private:
-  difftest::ScratchDir m_Dir;
-  std::string m_Missing;
 };
 
 const Words kSvCore = {"-lib", "work", "mx_core.sv", "-lang",   "sv", "-module",  "mx_core",
@@ -80,16 +69,16 @@ TEST(MixedLanguage, VhdlTextOfASystemVerilogUnitElaboratesAgainstItsEntity) {
       bench.generate(kSvCore, "vhdl_component", "component.txt") +
       bench.generate(kSvCore, "vhdl_signals", "signals.txt") + "begin\n" +
       bench.generate(kSvCore, "vhdl_component_instance", "instance.txt") + "end architecture a;\n";
-  ASSERT_TRUE(bench.write("mx_top.vhd", top));
-  if (!bench.expectRuns({"ghdl", "-a", "--std=08", "mx_core_stub.vhd", "mx_top.vhd"}))
-    GTEST_SKIP() << bench.missing() << " is not installed";
-  bench.expectRuns({"ghdl", "-e", "--std=08", "mx_top"});
-  bench.expectRuns({"ghdl", "-r", "--std=08", "mx_top", "--stop-time=1ns"});
+  ASSERT_TRUE(bench.dir.write("mx_top.vhd", top));
+  if (!bench.runs({"ghdl", "-a", "--std=08", "mx_core_stub.vhd", "mx_top.vhd"}))
+    GTEST_SKIP() << bench.missingTool << " is not installed";
+  bench.runs({"ghdl", "-e", "--std=08", "mx_top"});
+  bench.runs({"ghdl", "-r", "--std=08", "mx_top", "--stop-time=1ns"});
   // The wrapper's generics default to the run's values, as its evaluated ports do.
   bench.generate(kSvCore, "vhdl_wrapper", "mx_core_wrapper.vhd");
-  bench.expectRuns({"ghdl", "-a", "--std=08", "mx_core_wrapper.vhd"});
-  bench.expectRuns({"ghdl", "-e", "--std=08", "mx_core_wrapper"});
-  bench.expectRuns({"ghdl", "-r", "--std=08", "mx_core_wrapper", "--stop-time=1ns"});
+  bench.runs({"ghdl", "-a", "--std=08", "mx_core_wrapper.vhd"});
+  bench.runs({"ghdl", "-e", "--std=08", "mx_core_wrapper"});
+  bench.runs({"ghdl", "-r", "--std=08", "mx_core_wrapper", "--stop-time=1ns"});
 }
 
 // The instance inside vx_top.sv against the module vx_core_stub.sv declares, whose initial
@@ -100,17 +89,8 @@ TEST(MixedLanguage, VerilogTextOfAVhdlUnitLintsAndRunsAgainstItsModule) {
   bench.generate(kVhdlCore, "verilog_instance", "instance.sv");
   bench.generate(kVhdlCore, "verilog_stub", "stub.sv");
   // An ascending range is the design's own choice, not a fault of the text.
-  const Words lint = {"verilator",    "--lint-only", "-Wno-LITENDIAN",
-                      "--top-module", "vx_top",      "-I."};
-  Words withModule = lint;
-  withModule.insert(withModule.end(), {"vx_core_stub.sv", "vx_top.sv"});
-  if (!bench.expectRuns(withModule)) GTEST_SKIP() << bench.missing() << " is not installed";
-  Words withStub = lint;
-  withStub.insert(withStub.end(), {"stub.sv", "vx_top.sv"});
-  bench.expectRuns(withStub);
-  if (bench.expectRuns({"iverilog", "-g2012", "-o", "sim.vvp", "-s", "vx_top", "-I.",
-                        "vx_core_stub.sv", "vx_top.sv"}))
-    bench.expectRuns({"vvp", "-n", "sim.vvp"});
+  if (!bench.verilogTopRuns("vx_top", "vx_core_stub.sv", {"-Wno-LITENDIAN"}))
+    GTEST_SKIP() << bench.missingTool << " is not installed";
 }
 
 // The SystemVerilog testbench and wrapper of the VHDL unit against the module written from its
@@ -122,14 +102,10 @@ TEST(MixedLanguage, TestbenchAndWrapperOfAVhdlUnitLintAgainstItsModule) {
   EXPECT_NE(tb.find("  logic signed [31:0] cnt;\n"), std::string::npos) << tb;
   bench.generate(kVhdlCore, "verilog_wrapper", "vx_core_wrapper.sv");
   // The module has no time unit of its own, which is the fixture's choice.
-  const Words lint = {"verilator",      "--lint-only",       "--timing",
-                      "-Wno-LITENDIAN", "-Wno-TIMESCALEMOD", "--top-module"};
-  Words testbench = lint;
-  testbench.insert(testbench.end(), {"tb_vx_core", "vx_core_stub.sv", "tb_vx_core.sv"});
-  if (!bench.expectRuns(testbench)) GTEST_SKIP() << bench.missing() << " is not installed";
-  Words wrapper = lint;
-  wrapper.insert(wrapper.end(), {"vx_core_wrapper", "vx_core_stub.sv", "vx_core_wrapper.sv"});
-  bench.expectRuns(wrapper);
+  for (const std::string top : {"tb_vx_core", "vx_core_wrapper"})
+    if (!bench.runs({"verilator", "--lint-only", "--timing", "-Wno-LITENDIAN", "-Wno-TIMESCALEMOD",
+                     "--top-module", top, "vx_core_stub.sv", top + ".sv"}))
+      GTEST_SKIP() << bench.missingTool << " is not installed";
 }
 
 // A VHDL unit's cocotb test starts a clock and applies a reset only on 1-bit ports; the
@@ -142,7 +118,7 @@ TEST(MixedLanguage, CocotbTestOfAVhdlUnitDrivesClocksAndResetsOnBitsOnly) {
        {"CLOCKS = [\n    \"clk\",\n]\n", "RESETS = [\n    (\"aresetn\", 0),\n]\n",
         "INPUTS = [\n    \"clkgen_i\",\n    \"clk_div_i\",\n    \"req\",\n]\n"})
     EXPECT_NE(test.find(part), std::string::npos) << part << test;
-  bench.expectRuns({"python3", "-m", "py_compile", "test_vx_lib.py"});
+  bench.runs({"python3", "-m", "py_compile", "test_vx_lib.py"});
 }
 
 // The unit lives in lib_a and names its package through work; the testbench is analysed into
@@ -153,25 +129,29 @@ TEST(MixedLanguage, TestbenchOfAUnitInAnotherLibraryCompilesFromWork) {
   MixedBench bench;
   const std::string tb = bench.generate(kLibUnit, "vhdl_testbench", "tb_vx_lib.vhd");
   EXPECT_NE(tb.find("constant CLOCK_FREQ : frequency := 100 MHz;"), std::string::npos) << tb;
+  // VHDL declares the null range that Verilog refuses (a MixedRefusal case).
+  EXPECT_NE(bench.generate(kLibUnit, "vhdl_signals", "signals.txt")
+                .find("signal spare : std_logic_vector(-1 downto 0);"),
+            std::string::npos);
   EXPECT_EQ(tb.find("clkgen_i <= '0'"), std::string::npos) << tb;
   EXPECT_EQ(tb.find("clk_div_i <= '0'"), std::string::npos) << tb;
   EXPECT_NE(tb.find("aresetn <= '0';\n    wait for 5 * TB_PERIOD;\n    aresetn <= '1';"),
             std::string::npos)
       << tb;
-  if (!bench.expectRuns({"ghdl", "-a", "--std=08", "--work=lib_a", "vx_pkg.vhd", "vx_lib.vhd"}))
-    GTEST_SKIP() << bench.missing() << " is not installed";
-  bench.expectRuns({"ghdl", "-a", "--std=08", "tb_vx_lib.vhd"});
-  bench.expectRuns({"ghdl", "-e", "--std=08", "tb_vx_lib"});
-  bench.expectRuns({"ghdl", "-r", "--std=08", "tb_vx_lib", "--stop-time=1us"});
+  if (!bench.runs({"ghdl", "-a", "--std=08", "--work=lib_a", "vx_pkg.vhd", "vx_lib.vhd"}))
+    GTEST_SKIP() << bench.missingTool << " is not installed";
+  bench.runs({"ghdl", "-a", "--std=08", "tb_vx_lib.vhd"});
+  bench.runs({"ghdl", "-e", "--std=08", "tb_vx_lib"});
+  bench.runs({"ghdl", "-r", "--std=08", "tb_vx_lib", "--stop-time=1us"});
   // A -g value of a physical generic keeps its unit too, and reads without a complaint.
   Words withValue = kLibUnit;
   withValue.insert(withValue.end(), {"-g", "CLOCK_FREQ=50 MHz"});
   const pinforge_test::RunResult run = bench.pinforge(withValue, "vhdl_testbench", "tb_g.vhd");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ((run.out + run.err).find("error"), std::string::npos) << run.out << run.err;
-  EXPECT_NE(bench.read("tb_g.vhd").find("constant CLOCK_FREQ : frequency := 50 MHz;"),
+  EXPECT_NE(bench.dir.read("tb_g.vhd").find("constant CLOCK_FREQ : frequency := 50 MHz;"),
             std::string::npos);
-  bench.expectRuns({"ghdl", "-a", "--std=08", "tb_g.vhd"});
+  bench.runs({"ghdl", "-a", "--std=08", "tb_g.vhd"});
 }
 
 // A Verilog top reaches a VHDL unit with record ports through its flat wrapper: the wrapper
@@ -184,97 +164,70 @@ TEST(MixedLanguage, VerilogReachesRecordPortsThroughTheFlatWrapper) {
   bench.generate(kRecordCore, "vhdl_flat_wrapper", "vr_core_flat.vhd");
   bench.generate(kRecordCore, "verilog_flat_instance", "instance.sv");
   bench.generate(kRecordCore, "verilog_flat_stub", "stub.sv");
-  if (!bench.expectRuns(
-          {"ghdl", "-a", "--std=08", "vr_pkg.vhd", "vr_core.vhd", "vr_core_flat.vhd"}))
-    GTEST_SKIP() << bench.missing() << " is not installed";
-  bench.expectRuns({"ghdl", "-e", "--std=08", "vr_core_flat"});
-  bench.expectRuns({"ghdl", "-r", "--std=08", "vr_core_flat", "-gDATA_W=16", "--stop-time=1ns"});
+  if (!bench.runs({"ghdl", "-a", "--std=08", "vr_pkg.vhd", "vr_core.vhd", "vr_core_flat.vhd"}))
+    GTEST_SKIP() << bench.missingTool << " is not installed";
+  bench.runs({"ghdl", "-e", "--std=08", "vr_core_flat"});
+  bench.runs({"ghdl", "-r", "--std=08", "vr_core_flat", "-gDATA_W=16", "--stop-time=1ns"});
   Words inLibrary = kRecordCore;
   inLibrary[1] = "lib_a";
   bench.generate(inLibrary, "vhdl_flat_wrapper", "lib_flat.vhd");
-  bench.expectRuns({"ghdl", "-a", "--std=08", "--work=lib_a", "vr_pkg.vhd", "vr_core.vhd"});
-  bench.expectRuns({"ghdl", "-a", "--std=08", "lib_flat.vhd"});
-  bench.expectRuns({"ghdl", "-e", "--std=08", "vr_core_flat"});
-
-  const Words lint = {"verilator", "--lint-only", "--top-module", "vr_top", "-I."};
-  Words withModule = lint;
-  withModule.insert(withModule.end(), {"vr_core_flat_stub.sv", "vr_top.sv"});
-  bench.expectRuns(withModule);
-  Words withStub = lint;
-  withStub.insert(withStub.end(), {"stub.sv", "vr_top.sv"});
-  bench.expectRuns(withStub);
-  if (bench.expectRuns({"iverilog", "-g2012", "-o", "sim.vvp", "-s", "vr_top", "-I.",
-                        "vr_core_flat_stub.sv", "vr_top.sv"}))
-    bench.expectRuns({"vvp", "-n", "sim.vvp"});
+  bench.runs({"ghdl", "-a", "--std=08", "--work=lib_a", "vr_pkg.vhd", "vr_core.vhd"});
+  bench.runs({"ghdl", "-a", "--std=08", "lib_flat.vhd"});
+  bench.runs({"ghdl", "-e", "--std=08", "vr_core_flat"});
+  bench.verilogTopRuns("vr_top", "vr_core_flat_stub.sv", {});
   // The Tcl side: the flat lists beside the port lists.
-  if (!bench.expectRuns({"tclsh", "/dev/null"})) return;
-  ASSERT_TRUE(bench.write("flat.tcl",
-                          "set f [open $OutputFileName w]\nputs $f [lrange $FlatPortName 3 4]\n"
-                          "puts $f [lindex $FlatPortFormal 4]\nputs $f [lindex $FlatSvPortType 2]\n"
-                          "puts $f [llength $FlattenProblems]\nclose $f\n"));
+  if (!bench.runs({"tclsh", "/dev/null"})) return;
+  ASSERT_TRUE(
+      bench.dir.write("flat.tcl",
+                      "set f [open $OutputFileName w]\nputs $f [lrange $FlatPortName 3 4]\n"
+                      "puts $f [lindex $FlatPortFormal 4]\nputs $f [lindex $FlatSvPortType 2]\n"
+                      "puts $f [llength $FlattenProblems]\nclose $f\n"));
   EXPECT_EQ(bench.generate(kRecordCore, "flat.tcl", "flat.txt"),
             "s_req_user_first s_req_user_len\ns_req.user.len\nlogic [15:0]\n0\n");
 }
 
 struct Refusal {
   const char* name;
-  Words args;
-  const char* templateName;  ///< bundled, or ports.tmpl: every port's type in Verilog
+  const char* args;
+  const char* templateName;  ///< bundled, or (o)ports.tmpl: every (output) port's type in Verilog
   const char* message;       ///< what the run's output must contain
 };
 
 const Refusal kRefusals[] = {
-    {"SvStructPort",
-     {"-lib", "work", "mx_refused.sv", "-lang", "sv", "-module", "mx_struct"},
-     "vhdl_component",
+    {"SvStructPort", "-lib work mx_refused.sv -lang sv -module mx_struct", "vhdl_component",
      "Port pair cannot be written in VHDL: its type mx_pair_t is a struct; @SET flatten=on@"},
-    {"SvUnpackedPort",
-     {"-lib", "work", "mx_refused.sv", "-lang", "sv", "-module", "mx_unpacked"},
-     "vhdl_signals",
+    {"SvUnpackedPort", "-lib work mx_refused.sv -lang sv -module mx_unpacked", "vhdl_signals",
      "Port lanes cannot be written in VHDL: it has unpacked dimensions"},
-    {"SvInterfacePort",
-     {"-lib", "work", "mx_refused.sv", "-lang", "sv", "-module", "mx_interface"},
-     "vhdl_component",
+    {"SvInterfacePort", "-lib work mx_refused.sv -lang sv -module mx_interface", "vhdl_component",
      "Port link cannot be written in VHDL: an interface port has no VHDL equivalent"},
-    {"SvTypeParameter",
-     {"-lib", "work", "mx_refused.sv", "-lang", "sv", "-module", "mx_type_param"},
-     "vhdl_component_instance",
-     "Parameter T cannot be written in VHDL: it is a type parameter"},
-    {"SvNameIsAVhdlReservedWord",
-     {"-lib", "work", "mx_refused.sv", "-lang", "sv", "-module", "mx_names"},
+    {"SvTypeParameter", "-lib work mx_refused.sv -lang sv -module mx_type_param",
+     "vhdl_component_instance", "Parameter T cannot be written in VHDL: it is a type parameter"},
+    {"SvNameIsAVhdlReservedWord", "-lib work mx_refused.sv -lang sv -module mx_names",
      "vhdl_component_instance",
      "Port next cannot be written in VHDL: its name is a VHDL reserved word"},
-    {"VhdlRecordPort",
-     {"-lib", "lib_a", "vx_pkg.vhd", "vx_lib.vhd", "-module", "vx_lib", "-g", "N=2"},
-     "ports.tmpl",
+    {"VhdlRecordPort", "-lib lib_a vx_pkg.vhd vx_lib.vhd -module vx_lib -g N=2", "ports.tmpl",
      "Port req cannot be written in Verilog: its type vx_req_t is a record"},
-    {"FlatEnumField",
-     {"-lib", "work", "vr_refused.vhd", "-module", "vr_enum_field"},
-     "verilog_flat_stub",
+    {"FlatEnumField", "-lib work vr_refused.vhd -module vr_enum_field", "verilog_flat_stub",
      "Port link cannot be flattened: its field state has the type vr_state_t, which no flat "
      "port carries"},
-    {"FlatRecordArray",
-     {"-lib", "work", "vr_refused.vhd", "-module", "vr_record_array"},
-     "vhdl_flat_wrapper",
+    {"FlatRecordArray", "-lib work vr_refused.vhd -module vr_record_array", "vhdl_flat_wrapper",
      "Port links cannot be flattened: it is an array of records"},
-    {"FlatUnconstrainedField",
-     {"-lib", "work", "vr_refused.vhd", "-module", "vr_open_field"},
+    {"FlatUnconstrainedField", "-lib work vr_refused.vhd -module vr_open_field",
      "vhdl_flat_wrapper",
      "Port bus_in cannot be flattened: port 'bus_in' field 'data': its type std_logic_vector is "
      "unconstrained, and the port's subtype gives it no range"},
-    {"FlatNameTaken",
-     {"-lib", "work", "vr_refused.vhd", "-module", "vr_name_clash"},
-     "verilog_flat_instance",
+    {"FlatNameTaken", "-lib work vr_refused.vhd -module vr_name_clash", "verilog_flat_instance",
      "Port link cannot be flattened: its field up would be named link_up, as port link_up is"},
-    {"VhdlPhysicalGeneric",
-     {"-lib", "lib_a", "vx_pkg.vhd", "vx_lib.vhd", "-module", "vx_lib"},
-     "verilog_instance",
+    {"VhdlPhysicalGeneric", "-lib lib_a vx_pkg.vhd vx_lib.vhd -module vx_lib", "verilog_instance",
      "Generic CLOCK_FREQ cannot be written in Verilog: its physical value 100 MHz has no "
      "Verilog form"},
-    {"VhdlGenericType",
-     {"-lib", "work", "vx_generic_types.vhd", "-module", "vx_generic_types"},
+    {"VhdlGenericType", "-lib work vx_generic_types.vhd -module vx_generic_types",
      "verilog_instance",
      "Generic data_t cannot be written in Verilog: it is a VHDL-2008 generic type"},
+    // Only the outputs, as the input req is a record whatever the -g value.
+    {"VhdlNullRange", "-lib lib_a vx_pkg.vhd vx_lib.vhd -module vx_lib", "oports.tmpl",
+     "Port spare cannot be written in Verilog: its type std_logic_vector(N - 1 downto 0) has a "
+     "null range"},
 };
 
 class MixedRefusal : public ::testing::TestWithParam<Refusal> {};
@@ -283,9 +236,12 @@ TEST_P(MixedRefusal, FailsNamingThePortOrGeneric) {
   if (pinforge_test::binaryPath().empty()) GTEST_SKIP() << "PINFORGE_BIN is not set";
   const Refusal& c = GetParam();
   MixedBench bench;
-  ASSERT_TRUE(
-      bench.write("ports.tmpl", "@SET lang=verilog@@ITERATE@%SIGNAL%@PORT_TYPE@@ENDITERATE@"));
-  const pinforge_test::RunResult run = bench.pinforge(c.args, c.templateName, "out.txt");
+  for (const std::string kind : {"SIGNAL", "OPORT"})
+    ASSERT_TRUE(
+        bench.dir.write(kind == "SIGNAL" ? "ports.tmpl" : "oports.tmpl",
+                        "@SET lang=verilog@@ITERATE@%" + kind + "%@PORT_TYPE@@ENDITERATE@"));
+  const pinforge_test::RunResult run =
+      bench.pinforge(pinforge_test::words(c.args), c.templateName, "out.txt");
   EXPECT_EQ(run.status, 1) << run.out << run.err;
   EXPECT_NE((run.out + run.err).find(c.message), std::string::npos) << run.out << run.err;
 }
@@ -293,34 +249,13 @@ TEST_P(MixedRefusal, FailsNamingThePortOrGeneric) {
 INSTANTIATE_TEST_SUITE_P(Cases, MixedRefusal, ::testing::ValuesIn(kRefusals),
                          [](const auto& param) { return std::string(param.param.name); });
 
-// A null range: VHDL declares it, Verilog has none (the record port aside, which the -g value
-// of the refusal case above does not reach).
-TEST(MixedLanguage, NullRangeIsDeclaredInVhdlAndRefusedInVerilog) {
-  if (pinforge_test::binaryPath().empty()) GTEST_SKIP() << "PINFORGE_BIN is not set";
-  MixedBench bench;
-  const std::string signals = bench.generate(kLibUnit, "vhdl_signals", "signals.txt");
-  EXPECT_NE(signals.find("signal spare : std_logic_vector(-1 downto 0);"), std::string::npos)
-      << signals;
-  ASSERT_TRUE(
-      bench.write("ports.tmpl", "@SET lang=verilog@@ITERATE@%OPORT%@PORT_TYPE@@ENDITERATE@"));
-  const pinforge_test::RunResult run = bench.pinforge(kLibUnit, "ports.tmpl", "ports.txt");
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.out.find("Port spare cannot be written in Verilog: its type std_logic_vector(N - "
-                         "1 downto 0) has a null range"),
-            std::string::npos)
-      << run.out;
-}
-
 // The Tcl lists of the unit in either language, read back by tclsh: the library, the widths
 // with the null range as 0, and an item without faithful text left empty with its reason.
 TEST(MixedLanguage, TclListsCarryBothLanguages) {
   if (pinforge_test::binaryPath().empty()) GTEST_SKIP() << "PINFORGE_BIN is not set";
-  if (difftest::findTool("tclsh").empty()) {
-    if (difftest::inCi()) FAIL() << "tclsh is not installed (CI=true)";
-    GTEST_SKIP() << "tclsh is not installed";
-  }
+  DIFFTEST_REQUIRE_TOOL(difftest::findTool("tclsh"), "tclsh");
   MixedBench bench;
-  ASSERT_TRUE(bench.write(
+  ASSERT_TRUE(bench.dir.write(
       "lists.tcl",
       "set f [open $OutputFileName w]\n"
       "puts $f $Library\nputs $f $PortWidth\nputs $f [lindex $SvPortType 2]\n"
@@ -338,12 +273,13 @@ TEST(MixedLanguage, TclListsCarryBothLanguages) {
 TEST(MixedLanguage, FlattenedStructAndVhdl2008Generics) {
   if (pinforge_test::binaryPath().empty()) GTEST_SKIP() << "PINFORGE_BIN is not set";
   MixedBench bench;
-  ASSERT_TRUE(bench.write("flat.tmpl",
-                          "@SET lang=vhdl@@SET flatten=on@@ITERATE@%SIGNAL%@ITERATOR@ : "
-                          "@PORT_MODE@ @PORT_TYPE@@ENDITERATE@"));
-  EXPECT_EQ(bench.generate({"-lib", "work", "mx_refused.sv", "-lang", "sv", "-module", "mx_struct"},
-                           "flat.tmpl", "flat.txt"),
-            "pair : in std_logic_vector(4 downto 0), q : out std_logic");
+  ASSERT_TRUE(bench.dir.write("flat.tmpl",
+                              "@SET lang=vhdl@@SET flatten=on@@ITERATE@%SIGNAL%@ITERATOR@ : "
+                              "@PORT_MODE@ @PORT_TYPE@@ENDITERATE@"));
+  EXPECT_EQ(
+      bench.generate(pinforge_test::words("-lib work mx_refused.sv -lang sv -module mx_struct"),
+                     "flat.tmpl", "flat.txt"),
+      "pair : in std_logic_vector(4 downto 0), q : out std_logic");
   const std::string component =
       bench.generate({"-lib", "work", "vx_generic_types.vhd", "-module", "vx_generic_types"},
                      "vhdl_component", "component.txt");

@@ -147,7 +147,7 @@ TEST(ReadScanSettings, EveryOccurrenceInOrderAndMalformedOnesReported) {
 }
 
 /// The design data of a run over `design` (one file) up to the port list, or null when a
-/// stage failed.
+/// stage failed. The run's messages stay out of the test's output.
 std::unique_ptr<StbDataList> unitData(const ScratchDir& dir, const char* file, const char* design,
                                       bool verilog, ScanSettings settings) {
   if (!dir.write(file, design)) return nullptr;
@@ -157,12 +157,16 @@ std::unique_ptr<StbDataList> unitData(const ScratchDir& dir, const char* file, c
   context.setProjectName("demo");
   context.setScanSettings(std::move(settings));
   context.registerDesignFile(dir.file(file).c_str());
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   context.parseDesignFiles();
-  if (!context.extractor().selectDesignUnit("work", "top", ScanExtractor::SearchAllLibraries) ||
-      !checkUnitHeader(context) || !createDesignData(context) || !buildPortList(context))
-    return nullptr;
-  buildUnitData(context);
-  return context.takeDesignData();
+  const bool built =
+      context.extractor().selectDesignUnit("work", "top", ScanExtractor::SearchAllLibraries) &&
+      checkUnitHeader(context) && createDesignData(context) && buildPortList(context);
+  if (built) buildUnitData(context);
+  testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+  return built ? context.takeDesignData() : nullptr;
 }
 
 std::vector<const PortRecord*> portsOf(StbDataList& data) {
@@ -176,8 +180,6 @@ TEST(UnitData, PortsKeepTheirDeclarationAndGenericsTheirValue) {
   ScratchDir dir;
   ScanSettings settings;
   settings.genericOverrides = {{"depth", "2 + 2"}};
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
   const std::unique_ptr<StbDataList> data =
       unitData(dir, "top.vhd",
                "library ieee;\nuse ieee.std_logic_1164.all;\n"
@@ -185,8 +187,6 @@ TEST(UnitData, PortsKeepTheirDeclarationAndGenericsTheirValue) {
                "  port (clk : in std_ulogic; d : in std_ulogic_vector(WIDTH-1 downto 0);\n"
                "        q : buffer std_logic_vector(DEPTH-1 downto 0));\nend entity top;\n",
                false, settings);
-  testing::internal::GetCapturedStdout();
-  testing::internal::GetCapturedStderr();
   ASSERT_NE(data, nullptr);
   const std::vector<const PortRecord*> ports = portsOf(*data);
   ASSERT_EQ(ports.size(), 3u);
@@ -214,15 +214,11 @@ TEST(UnitData, PortsKeepTheirDeclarationAndGenericsTheirValue) {
 
 TEST(UnitData, InterfacePortsCarryBothWaysAndUnknownRangesHaveNoBounds) {
   ScratchDir dir;
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
   const std::unique_ptr<StbDataList> data =
       unitData(dir, "top.sv",
                "module top #(parameter int W) (bus_if.slave s, input logic [W-1:0] a);\n"
                "endmodule\n",
                true, {});
-  testing::internal::GetCapturedStdout();
-  testing::internal::GetCapturedStderr();
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(data->m_Language, DesignLanguage::Verilog);
   const std::vector<const PortRecord*> ports = portsOf(*data);

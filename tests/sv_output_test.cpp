@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -80,6 +79,11 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
 /// One unit's scratch folder: the fixtures, what pinforge wrote there, and the tools run on it.
 struct Bench : difftest::ToolBench {
   const Unit& unit;
+
+  explicit Bench(const Unit& u) : unit(u) {
+    EXPECT_TRUE(copyFixtures(kFixtures) && dir.write("parent.tmpl", kParentTemplate) &&
+                dir.write("names.tmpl", kNamesTemplate));
+  }
 
   /// What pinforge wrote from `templateName` for the unit, as `output`.
   std::string generate(const std::string& templateName, const std::string& output) {
@@ -154,11 +158,8 @@ class SvOutput : public ::testing::TestWithParam<Unit> {};
 
 TEST_P(SvOutput, WrapperInstanceAndTestbenchCompileAgainstTheUnit) {
   if (pinforge_test::binaryPath().empty()) GTEST_SKIP() << "PINFORGE_BIN is not set";
-  Bench bench{{}, GetParam()};
+  Bench bench(GetParam());
   const std::string name = bench.unit.name;
-  ASSERT_TRUE(bench.copyFixtures(kFixtures));
-  ASSERT_TRUE(bench.dir.write("parent.tmpl", kParentTemplate));
-  ASSERT_TRUE(bench.dir.write("names.tmpl", kNamesTemplate));
   bench.generate("verilog_wrapper", name + "_wrapper.sv");
   bench.lint(name + "_wrapper.sv", name + "_wrapper", "verilog_wrapper");
   bench.generate("sv_testbench", "tb_" + name + ".sv");
@@ -184,10 +185,7 @@ TEST(SvOutputElaboration, InstancesGetTheValuesOfTheDefaults) {
   std::string missing;
   for (const Unit& unit : kUnits) {
     if (*unit.switches != '\0') continue;
-    Bench bench{{}, unit};
-    ASSERT_TRUE(bench.copyFixtures(kFixtures));
-    ASSERT_TRUE(bench.dir.write("parent.tmpl", kParentTemplate));
-    ASSERT_TRUE(bench.dir.write("names.tmpl", kNamesTemplate));
+    Bench bench(unit);
     const std::string name = unit.name;
     const std::string instance = bench.generate("verilog_instance", "instance.txt");
     const std::string inst = bench.writeParent("inst", instance);

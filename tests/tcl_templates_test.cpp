@@ -1,14 +1,13 @@
 // The bundled Tcl templates against what their outputs promise: valid UTF-8 (and valid JSON
 // or XML) whatever bytes the design holds, widths (an unranged integer port as wide as its
-// type, a null range as none, an interface port counted apart), a
-// ports_json document the published schema accepts, an IP-XACT component the IEEE 1685-2022
-// schema accepts, and a datasheet Chromium renders. A missing tool skips, except under CI=true.
+// type, a null range as none, an interface port counted apart), ports_json documents the
+// published schema accepts, IP-XACT components the IEEE 1685-2022 schema accepts, and a
+// datasheet Chromium renders. A missing tool skips, except under CI=true.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,130 +49,6 @@ bool isUtf8(const std::string& text) {
     i += length;
   }
   return true;
-}
-
-struct Scratch {
-  difftest::ScratchDir dir;
-
-  /// Runs pinforge on `args` with `templateName` writing `output`; its status and messages.
-  pinforge_test::RunResult generate(const Words& args, const std::string& templateName,
-                                    const std::string& output, const EnvChanges& env = {}) {
-    Words all = {"-lib", "work"};
-    all.insert(all.end(), args.begin(), args.end());
-    all.insert(all.end(), {"-prj", "p", "-template", templateName, "-o", output});
-    return pinforge_test::runPinforge(all, dir.path(), env);
-  }
-  /// As generate, and the run must succeed; the output's text.
-  std::string expectGenerated(const Words& args, const std::string& templateName,
-                              const std::string& output, const EnvChanges& env = {}) {
-    const pinforge_test::RunResult run = generate(args, templateName, output, env);
-    EXPECT_EQ(run.status, 0) << templateName << ": " << run.out << run.err;
-    return dir.read(output);
-  }
-};
-
-bool ready() { return !pinforge_test::binaryPath().empty(); }
-
-// ---- Every byte stays valid -------------------------------------------------------------
-
-enum class Format { Text, Json, Xml, Html };
-
-struct BytesCase {
-  const char* templateName;
-  const char* unit;
-  Format format;
-};
-
-const BytesCase kBytesCases[] = {
-    {"ports_json", "bu", Format::Json},         {"ports_csv", "bu", Format::Text},
-    {"ports_markdown", "bu", Format::Text},     {"port_table", "bu", Format::Text},
-    {"xdc_pins", "bu", Format::Text},           {"symbol_svg", "bu", Format::Xml},
-    {"ipxact_component", "bv", Format::Xml},    {"datasheet_html", "bu", Format::Html},
-    {"datasheet_markdown", "bu", Format::Text},
-};
-
-// The escape is the same whether tclsh reads the script byte by byte (C) or as UTF-8.
-TEST(TclTemplateBytes, EveryTemplateWritesValidTextAndEscapesWhatItCannotCarry) {
-  if (!ready()) GTEST_SKIP() << "PINFORGE_BIN is not set";
-  DIFFTEST_FIND_TOOL(tclsh, "tclsh");
-  for (const char* locale : {"C", "C.UTF-8"}) {
-    for (const BytesCase& c : kBytesCases) {
-      SCOPED_TRACE(std::string(c.templateName) + " in locale " + locale);
-      Scratch scratch;
-      ASSERT_TRUE(scratch.dir.write("bytes.v", kBytesUnits));
-      // A form feed arrives through -g.
-      const std::string text =
-          scratch.expectGenerated({"bytes.v", "-module", c.unit, "-g", "FF=\"f\fg\""},
-                                  c.templateName, "out", {{"LC_ALL", locale}});
-      EXPECT_TRUE(isUtf8(text));
-      // JSON writes the escape's backslash as "\\".
-      const std::string escape =
-          c.format == Format::Json ? "\\\\xED\\\\xA0\\\\x80" : "\\xED\\xA0\\x80";
-      EXPECT_NE(text.find(escape), std::string::npos) << text;
-      EXPECT_NE(text.find("\xc3\xa9"), std::string::npos) << "a valid character is kept";
-      if (c.format == Format::Json) {
-        EXPECT_NE(text.find("\\u0001"), std::string::npos);
-        EXPECT_NE(text.find("\\u000c"), std::string::npos);
-      }
-      if (c.format != Format::Text) {
-        EXPECT_EQ(text.find_first_of(std::string("\x01\f", 2)), std::string::npos) << text;
-      }
-      if (c.format == Format::Xml || c.format == Format::Html) {
-        EXPECT_NE(text.find("\\x01"), std::string::npos);
-        EXPECT_NE(text.find("f\\x0Cg"), std::string::npos);
-      }
-      const std::string xmllint = difftest::findTool("xmllint");
-      if (c.format == Format::Xml && !xmllint.empty()) {
-        const difftest::ToolRun lint =
-            difftest::runTool({xmllint, "--noout", "out"}, scratch.dir.path());
-        EXPECT_EQ(lint.status, 0) << lint.output;
-      }
-    }
-  }
-}
-
-// ---- The integer rule --------------------------------------------------------------------
-
-constexpr const char* kIntegers =
-    "entity ints is\n  generic (N : natural := 0);\n  port (n : in integer; m : out natural;\n"
-    "        r : in integer range 0 to 15; z : out bit_vector(N - 1 downto 0));\n"
-    "end entity ints;\n";
-
-TEST(TclTemplateWidths, UnrangedIntegersNullRangesAndInterfaces) {
-  if (!ready()) GTEST_SKIP() << "PINFORGE_BIN is not set";
-  DIFFTEST_FIND_TOOL(tclsh, "tclsh");
-  Scratch scratch;
-  ASSERT_TRUE(scratch.dir.write("ints.vhd", kIntegers));
-  const Words args = {"ints.vhd", "-module", "ints"};
-  const std::string json = scratch.expectGenerated(args, "ports_json", "ints.json");
-  EXPECT_NE(json.find("\"name\": \"n\", \"direction\": \"in\", \"type\": \"integer\", "
-                      "\"left\": 31, \"right\": 0, \"width\": 32"),
-            std::string::npos)
-      << json;
-  EXPECT_NE(json.find("\"left\": 30, \"right\": 0, \"width\": 31"), std::string::npos) << json;
-  // A range keeps the bits its largest value needs.
-  EXPECT_NE(json.find("\"left\": 0, \"right\": 3, \"width\": 4"), std::string::npos) << json;
-  // A null range has no bits, whatever its bounds say.
-  EXPECT_NE(json.find("\"left\": -1, \"right\": 0, \"width\": 0"), std::string::npos) << json;
-  const std::string csv = scratch.expectGenerated(args, "ports_csv", "ints.csv");
-  EXPECT_NE(csv.find("\r\nn,in,integer,31,0,32\r\nm,out,natural,30,0,31\r\n"), std::string::npos)
-      << csv;
-  EXPECT_NE(csv.find(",-1,0,0\r\n"), std::string::npos) << csv;
-  const std::string table = scratch.expectGenerated(args, "port_table", "ints.txt");
-  EXPECT_NE(table.find("n            in        32  31 downto 0\n"), std::string::npos) << table;
-  EXPECT_NE(table.find("z            out        0  null\n4 ports, 67 pins\n"), std::string::npos)
-      << table;
-  const std::string xdc = scratch.expectGenerated(args, "xdc_pins", "ints.xdc");
-  EXPECT_NE(xdc.find("[get_ports {n[31]}]"), std::string::npos) << xdc;
-  EXPECT_NE(xdc.find("[get_ports {n[0]}]"), std::string::npos) << xdc;
-  EXPECT_EQ(xdc.find("[get_ports n]"), std::string::npos) << xdc;
-  // An interface port has no bits of its own: the totals count it apart.
-  const std::string fixtures = difftest::sourceDir() + "/tests/fixtures/templates/";
-  const std::string bus = scratch.expectGenerated(
-      {fixtures + "tl_sv_pkg.sv", fixtures + "tl_sv_bus.sv", "-module", "tl_sv_bus"}, "port_table",
-      "bus.txt");
-  EXPECT_NE(bus.find("bus          inout      -  -\n"), std::string::npos) << bus;
-  EXPECT_NE(bus.find("3 ports, 9 pins, 1 of no known width\n"), std::string::npos) << bus;
 }
 
 // ---- The units every schema check runs over ------------------------------------------------
@@ -257,23 +132,154 @@ std::vector<Unit> readerFixtureUnits() {
   return units;
 }
 
-/// What became of a unit's run with a Tcl template.
-enum class Outcome { Written, UnitFailed, Refused };
+/// A scratch folder for runs of the Tcl templates, which need the program and tclsh.
+class TclTemplates : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (pinforge_test::binaryPath().empty()) GTEST_SKIP() << "PINFORGE_BIN is not set";
+    DIFFTEST_REQUIRE_TOOL(difftest::findTool("tclsh"), "tclsh");
+    ASSERT_TRUE(dir.write("bytes.v", kBytesUnits));
+  }
+  /// Runs pinforge on `args` with `templateName` writing `output`; its status and messages.
+  pinforge_test::RunResult generate(const Words& args, const std::string& templateName,
+                                    const std::string& output, const EnvChanges& env = {}) {
+    Words all = {"-lib", "work"};
+    all.insert(all.end(), args.begin(), args.end());
+    all.insert(all.end(), {"-prj", "p", "-template", templateName, "-o", output});
+    return pinforge_test::runPinforge(all, dir.path(), env);
+  }
+  /// As generate, and the run must succeed; the output's text.
+  std::string expectGenerated(const Words& args, const std::string& templateName,
+                              const std::string& output = "out", const EnvChanges& env = {}) {
+    const pinforge_test::RunResult run = generate(args, templateName, output, env);
+    EXPECT_EQ(run.status, 0) << templateName << ": " << run.out << run.err;
+    return dir.read(output);
+  }
 
-/// Runs `templateName` on `unit`. The template itself must never fail but with a message of
-/// its own that starts with `refusal`; a unit pinforge cannot read is skipped.
-Outcome runOn(Scratch& scratch, const Unit& unit, const std::string& templateName,
-              const std::string& output, const std::string& refusal = "",
-              const EnvChanges& env = {}) {
-  const pinforge_test::RunResult run =
-      scratch.generate(fromSource(unit.args), templateName, output, env);
-  if (run.status == 0) return Outcome::Written;
-  const std::string messages = run.out + run.err;
-  if (messages.find("Unable to invoke tcl file generator") == std::string::npos)
-    return Outcome::UnitFailed;
-  if (!refusal.empty() && messages.find(refusal) != std::string::npos) return Outcome::Refused;
-  ADD_FAILURE() << templateName << " failed on " << unit.name << ":\n" << messages;
-  return Outcome::UnitFailed;
+  /// Writes `templateName` for each of `all` (named <index><suffix>); the names written. The
+  /// first `chosen` units must be written; a later one (a reader fixture) is left out when
+  /// pinforge cannot read it or the template refuses it with a message starting with `refusal`.
+  /// The template itself must never fail otherwise.
+  Words writeAll(const std::vector<Unit>& all, size_t chosen, const std::string& templateName,
+                 const std::string& suffix, const std::string& refusal = "",
+                 const EnvChanges& env = {}) {
+    Words written;
+    for (size_t i = 0; i < all.size(); ++i) {
+      const std::string name = std::to_string(i) + suffix;
+      const pinforge_test::RunResult run =
+          generate(fromSource(all[i].args), templateName, name, env);
+      const std::string messages = run.out + run.err;
+      const bool refused = !refusal.empty() && messages.find(refusal) != std::string::npos;
+      if (run.status == 0)
+        written.push_back(name);
+      else if (i < chosen ||
+               (messages.find("Unable to invoke tcl file generator") != std::string::npos &&
+                !refused))
+        ADD_FAILURE() << templateName << " failed on " << all[i].name << ":\n" << messages;
+    }
+    return written;
+  }
+
+  difftest::ScratchDir dir;
+};
+
+// ---- Every byte stays valid -------------------------------------------------------------
+
+enum class Format { Text, Json, Xml, Html };
+
+struct BytesCase {
+  const char* templateName;
+  const char* unit;
+  Format format;
+};
+
+const BytesCase kBytesCases[] = {
+    {"ports_json", "bu", Format::Json},         {"ports_csv", "bu", Format::Text},
+    {"ports_markdown", "bu", Format::Text},     {"port_table", "bu", Format::Text},
+    {"xdc_pins", "bu", Format::Text},           {"symbol_svg", "bu", Format::Xml},
+    {"ipxact_component", "bv", Format::Xml},    {"datasheet_html", "bu", Format::Html},
+    {"datasheet_markdown", "bu", Format::Text},
+};
+
+// The escape is the same whether tclsh reads the script byte by byte (C) or as UTF-8.
+TEST_F(TclTemplates, EveryTemplateWritesValidTextAndEscapesWhatItCannotCarry) {
+  const std::string xmllint = difftest::findTool("xmllint");
+  for (const char* locale : {"C", "C.UTF-8"}) {
+    for (const BytesCase& c : kBytesCases) {
+      SCOPED_TRACE(std::string(c.templateName) + " in locale " + locale);
+      // A form feed arrives through -g.
+      const std::string text = expectGenerated({"bytes.v", "-module", c.unit, "-g", "FF=\"f\fg\""},
+                                               c.templateName, "out", {{"LC_ALL", locale}});
+      EXPECT_TRUE(isUtf8(text));
+      // JSON writes the escape's backslash as "\\".
+      const std::string escape =
+          c.format == Format::Json ? "\\\\xED\\\\xA0\\\\x80" : "\\xED\\xA0\\x80";
+      EXPECT_NE(text.find(escape), std::string::npos) << text;
+      EXPECT_NE(text.find("\xc3\xa9"), std::string::npos) << "a valid character is kept";
+      if (c.format == Format::Json) {
+        EXPECT_NE(text.find("\\u0001"), std::string::npos);
+        EXPECT_NE(text.find("\\u000c"), std::string::npos);
+      }
+      if (c.format != Format::Text) {
+        EXPECT_EQ(text.find_first_of(std::string("\x01\f", 2)), std::string::npos) << text;
+      }
+      if (c.format == Format::Xml || c.format == Format::Html) {
+        EXPECT_NE(text.find("\\x01"), std::string::npos);
+        EXPECT_NE(text.find("f\\x0Cg"), std::string::npos);
+      }
+      if (c.format == Format::Xml && !xmllint.empty()) {
+        const difftest::ToolRun lint = difftest::runTool({xmllint, "--noout", "out"}, dir.path());
+        EXPECT_EQ(lint.status, 0) << lint.output;
+      }
+    }
+  }
+}
+
+// ---- The integer rule --------------------------------------------------------------------
+
+constexpr const char* kIntegers =
+    "entity ints is\n  generic (N : natural := 0);\n  port (n : in integer; m : out natural;\n"
+    "        r : in integer range 0 to 15; z : out bit_vector(N - 1 downto 0));\n"
+    "end entity ints;\n";
+
+TEST_F(TclTemplates, WidthsOfUnrangedIntegersNullRangesAndInterfaces) {
+  ASSERT_TRUE(dir.write("ints.vhd", kIntegers));
+  const Words ints = {"ints.vhd", "-module", "ints"};
+  const std::string fixtures = difftest::sourceDir() + "/tests/fixtures/templates/";
+  const Words bus = {fixtures + "tl_sv_pkg.sv", fixtures + "tl_sv_bus.sv", "-module", "tl_sv_bus"};
+  const struct {
+    const Words& args;
+    const char* templateName;
+    std::vector<std::string> pieces;  ///< in the output; one after "!" must not be
+  } outputs[] = {
+      // A range keeps the bits its largest value needs; a null range has none, whatever its
+      // bounds say.
+      {ints,
+       "ports_json",
+       {"\"name\": \"n\", \"direction\": \"in\", \"type\": \"integer\", \"left\": 31, \"right\": "
+        "0, \"width\": 32",
+        "\"left\": 30, \"right\": 0, \"width\": 31", "\"left\": 0, \"right\": 3, \"width\": 4",
+        "\"left\": -1, \"right\": 0, \"width\": 0"}},
+      {ints, "ports_csv", {"\r\nn,in,integer,31,0,32\r\nm,out,natural,30,0,31\r\n", ",-1,0,0\r\n"}},
+      {ints,
+       "port_table",
+       {"n            in        32  31 downto 0\n",
+        "z            out        0  null\n4 ports, 67 pins\n"}},
+      {ints, "xdc_pins", {"[get_ports {n[31]}]", "[get_ports {n[0]}]", "![get_ports n]"}},
+      // An interface port has no bits of its own: the totals count it apart.
+      {bus,
+       "port_table",
+       {"bus          inout      -  -\n", "3 ports, 9 pins, 1 of no known width\n"}},
+  };
+  for (const auto& output : outputs) {
+    const std::string text = expectGenerated(output.args, output.templateName);
+    for (const std::string& piece : output.pieces) {
+      const bool absent = piece.starts_with("!");
+      EXPECT_EQ(text.find(piece.substr(absent ? 1 : 0)) == std::string::npos, absent)
+          << output.templateName << ": " << piece << "\n"
+          << text;
+    }
+  }
 }
 
 // ---- ports_json and its schema ----------------------------------------------------------
@@ -287,31 +293,21 @@ constexpr const char* kValidate =
     "    for error in validator.iter_errors(json.load(open(name, encoding='utf-8'))):\n"
     "        print(name + ': ' + error.message)\n";
 
-TEST(PortsJsonSchema, AcceptsEveryDocumentTheTemplateWrites) {
-  if (!ready()) GTEST_SKIP() << "PINFORGE_BIN is not set";
-  DIFFTEST_FIND_TOOL(tclsh, "tclsh");
+TEST_F(TclTemplates, PortsJsonSchemaAcceptsEveryDocumentTheTemplateWrites) {
   DIFFTEST_FIND_TOOL(python, "python3");
   if (difftest::runTool({python, "-c", "import jsonschema"}).status != 0) {
     if (difftest::inCi()) FAIL() << "python3-jsonschema is not installed (CI=true)";
     GTEST_SKIP() << "python3-jsonschema is not installed";
   }
-  Scratch scratch;
-  ASSERT_TRUE(scratch.dir.write("bytes.v", kBytesUnits));
-  ASSERT_TRUE(scratch.dir.write("ints.vhd", kIntegers));
-  ASSERT_TRUE(scratch.dir.write(
-      "quoted.vhd",
-      difftest::readFile(difftest::sourceDir() + "/tests/fixtures/templates/tl_quoted.vhd")));
-  Words documents;
+  ASSERT_TRUE(dir.write("ints.vhd", kIntegers));
   std::vector<Unit> all = units();
   all.push_back({"bu", {"bytes.v", "-module", "bu"}});
   all.push_back({"ints", {"ints.vhd", "-module", "ints"}});
-  all.push_back({"tl_quoted", {"quoted.vhd", "-module", "tl_quoted"}});
+  all.push_back(unit("tl_quoted", "T/tl_quoted.vhd"));
   all.push_back(unit("tl_core", "T/tl_pkg.vhd T/tl_core.vhd"));  // a width no one knows
+  const size_t chosen = all.size();
   for (const Unit& unit : readerFixtureUnits()) all.push_back(unit);
-  for (size_t i = 0; i < all.size(); ++i) {
-    const std::string name = std::to_string(i) + ".json";
-    if (runOn(scratch, all[i], "ports_json", name) == Outcome::Written) documents.push_back(name);
-  }
+  Words documents = writeAll(all, chosen, "ports_json", ".json");
   EXPECT_GT(documents.size(), 40u) << "too few units were documented";
   // The reviewed copies of the suite and of the examples are documents the template wrote.
   for (const char* folder : {"/tests/fixtures/templates/expected", "/examples/expected"}) {
@@ -323,7 +319,7 @@ TEST(PortsJsonSchema, AcceptsEveryDocumentTheTemplateWrites) {
   Words argv = {python, "-c", kValidate,
                 difftest::sourceDir() + "/docs/schema/ports-1.schema.json"};
   argv.insert(argv.end(), documents.begin(), documents.end());
-  const difftest::ToolRun run = difftest::runTool(argv, scratch.dir.path());
+  const difftest::ToolRun run = difftest::runTool(argv, dir.path());
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.output, "");
 }
@@ -343,9 +339,7 @@ std::string ipxactSchema() {
   return "";
 }
 
-TEST(IpxactComponent, EveryUnitGivesAComponentTheSchemaAccepts) {
-  if (!ready()) GTEST_SKIP() << "PINFORGE_BIN is not set";
-  DIFFTEST_FIND_TOOL(tclsh, "tclsh");
+TEST_F(TclTemplates, IpxactSchemaAcceptsTheComponentOfEveryUnit) {
   DIFFTEST_FIND_TOOL(xmllint, "xmllint");
   const std::string schema = ipxactSchema();
   if (schema.empty()) {
@@ -353,39 +347,27 @@ TEST(IpxactComponent, EveryUnitGivesAComponentTheSchemaAccepts) {
     GTEST_SKIP() << "the IP-XACT schema is not in ../shared/ipxact/1685-2022 beside the source "
                     "tree; the components are not validated";
   }
-  Scratch scratch;
-  ASSERT_TRUE(scratch.dir.write("bytes.v", kBytesUnits));
   std::vector<Unit> all = units();
   all.push_back({"bv", {"bytes.v", "-module", "bv"}});
-  const EnvChanges vlnv = {{"PINFORGE_IPXACT_VENDOR", "example.org"},
-                           {"PINFORGE_IPXACT_VERSION", "2.1"}};
   const size_t chosen = all.size();
+  // A reader fixture may hold what IP-XACT cannot name.
   for (const Unit& unit : readerFixtureUnits()) all.push_back(unit);
-  size_t validated = 0;
-  for (size_t i = 0; i < all.size(); ++i) {
-    SCOPED_TRACE(all[i].name);
-    const std::string name = std::to_string(i) + ".xml";
-    // The chosen units can all be written; a reader fixture may hold what IP-XACT cannot.
-    const Outcome outcome = runOn(scratch, all[i], "ipxact_component", name,
-                                  i < chosen ? "" : "ipxact_component:", vlnv);
-    EXPECT_TRUE(i >= chosen || outcome == Outcome::Written);
-    if (outcome != Outcome::Written) continue;
-    const std::string text = scratch.dir.read(name);
-    EXPECT_NE(text.find("<ipxact:vendor>example.org</ipxact:vendor>"), std::string::npos);
-    EXPECT_NE(text.find("<ipxact:version>2.1</ipxact:version>"), std::string::npos);
-    const difftest::ToolRun run =
-        difftest::runTool({xmllint, "--noout", "--schema", schema, name}, scratch.dir.path());
-    EXPECT_EQ(run.status, 0) << run.output;
-    ++validated;
+  const Words components =
+      writeAll(all, chosen, "ipxact_component", ".xml", "ipxact_component:",
+               {{"PINFORGE_IPXACT_VENDOR", "example.org"}, {"PINFORGE_IPXACT_VERSION", "2.1"}});
+  EXPECT_GT(components.size(), 30u) << "too few components were validated";
+  for (const std::string& name : components) {
+    const std::string text = dir.read(name);
+    EXPECT_NE(text.find("<ipxact:vendor>example.org</ipxact:vendor>"), std::string::npos) << name;
+    EXPECT_NE(text.find("<ipxact:version>2.1</ipxact:version>"), std::string::npos) << name;
   }
-  EXPECT_GT(validated, 30u) << "too few components were validated";
+  Words argv = {xmllint, "--noout", "--schema", schema};
+  argv.insert(argv.end(), components.begin(), components.end());
+  const difftest::ToolRun run = difftest::runTool(argv, dir.path());
+  EXPECT_EQ(run.status, 0) << run.output;
 }
 
-TEST(IpxactComponent, RefusesWhatIpxactCannotName) {
-  if (!ready()) GTEST_SKIP() << "PINFORGE_BIN is not set";
-  DIFFTEST_FIND_TOOL(tclsh, "tclsh");
-  Scratch scratch;
-  ASSERT_TRUE(scratch.dir.write("bytes.v", kBytesUnits));
+TEST_F(TclTemplates, IpxactRefusesWhatItCannotName) {
   const struct {
     Words args;
     EnvChanges env;
@@ -401,8 +383,7 @@ TEST(IpxactComponent, RefusesWhatIpxactCannotName) {
        "not be evaluated"},
   };
   for (const auto& c : cases) {
-    const pinforge_test::RunResult run =
-        scratch.generate(c.args, "ipxact_component", "out.xml", c.env);
+    const pinforge_test::RunResult run = generate(c.args, "ipxact_component", "out.xml", c.env);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE((run.out + run.err).find(c.message), std::string::npos) << run.out << run.err;
   }
@@ -410,43 +391,27 @@ TEST(IpxactComponent, RefusesWhatIpxactCannotName) {
 
 // ---- The datasheet -----------------------------------------------------------------------
 
-/// The width and height a PNG declares in its header; 0 and 0 when it is no PNG.
-std::pair<uint32_t, uint32_t> pngSize(const std::string& png) {
-  if (png.size() < 24 || png.compare(1, 3, "PNG") != 0) return {0, 0};
-  auto word = [&png](size_t at) {
-    uint32_t value = 0;
-    for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<uint8_t>(png[at + i]);
-    return value;
-  };
-  return {word(16), word(20)};
-}
-
-TEST(DatasheetHtml, RendersInHeadlessChromium) {
-  if (!ready()) GTEST_SKIP() << "PINFORGE_BIN is not set";
-  DIFFTEST_FIND_TOOL(tclsh, "tclsh");
+TEST_F(TclTemplates, DatasheetRendersInHeadlessChromium) {
   DIFFTEST_FIND_TOOL(chromium, "chromium");
-  Scratch scratch;
   // uart_tx, sync_fifo and doc_uart, whose tables have descriptions and section headings.
   for (const Unit& unit : {units()[4], units()[6], units()[7]}) {
     SCOPED_TRACE(unit.name);
-    const std::string html =
-        scratch.expectGenerated(fromSource(unit.args), "datasheet_html", "sheet.html");
+    const std::string html = expectGenerated(fromSource(unit.args), "datasheet_html", "sheet.html");
     // Self-contained: nothing is fetched.
     EXPECT_EQ(html.find("http://"), html.find("http://www.w3.org/2000/svg"));
     EXPECT_EQ(html.find("https://"), std::string::npos);
     EXPECT_NE(html.find("<svg "), std::string::npos);
+    // Root in a container needs no sandbox and little shared memory; the profile stays in the
+    // scratch folder.
     const difftest::ToolRun run =
-        // Root in a container needs no sandbox and little shared memory; the profile stays
-        // in the scratch folder.
-        difftest::runTool(
-            {chromium, "--headless", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
-             "--user-data-dir=" + scratch.dir.file("profile"), "--hide-scrollbars",
-             "--screenshot=" + scratch.dir.file("sheet.png"), "--window-size=1000,1400",
-             "file://" + scratch.dir.file("sheet.html")},
-            scratch.dir.path());
+        difftest::runTool({chromium, "--headless", "--no-sandbox", "--disable-gpu",
+                           "--disable-dev-shm-usage", "--user-data-dir=" + dir.file("profile"),
+                           "--hide-scrollbars", "--screenshot=" + dir.file("sheet.png"),
+                           "--window-size=1000,1400", "file://" + dir.file("sheet.html")},
+                          dir.path());
     ASSERT_EQ(run.status, 0) << run.output;
-    const std::string png = scratch.dir.read("sheet.png");
-    EXPECT_EQ(pngSize(png), std::make_pair(uint32_t{1000}, uint32_t{1400}));
+    const std::string png = dir.read("sheet.png");
+    EXPECT_EQ(difftest::pngSize(png), std::make_pair(1000u, 1400u));
     // A blank page compresses to a few kilobytes; text, tables and the symbol do not.
     EXPECT_GT(png.size(), 20000u);
   }

@@ -212,15 +212,11 @@ struct Bench : difftest::ToolBench {
         expectRuns({"rsvg-convert", "-o", "symbol.png", c.expected});
     if (!render || render->status != 0) return;
     const std::string svg = dir.read(c.expected);
-    const std::string png = dir.read("symbol.png");
-    for (const auto& [name, offset] :
-         {std::pair{"width", size_t{16}}, std::pair{"height", size_t{20}}}) {
+    const auto [width, height] = difftest::pngSize(dir.read("symbol.png"));
+    for (const auto& [name, pixels] : {std::pair{"width", width}, std::pair{"height", height}}) {
       const size_t at = svg.find(std::string(" ") + name + "=\"", svg.find("<svg"));
       ASSERT_NE(at, std::string::npos) << name;
       const size_t begin = at + std::string(name).size() + 3;
-      unsigned pixels = 0;
-      for (size_t i = 0; i < 4 && png.size() >= offset + 4; ++i)
-        pixels = pixels << 8 | static_cast<unsigned char>(png[offset + i]);
       EXPECT_EQ(std::to_string(pixels), svg.substr(begin, svg.find('"', begin) - begin)) << name;
     }
   }

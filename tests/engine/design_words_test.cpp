@@ -1,7 +1,8 @@
 // Templates over designs that carry what the declarations say beyond names and bounds: generics,
-// context, declared port types and modes, port patterns, and ranges nobody could evaluate. The
-// rows are in design_words_cases.txt over the designs named here; those whose input is generated
-// are here.
+// context, declared port types and modes, port patterns, ranges nobody could evaluate, and
+// Verilog escaped and VHDL extended names (the blank that ends an escaped name, names built from
+// template text and a design name, names for Python). The rows are in design_words_cases.txt
+// over the designs named here; those whose input is generated are here.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -91,6 +92,16 @@ const Design kSv{{{"clk", -1, -1, 'I', "logic", K::Bit},
                  DesignLanguage::Verilog,
                  {{"L", "int", "$clog2(N)", "2"}, {"M", "int", "L + 1", "3"}}};
 
+// Escaped and extended names of the unit, its ports and its generics.
+const Design kEscapedVerilog{
+    .ports = {{"\\a+b", -1, -1, 'I'}, {"\\d-x", 1, 0, 'O'}, {"q", -1, -1, 'O'}},
+    .generics = {{"\\W+", "", "4", "4"}},
+    .language = DesignLanguage::Verilog,
+    .module = "\\m+1"};
+const Design kExtendedVhdl{.ports = {{"\\a b\\", -1, -1, 'I'}, {"q", -1, -1, 'O'}},
+                           .generics = {{"\\Ext\\", "natural", "1", "1"}},
+                           .module = "\\my ent\\"};
+
 // `word` as the innermost of `depth` nested blocks inside a generic iteration.
 std::string nestedInGenericBody(const std::string& word, int depth) {
   return "@ITERATE@%GENERIC%" + handlers_test::nested(depth, word) + "@ENDITERATE@";
@@ -98,13 +109,19 @@ std::string nestedInGenericBody(const std::string& word, int depth) {
 
 INSTANTIATE_TEST_SUITE_P(DesignWords, TemplateTest,
                          ::testing::ValuesIn(handlers_test::rowsFromFile(
-                             "design_words_cases.txt", {{"vhdl", kVhdl},
-                                                        {"verilog", kVerilog},
-                                                        {"unknown-range", kUnknown},
-                                                        {"declared", kDeclared},
-                                                        {"empty-value", kEmptyValue},
-                                                        {"parameter-array", kParameterArray},
-                                                        {"sv", kSv}})),
+                             "design_words_cases.txt",
+                             {{"vhdl", kVhdl},
+                              {"verilog", kVerilog},
+                              {"unknown-range", kUnknown},
+                              {"declared", kDeclared},
+                              {"empty-value", kEmptyValue},
+                              {"parameter-array", kParameterArray},
+                              {"sv", kSv},
+                              {"escaped-verilog", kEscapedVerilog},
+                              {"extended-vhdl", kExtendedVhdl},
+                              // A plain unit whose only extended name
+                              // is a port.
+                              {"extended-port", {{{"\\a b\\", -1, -1, 'I'}}}}})),
                          rowName);
 
 INSTANTIATE_TEST_SUITE_P(

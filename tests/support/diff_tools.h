@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "support/process.h"
@@ -141,6 +142,17 @@ inline std::vector<std::string> fixtureFiles(const std::string& language,
       files.push_back(std::filesystem::absolute(entry.path(), error).lexically_normal().string());
   std::sort(files.begin(), files.end());
   return files;
+}
+
+/// The width and height a PNG declares in its header; 0 and 0 when it is no PNG.
+inline std::pair<unsigned, unsigned> pngSize(const std::string& png) {
+  if (png.size() < 24 || png.compare(1, 3, "PNG") != 0) return {0, 0};
+  auto word = [&png](size_t at) {
+    unsigned value = 0;
+    for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(png[at + i]);
+    return value;
+  };
+  return {word(16), word(20)};
 }
 
 /// A GoogleTest parameter name for a path: its file name with every character that is not a

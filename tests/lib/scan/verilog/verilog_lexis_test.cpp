@@ -17,27 +17,8 @@
 namespace scan::verilog {
 namespace {
 
-char kindLetter(TokenKind kind) {
-  switch (kind) {
-    case TokenKind::Identifier:
-      return 'I';
-    case TokenKind::SystemName:
-      return 'S';
-    case TokenKind::Directive:
-      return 'D';
-    case TokenKind::Number:
-      return 'N';
-    case TokenKind::String:
-      return 'Q';
-    case TokenKind::Symbol:
-      return 'P';
-    case TokenKind::End:
-      return 'E';
-  }
-  return '?';
-}
-
-// "K:text" per token, joined by blanks.
+// "K:text" per token, joined by blanks; K is the kind's letter, in the order TokenKind declares
+// them: End, Identifier, SystemName, Directive, Number, String (Q), Symbol (P).
 std::string lex(const std::string& text, bool coarse = false) {
   std::unique_ptr<SourceBuffer> source = SourceBuffer::fromText("t.v", text);
   Lexer lexer(source->begin(), source->end(), source.get(), Lexer::npos, nullptr);
@@ -46,7 +27,7 @@ std::string lex(const std::string& text, bool coarse = false) {
   Token token;
   for (lexer.next(token); token.kind != TokenKind::End; lexer.next(token)) {
     if (!out.empty()) out += ' ';
-    out += kindLetter(token.kind);
+    out += "EISDNQP"[static_cast<size_t>(token.kind)];
     out += ':';
     out.append(token.text);
   }

@@ -1,0 +1,1 @@
+entity broken is port (a : in bit;; b : out bit); end entity;

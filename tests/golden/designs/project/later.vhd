@@ -1,0 +1,1 @@
+entity gamma is port (g : in bit); end entity;

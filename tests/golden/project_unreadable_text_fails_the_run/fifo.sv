@@ -1,0 +1,2 @@
+module fifo #(parameter W = 8) (input clk);
+endmodule

@@ -1,0 +1,3 @@
+set f [open $OutputFileName w]
+puts $f $ModuleName
+close $f
