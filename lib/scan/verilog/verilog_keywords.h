@@ -10,6 +10,7 @@ namespace scan::verilog {
 
 enum class Word : uint8_t {
   None,
+  // From Module to Ref: words no expression holds (see isStatementWord).
   Module,
   Macromodule,
   Endmodule,
@@ -86,6 +87,10 @@ enum class Word : uint8_t {
 };
 
 Word classify(std::string_view word);
+
+/// True for a word no expression holds: a block or unit keyword, a declaration keyword or a
+/// port direction.
+inline bool isStatementWord(Word word) { return word >= Word::Module && word <= Word::Ref; }
 
 /// The closing keyword of a block keyword (Module -> Endmodule), or None.
 Word closingWord(Word opening);
