@@ -22,8 +22,7 @@ void Parser::parseDimensions(std::vector<Dimension>& dims) {
     Dimension dim;
     if (m_Tokens.peek().isSymbol("]") || m_Tokens.peek().isSymbol("$") ||
         m_Tokens.peek().isSymbol("*")) {
-      skipStatement();  // dynamic or associative: no bits to count
-      fail("unsupported dimension");
+      fail("unsupported dimension");  // dynamic, queue or associative: no bits to count
       return;
     }
     dim.left = parseExpression();
