@@ -100,6 +100,14 @@ inline std::string bounds(const ScanPort& port) {
          std::to_string(right) + ")";
 }
 
+/// "31 downto 0", "-" for a port without a range, "? " and the reason for one that cannot be
+/// evaluated.
+inline std::string rangeWords(const ScanPort& port) {
+  if (port.rangeUnknown()) return "? " + port.rangeProblem();
+  const std::string text = bounds(port);
+  return text.empty() ? "-" : text.substr(1, text.size() - 2);
+}
+
 using pinforge_test::directionName;
 
 /// "in std_logic_vector d(7 downto 0) @3": direction, type name, name, bounds and line, with
