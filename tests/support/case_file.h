@@ -65,6 +65,15 @@ inline bool readCaseFile(const std::string& relative, std::vector<CaseBlock>& ca
   return true;
 }
 
+/// `piece` `count` times, `separator` between: for the inputs too large for a case file.
+inline std::string repeat(const std::string& piece, size_t count,
+                          const std::string& separator = "") {
+  std::string out;
+  out.reserve((piece.size() + separator.size()) * count);
+  for (size_t i = 0; i < count; ++i) out.append(i ? separator : "").append(piece);
+  return out;
+}
+
 /// The cases of the case file at `relative`, one `Case` per block, its `label` set.
 /// `option(c, directive, into)` reads each section's directive ("" for the text before the
 /// first) and gives where the text below it goes: `into` again for an option that qualifies the

@@ -17,12 +17,7 @@ using vhdl_test::File;
 using vhdl_test::outcome;
 using vhdl_test::read;
 
-std::string repeat(const std::string& piece, size_t count) {
-  std::string out;
-  out.reserve(piece.size() * count);
-  for (size_t i = 0; i < count; ++i) out += piece;
-  return out;
-}
+using pinforge_test::repeat;
 
 // One text in work, read for entity e.
 Case text(const std::string& label, const std::string& design, const std::string& expected) {
