@@ -47,4 +47,11 @@ inline std::string genericLine(const ScanGeneric& generic) {
          (generic.unpackedDims.empty() ? "" : " unpacked '" + generic.unpackedDims + "'");
 }
 
+/// "work entity top t.vhd:5": library, kind, name, file without its folder and line of a
+/// listed unit.
+inline std::string unitLine(const ScanUnitInfo& info) {
+  return info.library + " " + info.kind + " " + info.name + " " +
+         info.file.substr(info.file.rfind('/') + 1) + ":" + std::to_string(info.line);
+}
+
 }  // namespace pinforge_test

@@ -69,9 +69,7 @@ inline Read read(const Input& input) {
         result.interfaces.emplace_back(port.typeName(),
                                        reader.interfaceParameters("work", port.typeName()));
     for (const ScanUnitInfo& info : reader.listUnits())
-      result.units.push_back(info.library + " " + info.kind + " " + info.name + " " +
-                             info.file.substr(info.file.rfind('/') + 1) + ":" +
-                             std::to_string(info.line));
+      result.units.push_back(pinforge_test::unitLine(info));
   }
   result.messages = pinforge_test::messageHeads(pinforge_test::readBack(sink.get()));
   return result;

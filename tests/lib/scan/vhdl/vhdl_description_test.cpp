@@ -48,15 +48,11 @@ TEST(VhdlListingTest, EveryUnitInFileOrder) {
                              "configuration Cfg of Top is for RTL end for; end;\n"},
                         File{"work", "entity top is end;\n"}},
                        "top"});
-  std::vector<std::string> units;
-  for (const ScanUnitInfo& info : result.units)
-    units.push_back(info.library + " " + info.kind + " " + info.name + " " + info.file + ":" +
-                    std::to_string(info.line));
-  EXPECT_EQ(units, (std::vector<std::string>{
-                       "work context Ctx t.vhd:1", "work package Pkg t.vhd:2",
-                       "work package body Pkg t.vhd:3", "work package Inst t.vhd:4",
-                       "work entity Top t.vhd:5", "work architecture RTL t.vhd:6",
-                       "work configuration Cfg t.vhd:7", "work entity top t1.vhd:1"}));
+  EXPECT_EQ(result.units, (std::vector<std::string>{
+                              "work context Ctx t.vhd:1", "work package Pkg t.vhd:2",
+                              "work package body Pkg t.vhd:3", "work package Inst t.vhd:4",
+                              "work entity Top t.vhd:5", "work architecture RTL t.vhd:6",
+                              "work configuration Cfg t.vhd:7", "work entity top t1.vhd:1"}));
 }
 
 TEST(VhdlExtractorTest, ReachesTheReaderWithItsSettings) {

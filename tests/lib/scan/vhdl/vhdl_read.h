@@ -46,7 +46,7 @@ struct Read {
   bool found = false;
   bool ok = false;  ///< readUnit's verdict
   scan::UnitDescription unit;
-  std::vector<ScanUnitInfo> units;
+  std::vector<std::string> units;     ///< "library kind name file:line" of the listing
   std::vector<std::string> messages;  ///< first line of every message, fixture paths cut
 };
 
@@ -82,7 +82,8 @@ inline Read read(const Input& input) {
     for (const std::string& library : libraries)
       if (!result.found) result.found = reader.selectUnit(library, input.unit);
     if (result.found) result.ok = reader.readUnit(result.unit);
-    result.units = reader.listUnits();
+    for (const ScanUnitInfo& info : reader.listUnits())
+      result.units.push_back(pinforge_test::unitLine(info));
   }
   std::string log = pinforge_test::readBack(sink.get());
   replaceAll(log, fixture(""), "");
