@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/handlers_fixture.h"
@@ -138,41 +138,37 @@ INSTANTIATE_TEST_SUITE_P(
              std::string(600, 'p') + "\n"}}),
     rowName);
 
-// Does the port's name match the pattern?
+// Does the port's name match the pattern? Each name against its pattern.
 TEST(IfPort, Patterns) {
-  const std::tuple<const char*, const char*, bool> rows[] = {{"clk", "clk", true},
-                                                             {"clk", "clk*", true},
-                                                             {"clk_a", "clk*", true},
-                                                             {"sclk", "clk*", false},
-                                                             {"sys_clk", "*_clk", true},
-                                                             {"clk", "*_clk", false},
-                                                             {"rst_n", "*_n", true},
-                                                             {"rst_n", "r?t_?", true},
-                                                             {"rst", "r?t_?", false},
-                                                             {"a", "?", true},
-                                                             {"", "*", true},
-                                                             {"ab", "?", false},
-                                                             {"abcbc", "a*bc", true},
-                                                             {"abcbd", "a*bc", false},
-                                                             {"aXbXc", "*X*X*", true},
-                                                             {"aXb", "*X*X*", false},
-                                                             {"a*b", "a\\*b", false},
-                                                             {"mississippi", "*ss*ss*i", true},
-                                                             {"Data", "data", false},
-                                                             {"data", "d**a", true},
-                                                             {"sys_clk", "clk*|*clk", true},
-                                                             {"x_clk_i", "clk*|*clk|*_clk_i", true},
-                                                             {"clkx", "a|*x", true},
-                                                             {"b", "a|b", true},
-                                                             {"a|b", "a|b", false},
-                                                             {"ab", "a|b", false},
-                                                             {"a|b", "a?b", true}};
-  for (const auto& [name, pattern, matches] : rows) {
-    const std::string templateText = std::string("@ITERATE@%PORT%@IFPORT ") + pattern +
-                                     "@y@ENDIF@@IFNPORT " + pattern + "@n@ENDIF@@ENDITERATE@";
-    EXPECT_EQ(handlers_test::runOn(templateText, Design{{{name, -1, -1, 'I'}}}).output,
-              matches ? "y" : "n")
-        << name << " vs " << pattern;
+  using Rows = std::vector<std::pair<const char*, const char*>>;
+  const Rows matching = {{"clk", "clk"},
+                         {"clk", "clk*"},
+                         {"clk_a", "clk*"},
+                         {"sys_clk", "*_clk"},
+                         {"rst_n", "*_n"},
+                         {"rst_n", "r?t_?"},
+                         {"a", "?"},
+                         {"", "*"},
+                         {"abcbc", "a*bc"},
+                         {"aXbXc", "*X*X*"},
+                         {"mississippi", "*ss*ss*i"},
+                         {"data", "d**a"},
+                         {"sys_clk", "clk*|*clk"},
+                         {"clkx", "a|*x"},
+                         {"b", "a|b"},
+                         {"a|b", "a?b"},
+                         {"x_clk_i", "clk*|*clk|*_clk_i"}};
+  const Rows differing = {{"sclk", "clk*"},  {"clk", "*_clk"}, {"rst", "r?t_?"}, {"ab", "?"},
+                          {"abcbd", "a*bc"}, {"aXb", "*X*X*"}, {"a*b", "a\\*b"}, {"Data", "data"},
+                          {"a|b", "a|b"},    {"ab", "a|b"}};
+  for (const bool matches : {true, false}) {
+    for (const auto& [name, pattern] : matches ? matching : differing) {
+      const std::string templateText = std::string("@ITERATE@%PORT%@IFPORT ") + pattern +
+                                       "@y@ENDIF@@IFNPORT " + pattern + "@n@ENDIF@@ENDITERATE@";
+      EXPECT_EQ(handlers_test::runOn(templateText, Design{{{name, -1, -1, 'I'}}}).output,
+                matches ? "y" : "n")
+          << name << " vs " << pattern;
+    }
   }
 }
 

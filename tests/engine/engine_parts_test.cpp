@@ -227,10 +227,11 @@ TEST(NameSearch, AgreesWithAWalkOverAllPorts) {
 
 TEST(TokenReader, TokenLengthIsBounded) {
   const std::string limit(TokenReader::kMaxTokenSize, 'x');
-  const std::string tooLong = handlers_test::errorAt(
-      1,
-      "Token: the token that starts on line 1 is longer than the limit of 16777216 bytes "
-      "(16 MB).");
+  const auto tooLong = [](int line) {
+    return handlers_test::errorAt(line, "Token: the token that starts on line " +
+                                            std::to_string(line) +
+                                            " is longer than the limit of 16777216 bytes (16 MB).");
+  };
   struct BoundRow {
     std::string templateText;
     size_t outputSize;
@@ -238,13 +239,10 @@ TEST(TokenReader, TokenLengthIsBounded) {
   };
   const BoundRow rows[] = {
       {limit, limit.size(), handlers_test::kNoError},
-      {limit + "x", 0, tooLong},
-      {"a\n%" + limit + "%", 2,
-       handlers_test::errorAt(2,
-                              "Token: the token that starts on line 2 is longer than the "
-                              "limit of 16777216 bytes (16 MB).")},
-      {"@ITERATE@%" + limit, 0, tooLong},
-      {"@ITERATE@%PORT%" + limit + "x@ENDITERATE@", 0, tooLong},
+      {limit + "x", 0, tooLong(1)},
+      {"a\n%" + limit + "%", 2, tooLong(2)},
+      {"@ITERATE@%" + limit, 0, tooLong(1)},
+      {"@ITERATE@%PORT%" + limit + "x@ENDITERATE@", 0, tooLong(1)},
   };
   for (const BoundRow& row : rows) {
     const handlers_test::Run run = runOn(row.templateText, Design{{{"a", -1, -1, 'I'}}});

@@ -62,6 +62,7 @@ struct FlatCase {
   const char* templateText;
   std::string output;
   std::string message = {};
+  char badDir = 'I';  // 'N': without the port that has no flat form
 };
 
 const std::string kBad = handlers_test::errorAt(
@@ -83,30 +84,25 @@ const FlatCase kCases[] = {
      "ieee.numeric_std.all;"},
     {"ContextWithoutFlatten", "%context%",
      "library ieee;\nuse ieee.std_logic_1164.all;\nuse work.bus_pkg.all;"},
+    // Without the port that has no flat form, the input walks give the fields, bits included.
+    {"InputBusesAreFields", "@SET flatten=on@%ibusport%", "req_data, req_user_len", "", 'N'},
+    {"InputBitsOfTheFields", "@SET flatten=on@@EXPANDBUS@%iport%",
+     "clk, req_valid, req_data_7_, req_data_6_, req_data_5_, req_data_4_, req_data_3_, "
+     "req_data_2_, req_data_1_, req_data_0_, req_user_len_1_, req_user_len_0_",
+     "", 'N'},
 };
 
 class Flatten : public testing::TestWithParam<FlatCase> {};
 
 TEST_P(Flatten, WalksTheFlatPorts) {
   const FlatCase& c = GetParam();
-  const handlers_test::Run run = handlers_test::runOn(c.templateText, kDesign, false, withFields());
+  const handlers_test::Run run =
+      handlers_test::runOn(c.templateText, kDesign, false, withFields(c.badDir));
   EXPECT_EQ(run.output, c.output);
   EXPECT_EQ(run.message, c.message.empty() ? handlers_test::kNoError : c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Flatten, testing::ValuesIn(kCases),
                          [](const auto& row) { return std::string(row.param.label); });
-
-// Without the port that has no flat form, the input walks give the fields, bits included.
-TEST(FlattenInputs, FieldsThenTheirBits) {
-  EXPECT_EQ(
-      handlers_test::runOn("@SET flatten=on@%ibusport%", kDesign, false, withFields('N')).output,
-      "req_data, req_user_len");
-  EXPECT_EQ(
-      handlers_test::runOn("@SET flatten=on@@EXPANDBUS@%iport%", kDesign, false, withFields('N'))
-          .output,
-      "clk, req_valid, req_data_7_, req_data_6_, req_data_5_, req_data_4_, req_data_3_, "
-      "req_data_2_, req_data_1_, req_data_0_, req_user_len_1_, req_user_len_0_");
-}
 
 }  // namespace

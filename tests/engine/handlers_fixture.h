@@ -96,7 +96,7 @@ inline const std::string kDepth =
     errorAt(1, "Maximum number of nested @IFHAS or @IFNHAS directives exceeded.");
 
 struct Row {
-  std::string name;
+  std::string label;
   Design design;
   std::string templateText;
   std::string output;
@@ -107,10 +107,10 @@ struct Row {
 
 class TemplateTest : public ::testing::TestWithParam<Row> {};
 
-inline std::string rowName(const ::testing::TestParamInfo<Row>& param) { return param.param.name; }
+inline std::string rowName(const ::testing::TestParamInfo<Row>& param) { return param.param.label; }
 
 /// Names a row in failure reports instead of dumping its bytes.
-inline void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+inline void PrintTo(const Row& row, std::ostream* out) { *out << row.label; }
 
 /// The ports of `list`, "I a, O d[1:0]": a direction letter and a name with a bus's bounds.
 inline bool parsePorts(const std::string& list, std::vector<Port>& ports) {
@@ -137,39 +137,25 @@ inline bool parsePorts(const std::string& list, std::vector<Port>& ports) {
 /// ports or `designs` by name. A file or line that cannot be read gives a row that fails.
 inline std::vector<Row> rowsFromFile(const std::string& name,
                                      const std::map<std::string, Design>& designs = {}) {
-  std::vector<pinforge_test::CaseBlock> blocks;
-  if (!pinforge_test::readCaseFile("tests/engine/" + name, blocks))
-    return {{"CaseFileUnreadable", {}, "", name + " cannot be read"}};
-  std::vector<Row> rows;
-  std::vector<Row> faults;
-  for (const pinforge_test::CaseBlock& block : blocks) {
-    Row& row = rows.emplace_back(Row{block.label, {}, "", ""});
-    std::string* into = &row.templateText;
-    for (const pinforge_test::CaseSection& section : block.sections) {
-      const std::string& directive = section.directive;
-      const std::string word = directive.substr(0, directive.find(' '));
-      const std::string value = directive.substr(std::min(word.size() + 1, directive.size()));
-      if (directive == "output" || directive == "message" || directive == "trace") {
-        into = directive == "output"    ? &row.output
-               : directive == "message" ? &row.message
-                                        : &row.trace;
-      } else if (word == "warning") {
-        row.warning = value;
-      } else if (word == "design" && designs.count(value) != 0) {
-        row.design = designs.at(value);
-      } else if (!directive.empty() && word != "note" &&
-                 !(word == "ports" && parsePorts(value, row.design.ports))) {
-        faults.push_back({"CaseFileLine" + std::to_string(section.line),
-                          {},
-                          "",
-                          "--- " + directive + ": not understood"});
-      }
-      // Option lines come before the text they qualify, which goes on where it was.
-      *into += section.text;
-    }
-  }
-  if (rows.empty()) faults.push_back({"CaseFileEmpty", {}, "", name + " holds no case"});
-  rows.insert(rows.end(), faults.begin(), faults.end());
+  std::vector<Row> rows = pinforge_test::casesOf<Row>(
+      "tests/engine/" + name, &Row::output,
+      [&designs](Row& row, const std::string& directive, std::string* into) -> std::string* {
+        const std::string word = directive.substr(0, directive.find(' '));
+        const std::string value = directive.substr(std::min(word.size() + 1, directive.size()));
+        if (directive.empty()) return &row.templateText;
+        if (directive == "output") return &row.output;
+        if (directive == "message") return &row.message;
+        if (directive == "trace") return &row.trace;
+        if (word == "warning") {
+          row.warning = value;
+        } else if (word == "design" && designs.count(value) != 0) {
+          row.design = designs.at(value);
+        } else if (word != "note" && !(word == "ports" && parsePorts(value, row.design.ports))) {
+          return nullptr;
+        }
+        return into;
+      });
+  if (rows.empty()) rows.push_back({"CaseFileEmpty", {}, "", name + " holds no case"});
   return rows;
 }
 

@@ -65,4 +65,48 @@ inline bool readCaseFile(const std::string& relative, std::vector<CaseBlock>& ca
   return true;
 }
 
+/// `piece` `count` times, `separator` between: for the inputs too large for a case file.
+inline std::string repeat(const std::string& piece, size_t count,
+                          const std::string& separator = "") {
+  std::string out;
+  out.reserve((piece.size() + separator.size()) * count);
+  for (size_t i = 0; i < count; ++i) out.append(i ? separator : "").append(piece);
+  return out;
+}
+
+/// The cases of the case file at `relative`, one `Case` per block, its `label` set.
+/// `option(c, directive, into)` reads each section's directive ("" for the text before the
+/// first) and gives where the text below it goes: `into` again for an option that qualifies the
+/// text, which goes on where it was; null for a directive it does not understand. Such a line,
+/// and an unreadable file, add a case that fails, what went wrong in its `failure` text.
+template <class Case, class Option>
+std::vector<Case> casesOf(const std::string& relative, std::string Case::*failure, Option option) {
+  const auto failing = [failure](const std::string& label, const std::string& what) {
+    Case c{};
+    c.label = label;
+    c.*failure = what;
+    return c;
+  };
+  std::vector<CaseBlock> blocks;
+  if (!readCaseFile(relative, blocks)) return {failing("CaseFile", relative + " cannot be read")};
+  std::vector<Case> cases;
+  std::vector<Case> faults;
+  for (const CaseBlock& block : blocks) {
+    Case& c = cases.emplace_back();
+    c.label = block.label;
+    std::string* into = nullptr;
+    for (const CaseSection& section : block.sections) {
+      std::string* next = option(c, section.directive, into);
+      if (next == nullptr)
+        faults.push_back(failing("CaseFileLine" + std::to_string(section.line),
+                                 "--- " + section.directive + ": not understood"));
+      else
+        into = next;
+      if (into != nullptr) *into += section.text;
+    }
+  }
+  cases.insert(cases.end(), faults.begin(), faults.end());
+  return cases;
+}
+
 }  // namespace pinforge_test

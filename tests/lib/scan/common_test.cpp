@@ -87,9 +87,14 @@ struct LocateCase {
 };
 
 const LocateCase kLocate[] = {
-    {"", 0, 1, 1, ""},         {"abc", 2, 1, 3, "abc"},
-    {"ab\ncd", 3, 2, 1, "cd"}, {"ab\r\ncd\r\n", 5, 2, 2, "cd"},
-    {"ab\n", 3, 2, 1, ""},     {"ab\ncd", 99, 2, 3, "cd"},
+    {"", 0, 1, 1, ""},
+    {"abc", 2, 1, 3, "abc"},
+    {"ab\ncd", 3, 2, 1, "cd"},
+    {"ab\r\ncd\r\n", 5, 2, 2, "cd"},
+    {"ab\n", 3, 2, 1, ""},
+    {"ab\ncd", 99, 2, 3, "cd"},
+    {"a\rb\r\nc\nd", 2, 2, 1, "b"},
+    {"a\rb\r\nc\nd", 7, 4, 1, "d"},  // a lone CR ends a line
 };
 
 class Locate : public testing::TestWithParam<LocateCase> {};
@@ -102,6 +107,10 @@ TEST_P(Locate, FindsLineAndColumn) {
   EXPECT_EQ(where.column, c.column);
   EXPECT_EQ(buffer->lineText(c.offset), c.lineText);
   EXPECT_EQ(buffer->begin()[buffer->text().size()], '\0');
+  // The counter the readers walk forward with agrees at every offset.
+  scan::LineCounter counter;
+  for (size_t at = 0; at <= buffer->text().size(); ++at)
+    EXPECT_EQ(counter.lineOf(*buffer, at), buffer->locate(at).line) << at;
 }
 
 INSTANTIATE_TEST_SUITE_P(Scan, Locate, testing::ValuesIn(kLocate));

@@ -15,29 +15,10 @@ namespace {
 using verilog_test::fixture;
 using verilog_test::Input;
 
-using pinforge_test::kindName;
+using pinforge_test::genericLine;
 
-// "data in 'logic [W-1:0]' vector [7:0]"; an unknown range is "?", none is "-"; a default
-// follows as " = '1'b1'".
 std::string portLine(const ScanPort& port) {
-  const std::string range = port.rangeUnknown() ? "?"
-                            : port.hasRange()   ? verilog_test::bounds(port)
-                                                : "-";
-  std::string line = std::string(port.name()) + " " +
-                     verilog_test::directionName(port.direction()) + " '" + port.declaredType() +
-                     "' " + kindName(port.kind()) + " " + range;
-  if (!port.unpackedDims().empty())
-    line += " unpacked '" + port.unpackedDims() + "' x" + std::to_string(port.unpackedCount());
-  if (!port.defaultText().empty()) line += " = '" + port.defaultText() + "'";
-  return line;
-}
-
-// "W 'int' = '8' -> 8 @27"; a type parameter is marked "type", a missing value "none".
-std::string genericLine(const ScanGeneric& generic) {
-  return generic.name + (generic.kind == ScanGeneric::Kind::Type ? " type" : "") + " '" +
-         generic.typeText + "' = '" + generic.defaultText + "' -> " +
-         generic.value.value_or("none") + " @" + std::to_string(generic.sourceLine) +
-         (generic.unpackedDims.empty() ? "" : " unpacked '" + generic.unpackedDims + "'");
+  return pinforge_test::portLine(port, verilog_test::bounds(port));
 }
 
 // The verdict, then "parameter ..." for each parameter, "port ..." for each port and the

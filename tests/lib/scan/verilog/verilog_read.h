@@ -69,9 +69,7 @@ inline Read read(const Input& input) {
         result.interfaces.emplace_back(port.typeName(),
                                        reader.interfaceParameters("work", port.typeName()));
     for (const ScanUnitInfo& info : reader.listUnits())
-      result.units.push_back(info.library + " " + info.kind + " " + info.name + " " +
-                             info.file.substr(info.file.rfind('/') + 1) + ":" +
-                             std::to_string(info.line));
+      result.units.push_back(pinforge_test::unitLine(info));
   }
   result.messages = pinforge_test::messageHeads(pinforge_test::readBack(sink.get()));
   return result;
@@ -116,46 +114,33 @@ inline void PrintTo(const Case& c, std::ostream* out) { *out << c.label; }
 /// The cases of `name` in this folder, a file whose first lines describe its format; one
 /// failing case when the file cannot be read.
 inline std::vector<Case> casesFromFile(const std::string& name) {
-  std::vector<pinforge_test::CaseBlock> blocks;
-  if (!pinforge_test::readCaseFile("tests/lib/scan/verilog/" + name, blocks))
-    return {{"CaseFile", {}, name + " cannot be read"}};
-  std::vector<Case> cases;
-  std::vector<Case> faults;
-  for (const pinforge_test::CaseBlock& block : blocks) {
-    Case& c = cases.emplace_back(Case{block.label, {""}, ""});
-    std::string* into = &c.texts.back();
-    for (const pinforge_test::CaseSection& section : block.sections) {
-      const std::string& option = section.directive;
-      const size_t equals = option.find('=');
-      if (option == "next file") {
-        into = &c.texts.emplace_back();
-      } else if (option == "outcome") {
-        into = &c.outcome;
-      } else if (option.rfind("unit ", 0) == 0) {
-        c.unit = option.substr(5);
-      } else if (option.rfind("fixture ", 0) == 0) {
-        c.files.push_back(fixture(option.substr(8)));
-      } else if (option.rfind("-g ", 0) == 0) {
-        c.settings.genericOverrides.emplace_back(option.substr(3, equals - 3),
-                                                 option.substr(equals + 1));
-      } else if (option.rfind("-D ", 0) == 0) {
-        c.settings.macros.emplace_back(option.substr(3, equals - 3),
-                                       equals == std::string::npos
-                                           ? std::nullopt
-                                           : std::optional<std::string>(option.substr(equals + 1)));
-      } else if (!option.empty()) {
-        faults.push_back({"CaseFileLine" + std::to_string(section.line),
-                          {},
-                          "--- " + option + ": not understood"});
-      }
-      // Option lines come before the text they qualify, which goes on where it was.
-      *into += section.text;
-    }
+  std::vector<Case> cases = pinforge_test::casesOf<Case>(
+      "tests/lib/scan/verilog/" + name, &Case::outcome,
+      [](Case& c, const std::string& option, std::string* into) -> std::string* {
+        const size_t equals = option.find('=');
+        const std::string value = option.substr(std::min(equals + 1, option.size()));
+        if (option.empty() || option == "next file") return &c.texts.emplace_back();
+        if (option == "outcome") return &c.outcome;
+        if (option.starts_with("unit ")) {
+          c.unit = option.substr(5);
+        } else if (option.starts_with("fixture ")) {
+          c.files.push_back(fixture(option.substr(8)));
+        } else if (option.starts_with("-g ")) {
+          c.settings.genericOverrides.emplace_back(option.substr(3, equals - 3), value);
+        } else if (option.starts_with("-D ")) {
+          c.settings.macros.emplace_back(
+              option.substr(3, equals - 3),
+              equals == std::string::npos ? std::nullopt : std::optional<std::string>(value));
+        } else {
+          return nullptr;
+        }
+        return into;
+      });
+  for (Case& c : cases) {
     // The outcome's lines are joined, not ended, by line breaks.
-    if (!c.outcome.empty() && c.outcome.back() == '\n') c.outcome.pop_back();
+    if (c.outcome.ends_with('\n')) c.outcome.pop_back();
     if (c.texts == std::vector<std::string>{""}) c.texts.clear();
   }
-  cases.insert(cases.end(), faults.begin(), faults.end());
   return cases;
 }
 

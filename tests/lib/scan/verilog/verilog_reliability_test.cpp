@@ -16,11 +16,7 @@ using verilog_test::Case;
 using verilog_test::outcome;
 using verilog_test::read;
 
-std::string repeat(const std::string& piece, size_t count, const std::string& separator = "") {
-  std::string out;
-  for (size_t i = 0; i < count; ++i) out += (i ? separator : "") + piece;
-  return out;
-}
+using pinforge_test::repeat;
 
 std::string parameterChain(size_t count) {
   std::string text = "module m(output [P" + std::to_string(count - 1) + ":0] a);\n";

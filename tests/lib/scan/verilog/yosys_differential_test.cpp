@@ -129,14 +129,10 @@ class YosysDifferential : public ::testing::TestWithParam<std::string> {
 
   std::string m_Workdir;
 
-  static std::string s_Yosys;
-  static std::unique_ptr<ScratchDir> s_Root;
-  static std::vector<std::string> s_SharedFiles;
+  static inline std::string s_Yosys;
+  static inline std::unique_ptr<ScratchDir> s_Root;
+  static inline std::vector<std::string> s_SharedFiles;
 };
-
-std::string YosysDifferential::s_Yosys;
-std::unique_ptr<ScratchDir> YosysDifferential::s_Root;
-std::vector<std::string> YosysDifferential::s_SharedFiles;
 
 TEST_P(YosysDifferential, PortsMatchYosys) {
   DIFFTEST_REQUIRE_TOOL(s_Yosys, "yosys");

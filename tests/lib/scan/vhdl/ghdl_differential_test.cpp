@@ -332,14 +332,10 @@ class GhdlDifferential : public ::testing::TestWithParam<Design> {
     EXPECT_EQ(mine, theirs) << where << " (ours, then GHDL's)";
   }
 
-  static std::string s_Ghdl;
-  static std::unique_ptr<ScratchDir> s_Root;
-  static std::vector<std::string> s_PackageFiles;
+  static inline std::string s_Ghdl;
+  static inline std::unique_ptr<ScratchDir> s_Root;
+  static inline std::vector<std::string> s_PackageFiles;
 };
-
-std::string GhdlDifferential::s_Ghdl;
-std::unique_ptr<ScratchDir> GhdlDifferential::s_Root;
-std::vector<std::string> GhdlDifferential::s_PackageFiles;
 
 TEST_P(GhdlDifferential, PortsMatchGhdl) {
   DIFFTEST_REQUIRE_TOOL(s_Ghdl, "ghdl");

@@ -13,28 +13,7 @@ namespace {
 
 using vhdl_test::File;
 
-using pinforge_test::kindName;
-
-// "data in 'bit_vector(W-1 downto 0)' vector (7 downto 0)"; an unknown range is "?", none is
-// "-"; a default follows as " = '\"00\"'".
-std::string portLine(const ScanPort& port) {
-  const std::string range = port.rangeUnknown() ? "?"
-                            : port.hasRange()   ? vhdl_test::bounds(port)
-                                                : "-";
-  std::string line = std::string(port.name()) + " " + vhdl_test::directionName(port.direction()) +
-                     " '" + port.declaredType() + "' " + kindName(port.kind()) + " " + range;
-  if (!port.defaultText().empty()) line += " = '" + port.defaultText() + "'";
-  return line;
-}
-
-// "W 'natural' = '8' -> 8 @2"; a generic other than a constant is marked with its kind, a
-// missing value is "none".
-std::string genericLine(const ScanGeneric& generic) {
-  static const char* const kinds[] = {"", " type", " package", " subprogram"};
-  return generic.name + kinds[static_cast<int>(generic.kind)] + " '" + generic.typeText + "' = '" +
-         generic.defaultText + "' -> " + generic.value.value_or("none") + " @" +
-         std::to_string(generic.sourceLine);
-}
+using pinforge_test::genericLine;
 
 // The verdict, then "generic ..." for each generic, "port ..." for each port and the context
 // lines, as in description_cases.txt.
@@ -42,7 +21,8 @@ std::string description(const vhdl_test::Read& result) {
   std::string out = result.ok ? "ok" : "bad";
   for (const ScanGeneric& generic : result.unit.generics)
     out += "\ngeneric " + genericLine(generic);
-  for (const ScanPort& port : result.unit.ports) out += "\nport " + portLine(port);
+  for (const ScanPort& port : result.unit.ports)
+    out += "\nport " + pinforge_test::portLine(port, vhdl_test::bounds(port));
   return out + (result.unit.context.empty() ? "" : "\n" + result.unit.context);
 }
 
@@ -68,15 +48,11 @@ TEST(VhdlListingTest, EveryUnitInFileOrder) {
                              "configuration Cfg of Top is for RTL end for; end;\n"},
                         File{"work", "entity top is end;\n"}},
                        "top"});
-  std::vector<std::string> units;
-  for (const ScanUnitInfo& info : result.units)
-    units.push_back(info.library + " " + info.kind + " " + info.name + " " + info.file + ":" +
-                    std::to_string(info.line));
-  EXPECT_EQ(units, (std::vector<std::string>{
-                       "work context Ctx t.vhd:1", "work package Pkg t.vhd:2",
-                       "work package body Pkg t.vhd:3", "work package Inst t.vhd:4",
-                       "work entity Top t.vhd:5", "work architecture RTL t.vhd:6",
-                       "work configuration Cfg t.vhd:7", "work entity top t1.vhd:1"}));
+  EXPECT_EQ(result.units, (std::vector<std::string>{
+                              "work context Ctx t.vhd:1", "work package Pkg t.vhd:2",
+                              "work package body Pkg t.vhd:3", "work package Inst t.vhd:4",
+                              "work entity Top t.vhd:5", "work architecture RTL t.vhd:6",
+                              "work configuration Cfg t.vhd:7", "work entity top t1.vhd:1"}));
 }
 
 TEST(VhdlExtractorTest, ReachesTheReaderWithItsSettings) {

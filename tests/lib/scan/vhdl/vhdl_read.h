@@ -46,7 +46,7 @@ struct Read {
   bool found = false;
   bool ok = false;  ///< readUnit's verdict
   scan::UnitDescription unit;
-  std::vector<ScanUnitInfo> units;
+  std::vector<std::string> units;     ///< "library kind name file:line" of the listing
   std::vector<std::string> messages;  ///< first line of every message, fixture paths cut
 };
 
@@ -82,7 +82,8 @@ inline Read read(const Input& input) {
     for (const std::string& library : libraries)
       if (!result.found) result.found = reader.selectUnit(library, input.unit);
     if (result.found) result.ok = reader.readUnit(result.unit);
-    result.units = reader.listUnits();
+    for (const ScanUnitInfo& info : reader.listUnits())
+      result.units.push_back(pinforge_test::unitLine(info));
   }
   std::string log = pinforge_test::readBack(sink.get());
   replaceAll(log, fixture(""), "");
@@ -98,6 +99,14 @@ inline std::string bounds(const ScanPort& port) {
   port.getBounds(left, right);
   return "(" + std::to_string(left) + (port.isAscending() ? " to " : " downto ") +
          std::to_string(right) + ")";
+}
+
+/// "31 downto 0", "-" for a port without a range, "? " and the reason for one that cannot be
+/// evaluated.
+inline std::string rangeWords(const ScanPort& port) {
+  if (port.rangeUnknown()) return "? " + port.rangeProblem();
+  const std::string text = bounds(port);
+  return text.empty() ? "-" : text.substr(1, text.size() - 2);
 }
 
 using pinforge_test::directionName;
@@ -124,47 +133,35 @@ inline void PrintTo(const Case& c, std::ostream* out) { *out << c.label; }
 /// The cases of `name` in this folder, a file whose first lines describe its format; one
 /// failing case when the file cannot be read.
 inline std::vector<Case> casesFromFile(const std::string& name) {
-  std::vector<pinforge_test::CaseBlock> blocks;
-  if (!pinforge_test::readCaseFile("tests/lib/scan/vhdl/" + name, blocks))
-    return {{"CaseFile", {}, name + " cannot be read"}};
-  std::vector<Case> cases;
-  std::vector<Case> faults;
-  for (const pinforge_test::CaseBlock& block : blocks) {
-    Case& c = cases.emplace_back(Case{block.label, {{File{}}}, ""});
-    std::string library = "work";
-    std::string* into = &c.input.files.back().text;
-    for (const pinforge_test::CaseSection& section : block.sections) {
-      const std::string& option = section.directive;
-      const size_t equals = option.find('=');
-      if (option == "next file") {
-        into = &c.input.files.emplace_back(File{library, ""}).text;
-      } else if (option == "outcome") {
-        into = &c.outcome;
-      } else if (option.rfind("library ", 0) == 0) {
-        library = option.substr(8);
-        c.input.files.back().library = library;
-      } else if (option.rfind("unit ", 0) == 0) {
-        c.input.unit = option.substr(5);
-      } else if (option.rfind("fixture ", 0) == 0) {
-        // Read where it stands among the texts; the text being written goes on after it.
-        c.input.files.insert(c.input.files.end() - 1, File{library, option.substr(8), true});
-        into = &c.input.files.back().text;
-      } else if (option.rfind("-g ", 0) == 0 && equals != std::string::npos) {
-        c.input.settings.genericOverrides.emplace_back(option.substr(3, equals - 3),
-                                                       option.substr(equals + 1));
-      } else if (!option.empty()) {
-        faults.push_back({"CaseFileLine" + std::to_string(section.line),
-                          {},
-                          "--- " + option + ": not understood"});
-      }
-      // Option lines come before the text they qualify, which goes on where it was.
-      *into += section.text;
-    }
+  std::vector<Case> cases = pinforge_test::casesOf<Case>(
+      "tests/lib/scan/vhdl/" + name, &Case::outcome,
+      [](Case& c, const std::string& option, std::string* into) -> std::string* {
+        std::vector<File>& files = c.input.files;
+        const size_t equals = option.find('=');
+        if (option.empty() || option == "next file")
+          return &files.emplace_back(File{files.empty() ? "work" : files.back().library, ""}).text;
+        if (option == "outcome") return &c.outcome;
+        if (option.starts_with("library ")) {
+          files.back().library = option.substr(8);
+        } else if (option.starts_with("unit ")) {
+          c.input.unit = option.substr(5);
+        } else if (option.starts_with("fixture ")) {
+          // Read where it stands among the texts; the text being written goes on after it.
+          files.insert(files.end() - 1, File{files.back().library, option.substr(8), true});
+          return &files.back().text;
+        } else if (option.starts_with("-g ") && equals != std::string::npos) {
+          c.input.settings.genericOverrides.emplace_back(option.substr(3, equals - 3),
+                                                         option.substr(equals + 1));
+        } else {
+          return nullptr;
+        }
+        return into;
+      });
+  for (Case& c : cases) {
     // The outcome's lines are joined, not ended, by line breaks.
-    if (!c.outcome.empty() && c.outcome.back() == '\n') c.outcome.pop_back();
+    if (c.outcome.ends_with('\n')) c.outcome.pop_back();
     std::erase_if(c.input.files, [](const File& f) { return !f.isFixture && f.text.empty(); });
   }
-  cases.insert(cases.end(), faults.begin(), faults.end());
   return cases;
 }
 

@@ -8,7 +8,6 @@
 #include <random>
 #include <string>
 
-#include "scan/common/source_buffer.h"
 #include "vhdl_read.h"
 
 namespace {
@@ -18,12 +17,7 @@ using vhdl_test::File;
 using vhdl_test::outcome;
 using vhdl_test::read;
 
-std::string repeat(const std::string& piece, size_t count) {
-  std::string out;
-  out.reserve(piece.size() * count);
-  for (size_t i = 0; i < count; ++i) out += piece;
-  return out;
-}
+using pinforge_test::repeat;
 
 // One text in work, read for entity e.
 Case text(const std::string& label, const std::string& design, const std::string& expected) {
@@ -91,21 +85,6 @@ INSTANTIATE_TEST_SUITE_P(
         text("FormFeedEndsAComment", "entity e is -- c\f port (x : in bit); end;",
              "ok; in bit x @1")),
     vhdl_test::Label());
-
-TEST(VhdlLineEnds, CountLoneCarriageReturnsAsLines) {
-  const std::string text = "a\rb\r\nc\nd";
-  auto buffer = scan::SourceBuffer::fromText("f.vhd", text);
-  scan::LineCounter counter;
-  for (size_t offset = 0, line = 1; offset <= text.size(); ++offset) {
-    EXPECT_EQ(buffer->locate(offset).line, line) << offset;
-    EXPECT_EQ(counter.lineOf(*buffer, offset), line) << offset;
-    if (offset < text.size() &&
-        (text[offset] == '\n' || (text[offset] == '\r' && text[offset + 1] != '\n')))
-      ++line;
-  }
-  EXPECT_EQ(buffer->lineText(text.find('b')), "b");
-  EXPECT_EQ(buffer->lineText(text.find('d')), "d");
-}
 
 const char* const kSample =
     "library ieee; use ieee.std_logic_1164.all;\n"

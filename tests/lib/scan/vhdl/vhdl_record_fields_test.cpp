@@ -15,13 +15,6 @@ const char* kindName(const ScanPort& port) {
   return port.hasRecordElements() ? "records" : pinforge_test::kindName(port.kind());
 }
 
-// "range" in the words of record_field_cases.txt: "31 downto 0", "-", or "? why".
-std::string rangeText(const ScanPort& port) {
-  if (port.rangeUnknown()) return "? " + port.rangeProblem();
-  const std::string bounds = vhdl_test::bounds(port);
-  return bounds.empty() ? "-" : bounds.substr(1, bounds.size() - 2);
-}
-
 // One line per leaf of every record port and per array of records, as record_field_cases.txt
 // writes them, each leaf followed by its context where it differs from the one before; then
 // the reader's messages.
@@ -35,7 +28,8 @@ std::string flattened(const vhdl_test::Read& read) {
       for (const std::string& name : field.path) path += "." + name;
       const ScanPort& leaf = field.leaf;
       lines.push_back(path + " '" + leaf.declaredType() + "' " + kindName(leaf) + " " +
-                      vhdl_test::directionName(leaf.direction()) + " " + rangeText(leaf));
+                      vhdl_test::directionName(leaf.direction()) + " " +
+                      vhdl_test::rangeWords(leaf));
       if (field.context != context) lines.push_back("context " + field.context);
       context = field.context;
     }

@@ -28,19 +28,13 @@ std::string probeLine(size_t index, const std::string& path, const ScanPort& lea
          "'right) & \"|\" & boolean'image(" + path + "'ascending);\n";
 }
 
-// What GHDL's report line says, in the words of rangeText.
+// What GHDL's report line says, in the words of vhdl_test::rangeWords.
 std::string theirRange(const std::string& report) {
   static const std::regex array(R"((-?[0-9]+)\|(-?[0-9]+)\|(true|false))");
   std::smatch m;
   if (std::regex_match(report, m, array))
     return m[1].str() + (m[3] == "true" ? " to " : " downto ") + m[2].str();
   return report == "true" ? "-" : report;
-}
-
-// "31 downto 0", or "-" for a leaf without a range.
-std::string rangeText(const ScanPort& leaf) {
-  const std::string bounds = vhdl_test::bounds(leaf);
-  return bounds.empty() ? "-" : bounds.substr(1, bounds.size() - 2);
 }
 
 class RecordFieldsGhdl : public testing::TestWithParam<Overrides> {};
@@ -62,7 +56,7 @@ TEST_P(RecordFieldsGhdl, LeavesMatchGhdl) {
       std::string path = port.name();
       for (const std::string& name : field.path) path += "." + name;
       probe += probeLine(ours.size(), path, field.leaf);
-      ours.push_back(path + " " + rangeText(field.leaf));
+      ours.push_back(path + " " + vhdl_test::rangeWords(field.leaf));
     }
   probe += "    wait;\n  end process;\nend architecture;\n";
   ASSERT_EQ(ours.size(), 27u);
