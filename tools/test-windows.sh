@@ -120,6 +120,8 @@ chmod +x "$work/bin-linux/runscr"
 echo "== Tcl path with the stand-in runscr"
 for case_dir in "$source_dir"/tests/golden/tcl_*; do
   name=${case_dir##*/}
+  # Output to a Linux device (/dev/stdout, /proc/self/fd/1) means nothing under Windows.
+  case " $(cat "$case_dir/args") " in *" /dev/"* | *" /proc/"*) continue ;; esac
   for side in win linux; do
     material "$name" "$work/tcl/$name/$side"
   done
