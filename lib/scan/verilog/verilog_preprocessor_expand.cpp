@@ -19,10 +19,10 @@ namespace {
 // Fuzz builds take smaller budgets: their inputs are a few kilobytes, and a blow-up that fills
 // the full ones would cost each run megabytes of lexing while testing the same code.
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
-constexpr size_t kMaxExpansions = 500;
-constexpr size_t kMaxExpansionBytes = 1u << 14;
+constexpr size_t kMaxExpansions = 100;
+constexpr size_t kMaxExpansionBytes = 1u << 11;
 constexpr size_t kExpansionAllowance = 2 * kMaxExpansionBytes;
-constexpr size_t kExpansionPerSourceByte = 4;
+constexpr size_t kExpansionPerSourceByte = 1;
 #else
 constexpr size_t kMaxExpansions = 20000;
 constexpr size_t kMaxExpansionBytes = 1u << 20;
