@@ -152,8 +152,11 @@ void Parser::skipStatement(Word stop) { skip(stop, false); }
 void Parser::skipItem() { skip(Word::None, m_Tokens.knowsItemStart()); }
 
 void Parser::skipDeclaration() {
-  while (!m_Tokens.atEnd())
+  while (!m_Tokens.atEnd()) {
+    const Token& token = m_Tokens.peek();
+    if (token.kind == TokenKind::Identifier && isStatementWord(classify(token.text))) return;
     if (m_Tokens.take().isSymbol(";")) return;
+  }
 }
 
 void Parser::skip(Word stop, bool withinItemStart) {

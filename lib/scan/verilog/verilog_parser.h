@@ -83,8 +83,9 @@ class Parser {
   /// macro use. Its reader goes on only while they come from there; skipping on would be work
   /// for nothing, quadratic over statements that never end.
   void skipItem();
-  /// Skips to just after the next `;` whatever the bracket depth. A declaration holds none
-  /// inside brackets, and the index ends its statements there: one left open reads no further.
+  /// Skips to just after the next `;` whatever the bracket depth, or to the next keyword of a
+  /// statement (`endmodule`, `output`, ...). A declaration holds neither, and the index ends its
+  /// statements there: one left open reads no further.
   void skipDeclaration();
 
   /// True when the tokens at `n` start a user type followed by a declared name.

@@ -265,15 +265,15 @@ void readHeader(Parser& parser, UnitModel& model) {
 }
 
 // The rest of a body item; true for a port declaration. That is read to its end, as its
-// lexical errors count against the header; anything else only as far as its reader goes on.
-// An unclosed bracket does not carry a port declaration on: the next statement is the index's.
+// lexical errors count against the header, unless it failed already; anything else only as
+// far as its reader goes on. An unclosed bracket does not carry a port declaration on: the
+// next statement is the index's.
 bool skipRest(Parser& parser, int direction) {
-  if (!direction) {
+  if (!direction || parser.failed())
     parser.skipItem();
-    return false;
-  }
-  parser.skipDeclaration();
-  return true;
+  else
+    parser.skipDeclaration();
+  return direction != 0;
 }
 
 // Body statements of a unit: scope items, and for non-ANSI headers the port declarations
