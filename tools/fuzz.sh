@@ -32,12 +32,14 @@ for target in "$build"/fuzz/*_fuzz; do
   # schedule's per-feature bookkeeping and ASan's stack trace at every allocation would cost
   # several times the run itself (replay an artifact with the default options for the full
   # allocation stacks). UndefinedBehaviorSanitizer only prints unless told to stop, and a
-  # report libFuzzer does not see is no finding.
+  # report libFuzzer does not see is no finding. One process owns each corpus folder, so it
+  # is not listed again every second for units another process added (-reload=0): with
+  # thousands of units that listing and rerun took a seventh of a long run.
   started=$(date +%s)
   ASAN_OPTIONS="${ASAN_OPTIONS:-malloc_context_size=0}" \
   UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}" \
   "$target" "$build/corpus/$name" "$source_dir/fuzz/corpus/$name" \
-    -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 -entropic=0 \
+    -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 -entropic=0 -reload=0 \
     -artifact_prefix="$build/artifacts/$name-" ${dict:+"$dict"} >"$log" 2>&1
   result=$?
   elapsed=$(($(date +%s) - started))

@@ -55,10 +55,7 @@ std::string Diagnostics::format(const Diagnostic& d) {
 }
 
 void Diagnostics::report(const Diagnostic& diagnostic) {
-  if (diagnostic.severity == Severity::Error)
-    ++m_Errors;
-  else
-    ++m_Warnings;
+  count(diagnostic.severity);
   if (m_Out == nullptr) return;
   if (m_Printed < m_Cap) {
     std::string text = format(diagnostic);
@@ -70,12 +67,27 @@ void Diagnostics::report(const Diagnostic& diagnostic) {
   ++m_Printed;
 }
 
+void Diagnostics::count(Severity severity) {
+  ++(severity == Severity::Error ? m_Errors : m_Warnings);
+}
+
 void Diagnostics::error(const SourceBuffer& source, size_t offset, std::string_view text) {
-  report({m_Demote ? Severity::Warning : Severity::Error, &source, {}, offset, std::string(text)});
+  note(m_Demote ? Severity::Warning : Severity::Error, source, offset, text);
 }
 
 void Diagnostics::warning(const SourceBuffer& source, size_t offset, std::string_view text) {
-  report({Severity::Warning, &source, {}, offset, std::string(text)});
+  note(Severity::Warning, source, offset, text);
+}
+
+void Diagnostics::note(Severity severity, const SourceBuffer& source, size_t offset,
+                       std::string_view text) {
+  // Readers meet thousands of errors where no one reads them (a quiet pass, or past the cap):
+  // those are counted without copying their text.
+  if (m_Out == nullptr || m_Printed > m_Cap) {
+    count(severity);
+    return;
+  }
+  report({severity, &source, {}, offset, std::string(text)});
 }
 
 void Diagnostics::fileError(std::string_view path, std::string_view text) {

@@ -48,6 +48,9 @@ class Diagnostics {
   static std::string format(const Diagnostic& diagnostic);
 
  private:
+  void count(Severity severity);
+  void note(Severity severity, const SourceBuffer& source, size_t offset, std::string_view text);
+
   std::FILE* m_Out;
   size_t m_Cap;
   size_t m_Printed = 0;

@@ -45,21 +45,43 @@ bool Parser::userTypeAt(size_t n) {
   if (next.kind == TokenKind::Identifier) return classify(next.text) == Word::None;
   if (!next.isSymbol("[")) return false;
   // T [3:0] name, as opposed to name [3:0]: a name must follow the brackets. No dimension
-  // holds a ';' or a statement's keyword, or closes a parenthesis it did not open, so one left
-  // open is given up there, not thousands of tokens on.
+  // holds a ';', a statement's keyword or a ',' outside its own parentheses, or closes a
+  // parenthesis it did not open, so one left open is given up there, not thousands of tokens
+  // on.
   size_t i = n + 1;
   int depth = 0;
   int inner = 0;
   for (size_t guard = 0; guard < 10000; ++guard, ++i) {
     const Token& token = m_Tokens.peek(i);
-    if (token.kind == TokenKind::End || token.isSymbol(";")) return false;
+    if (token.kind == TokenKind::End) return false;
     if (token.kind == TokenKind::Identifier && isStatementWord(classify(token.text))) return false;
-    if (token.isSymbol("(") || token.isSymbol("{")) ++inner;
-    if ((token.isSymbol(")") || token.isSymbol("}")) && --inner < 0) return false;
-    if (token.isSymbol("[")) ++depth;
-    if (token.isSymbol("]")) --depth;
-    if (depth == 0 && !token.isSymbol("]") && !token.isSymbol("[")) return false;
-    if (depth == 0 && token.isSymbol("]") && !m_Tokens.peek(i + 1).isSymbol("["))
+    const char symbol =
+        token.kind == TokenKind::Symbol && token.text.size() == 1 ? token.text.front() : '\0';
+    switch (symbol) {
+      case ';':
+        return false;
+      case ',':
+        if (inner == 0) return false;
+        break;
+      case '(':
+      case '{':
+        ++inner;
+        break;
+      case ')':
+      case '}':
+        if (--inner < 0) return false;
+        break;
+      case '[':
+        ++depth;
+        break;
+      case ']':
+        --depth;
+        break;
+      default:
+        break;
+    }
+    if (depth == 0 && symbol != ']' && symbol != '[') return false;
+    if (depth == 0 && symbol == ']' && !m_Tokens.peek(i + 1).isSymbol("["))
       return m_Tokens.peek(i + 1).kind == TokenKind::Identifier;
   }
   return false;

@@ -56,6 +56,7 @@ const SourceBuffer* SourceStore::adopt(std::unique_ptr<SourceBuffer> buffer) {
 const SourceBuffer* SourceStore::adoptAsFile(std::unique_ptr<SourceBuffer> buffer) {
   const SourceBuffer* result = adopt(std::move(buffer));
   m_ByPath.emplace(result->path(), result);
+  m_Includes.clear();  // a lookup that found nothing may find this one now
   return result;
 }
 
@@ -71,21 +72,32 @@ const SourceBuffer* SourceStore::findInclude(std::string_view name, const Source
                                              std::string& error) {
   error.clear();
   if (name.empty() || name.find('\0') != std::string_view::npos) return nullptr;
+  const bool absolute = name.front() == '/';
+  // Only a relative name depends on where the includer is; '\0' cannot be in either part.
+  std::string lookup = (absolute || !includer ? std::string() : directoryOf(includer->path()));
+  lookup += '\0';
+  lookup += name;
+  if (auto known = m_Includes.find(lookup); known != m_Includes.end()) return known->second;
+
   std::vector<std::string> candidates;
-  if (name.front() == '/') {
+  if (absolute) {
     candidates.emplace_back(name);
   } else {
     for (const std::string& dir : includeFolders(includer))
       candidates.push_back(dir == "." ? std::string(name) : dir + "/" + std::string(name));
   }
   for (const std::string& path : candidates) {
-    if (const SourceBuffer* found = openFile(path, error)) return found;
+    if (const SourceBuffer* found = openFile(path, error)) {
+      m_Includes.emplace(std::move(lookup), found);
+      return found;
+    }
     // The first file that exists is the one meant: say why it cannot be read rather than
     // going on to a namesake further down the path.
     std::error_code failure;
     if (std::filesystem::exists(std::filesystem::status(path, failure))) return nullptr;
   }
   error.clear();
+  m_Includes.emplace(std::move(lookup), nullptr);
   return nullptr;
 }
 

@@ -33,7 +33,8 @@ class SourceStore {
   /// path, as they would the file there (fuzzing, tests: no file system needed).
   const SourceBuffer* adoptAsFile(std::unique_ptr<SourceBuffer> buffer);
   /// Finds `name` for an `include in `includer`. Null when no directory holds it (`error`
-  /// empty) or when the first file found cannot be read (`error` says why).
+  /// empty) or when the first file found cannot be read (`error` says why). What a name
+  /// finds from one folder is looked up once: files do not come and go while a run reads.
   const SourceBuffer* findInclude(std::string_view name, const SourceBuffer* includer,
                                   std::string& error);
 
@@ -50,6 +51,9 @@ class SourceStore {
   std::vector<std::string> m_SearchPath;
   std::vector<std::unique_ptr<SourceBuffer>> m_Buffers;
   std::unordered_map<std::string, const SourceBuffer*> m_ByPath;
+  /// findInclude's answers (null: found nowhere) by includer folder and name; a header
+  /// included by every file of a design costs one search, not one per use.
+  std::unordered_map<std::string, const SourceBuffer*> m_Includes;
 };
 
 }  // namespace scan::verilog

@@ -137,11 +137,18 @@ TEST(Diagnostics, LongLinesAreClippedAroundTheCaret) {
 TEST(Diagnostics, CountsEverythingButPrintsUpToTheCap) {
   pinforge_test::FilePtr sink(std::tmpfile());
   ASSERT_NE(sink, nullptr);
+  auto buffer = scan::SourceBuffer::fromText("f", "x");
   scan::Diagnostics diagnostics(sink.get(), 2);
-  for (int i = 0; i < 5; ++i) diagnostics.fileError("f", "e");
-  diagnostics.warning(*scan::SourceBuffer::fromText("f", "x"), 0, "w");
-  EXPECT_EQ(diagnostics.errorCount(), 5u);
-  EXPECT_EQ(diagnostics.warningCount(), 1u);
+  scan::Diagnostics quiet(nullptr);
+  for (scan::Diagnostics* each : {&diagnostics, &quiet}) {
+    for (int i = 0; i < 5; ++i) each->fileError("f", "e");
+    each->warning(*buffer, 0, "w");
+    each->error(*buffer, 0, "e");
+    each->setErrorsAreWarnings(true);
+    each->error(*buffer, 0, "demoted");
+    EXPECT_EQ(each->errorCount(), 6u);
+    EXPECT_EQ(each->warningCount(), 2u);
+  }
   EXPECT_EQ(pinforge_test::readBack(sink.get()),
             "f: error: e\nf: error: e\n"
             "pinforge: too many messages from the design files; the rest are not shown\n");

@@ -93,6 +93,18 @@ TEST(VerilogCommandLineTest, IncludeFoldersAndMacros) {
   unsetenv("PINFORGE_INCLUDE");
 }
 
+TEST(VerilogCommandLineTest, AnIncludeIsFoundBesideEachIncluder) {
+  const std::vector<std::string> files = {fixture("search/first/beside_first.v"),
+                                          fixture("search/second/beside_second.v")};
+  for (const auto& [unit, port] :
+       {std::pair{"beside_first", "[5:0]"}, {"beside_second", "[9:0]"}}) {
+    const verilog_test::Read result = verilog_test::read({{}, unit, {}, files});
+    ASSERT_TRUE(result.found);
+    EXPECT_EQ(portsOf(result),
+              std::vector<std::string>{std::string("a in '[`DESC_WIDTH-1:0]' vector ") + port});
+  }
+}
+
 TEST(VerilogCommandLineTest, HostileValuesEndInMessages) {
   const std::vector<std::string> values = {std::string("1\0", 2), "`NO_SUCH_MACRO",
                                            std::string(100000, '('), "\"open", "1 /* open"};
