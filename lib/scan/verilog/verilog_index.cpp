@@ -42,11 +42,12 @@ class IndexWalk {
   }
   // The statements of one macro use share its place, and the reader reads them all from
   // there: listed once, not once per statement (each reading expands the macro again).
-  void addPlace(std::vector<Place>& places, const Token& token) const {
+  void addPlace(std::vector<Place>& places, const Token& token, bool import = false) const {
     Place place = placeOf(token);
     if (places.empty() || places.back().source != place.source ||
         places.back().offset != place.offset)
       places.push_back(place);
+    places.back().holdsImport |= import;
   }
   void error(const Token& at, const std::string& text) {
     if (at.source) m_Index.m_Diagnostics.error(*at.source, at.offset, text);
@@ -414,7 +415,7 @@ void IndexWalk::topLevel() {
           afterDpi = true;
         } else {
           unread(next);
-          if (word == Word::Import && atStart) addPlace(m_Index.m_UnitScope, token);
+          if (word == Word::Import && atStart) addPlace(m_Index.m_UnitScope, token, true);
         }
         break;
       }

@@ -26,6 +26,9 @@ struct Place {
   size_t offset = 0;
   size_t macroLog = 0;
   size_t openConditionals = 0;
+  /// An `import` is among the statements read from here; only imports matter to a unit's
+  /// context, so the reader passes over the other compilation-unit places for it.
+  bool holdsImport = false;
 };
 
 enum class UnitKind { Module, Interface, Program, Package };

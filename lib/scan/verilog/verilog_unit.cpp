@@ -387,13 +387,15 @@ std::vector<std::string> UnitReader::readImports(const std::vector<Place>& place
   Session session(*this);
   std::vector<std::string> imports;
   Scope ignored;
-  for (size_t i = 0; i < count && i < places.size(); ++i)
+  for (size_t i = 0; i < count && i < places.size(); ++i) {
+    if (!places[i].holdsImport) continue;
     session.readAt(places[i], ignored.arena, [&](Parser& parser) {
       if (parser.tokens().acceptWord(Word::Import))
         verilog::readImports(parser, ignored, &imports);
       else
         parser.skipItem();
     });
+  }
   return imports;
 }
 
