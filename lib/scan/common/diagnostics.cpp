@@ -72,15 +72,15 @@ void Diagnostics::count(Severity severity) {
 }
 
 void Diagnostics::error(const SourceBuffer& source, size_t offset, std::string_view text) {
-  note(m_Demote ? Severity::Warning : Severity::Error, source, offset, text);
+  reportText(m_Demote ? Severity::Warning : Severity::Error, source, offset, text);
 }
 
 void Diagnostics::warning(const SourceBuffer& source, size_t offset, std::string_view text) {
-  note(Severity::Warning, source, offset, text);
+  reportText(Severity::Warning, source, offset, text);
 }
 
-void Diagnostics::note(Severity severity, const SourceBuffer& source, size_t offset,
-                       std::string_view text) {
+void Diagnostics::reportText(Severity severity, const SourceBuffer& source, size_t offset,
+                             std::string_view text) {
   // Readers meet thousands of errors where no one reads them (a quiet pass, or past the cap):
   // those are counted without copying their text.
   if (m_Out == nullptr || m_Printed > m_Cap) {

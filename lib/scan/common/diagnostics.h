@@ -49,7 +49,8 @@ class Diagnostics {
 
  private:
   void count(Severity severity);
-  void note(Severity severity, const SourceBuffer& source, size_t offset, std::string_view text);
+  void reportText(Severity severity, const SourceBuffer& source, size_t offset,
+                  std::string_view text);
 
   std::FILE* m_Out;
   size_t m_Cap;
