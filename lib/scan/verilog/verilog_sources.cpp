@@ -87,16 +87,21 @@ const SourceBuffer* SourceStore::findInclude(std::string_view name, const Source
       candidates.push_back(dir == "." ? std::string(name) : dir + "/" + std::string(name));
   }
   for (const std::string& path : candidates) {
-    if (const SourceBuffer* found = openFile(path, error)) {
-      m_Includes.emplace(std::move(lookup), found);
-      return found;
+    const SourceBuffer* found = nullptr;
+    if (auto known = m_ByPath.find(path); known != m_ByPath.end()) {
+      found = known->second;  // opened under this very name, or in-memory text
+    } else {
+      // A folder without the name costs one file system call.
+      std::error_code failure;
+      if (!std::filesystem::exists(std::filesystem::status(path, failure))) continue;
+      // The first file that exists is the one meant: say why it cannot be read rather than
+      // going on to a namesake further down the path.
+      found = openFile(path, error);
+      if (!found) return nullptr;
     }
-    // The first file that exists is the one meant: say why it cannot be read rather than
-    // going on to a namesake further down the path.
-    std::error_code failure;
-    if (std::filesystem::exists(std::filesystem::status(path, failure))) return nullptr;
+    m_Includes.emplace(std::move(lookup), found);
+    return found;
   }
-  error.clear();
   m_Includes.emplace(std::move(lookup), nullptr);
   return nullptr;
 }
