@@ -56,11 +56,11 @@ std::string Diagnostics::format(const Diagnostic& d) {
 
 void Diagnostics::report(const Diagnostic& diagnostic) {
   count(diagnostic.severity);
-  if (m_Out == nullptr) return;
+  if (!printsMore()) return;
   if (m_Printed < m_Cap) {
     std::string text = format(diagnostic);
     std::fwrite(text.data(), 1, text.size(), m_Out);
-  } else if (m_Printed == m_Cap) {
+  } else {
     std::fputs("pinforge: too many messages from the design files; the rest are not shown\n",
                m_Out);
   }
@@ -83,7 +83,7 @@ void Diagnostics::reportText(Severity severity, const SourceBuffer& source, size
                              std::string_view text) {
   // Readers meet thousands of errors where no one reads them (a quiet pass, or past the cap):
   // those are counted without copying their text.
-  if (m_Out == nullptr || m_Printed > m_Cap) {
+  if (!printsMore()) {
     count(severity);
     return;
   }

@@ -48,6 +48,8 @@ class Diagnostics {
   static std::string format(const Diagnostic& diagnostic);
 
  private:
+  /// False once nothing more is printed: no output stream, or the cap and its notice reached.
+  bool printsMore() const { return m_Out != nullptr && m_Printed <= m_Cap; }
   void count(Severity severity);
   void reportText(Severity severity, const SourceBuffer& source, size_t offset,
                   std::string_view text);

@@ -80,8 +80,8 @@ bool Parser::userTypeAt(size_t n) {
       default:
         break;
     }
-    if (depth == 0 && symbol != ']' && symbol != '[') return false;
-    if (depth == 0 && symbol == ']' && !m_Tokens.peek(i + 1).isSymbol("["))
+    // The scan starts on a '[', so the depth comes back to 0 only on the ']' closing it.
+    if (depth == 0 && !m_Tokens.peek(i + 1).isSymbol("["))
       return m_Tokens.peek(i + 1).kind == TokenKind::Identifier;
   }
   return false;
