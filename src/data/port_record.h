@@ -100,6 +100,11 @@ struct PortRecord {
   /// naming the field; empty when it has one or needs none.
   std::string m_FlattenProblem;
 
+  /// For a member of a bus interface: the interface's name and the protocol's signal the port
+  /// carries there ("AWADDR"); both empty for every other port.
+  std::string m_BusIf;
+  std::string m_Logical;
+
  private:
   std::optional<std::string> m_RangeProblem;
 };
