@@ -14,48 +14,48 @@ namespace {
 using enum BusDriver;
 
 constexpr BusSignal kAxi[] = {
-    {"awid", "AWID", Master, {}, true},
+    {"awid", "AWID", Master, {}, LiteUse::Burst},
     {"awaddr", "AWADDR", Master},
-    {"awlen", "AWLEN", Master, {}, true},
-    {"awsize", "AWSIZE", Master, {}, true},
-    {"awburst", "AWBURST", Master, {}, true},
-    {"awlock", "AWLOCK", Master, {}, true},
-    {"awcache", "AWCACHE", Master, {}, true},
+    {"awlen", "AWLEN", Master, {}, LiteUse::Burst},
+    {"awsize", "AWSIZE", Master, {}, LiteUse::Burst},
+    {"awburst", "AWBURST", Master, {}, LiteUse::Burst},
+    {"awlock", "AWLOCK", Master, {}, LiteUse::FullOnly},
+    {"awcache", "AWCACHE", Master, {}, LiteUse::FullOnly},
     {"awprot", "AWPROT", Master},
-    {"awqos", "AWQOS", Master, {}, true},
-    {"awregion", "AWREGION", Master, {}, true},
-    {"awuser", "AWUSER", Master, {}, true},
+    {"awqos", "AWQOS", Master, {}, LiteUse::FullOnly},
+    {"awregion", "AWREGION", Master, {}, LiteUse::FullOnly},
+    {"awuser", "AWUSER", Master, {}, LiteUse::FullOnly},
     {"awvalid", "AWVALID", Master},
     {"awready", "AWREADY", Slave},
     {"wdata", "WDATA", Master},
     {"wstrb", "WSTRB", Master},
-    {"wlast", "WLAST", Master, {}, true},
-    {"wuser", "WUSER", Master, {}, true},
+    {"wlast", "WLAST", Master, {}, LiteUse::Burst},
+    {"wuser", "WUSER", Master, {}, LiteUse::FullOnly},
     {"wvalid", "WVALID", Master},
     {"wready", "WREADY", Slave},
-    {"bid", "BID", Slave, {}, true},
+    {"bid", "BID", Slave, {}, LiteUse::Burst},
     {"bresp", "BRESP", Slave},
-    {"buser", "BUSER", Slave, {}, true},
+    {"buser", "BUSER", Slave, {}, LiteUse::FullOnly},
     {"bvalid", "BVALID", Slave},
     {"bready", "BREADY", Master},
-    {"arid", "ARID", Master, {}, true},
+    {"arid", "ARID", Master, {}, LiteUse::Burst},
     {"araddr", "ARADDR", Master},
-    {"arlen", "ARLEN", Master, {}, true},
-    {"arsize", "ARSIZE", Master, {}, true},
-    {"arburst", "ARBURST", Master, {}, true},
-    {"arlock", "ARLOCK", Master, {}, true},
-    {"arcache", "ARCACHE", Master, {}, true},
+    {"arlen", "ARLEN", Master, {}, LiteUse::Burst},
+    {"arsize", "ARSIZE", Master, {}, LiteUse::Burst},
+    {"arburst", "ARBURST", Master, {}, LiteUse::Burst},
+    {"arlock", "ARLOCK", Master, {}, LiteUse::FullOnly},
+    {"arcache", "ARCACHE", Master, {}, LiteUse::FullOnly},
     {"arprot", "ARPROT", Master},
-    {"arqos", "ARQOS", Master, {}, true},
-    {"arregion", "ARREGION", Master, {}, true},
-    {"aruser", "ARUSER", Master, {}, true},
+    {"arqos", "ARQOS", Master, {}, LiteUse::FullOnly},
+    {"arregion", "ARREGION", Master, {}, LiteUse::FullOnly},
+    {"aruser", "ARUSER", Master, {}, LiteUse::FullOnly},
     {"arvalid", "ARVALID", Master},
     {"arready", "ARREADY", Slave},
-    {"rid", "RID", Slave, {}, true},
+    {"rid", "RID", Slave, {}, LiteUse::Burst},
     {"rdata", "RDATA", Slave},
     {"rresp", "RRESP", Slave},
-    {"rlast", "RLAST", Slave, {}, true},
-    {"ruser", "RUSER", Slave, {}, true},
+    {"rlast", "RLAST", Slave, {}, LiteUse::Burst},
+    {"ruser", "RUSER", Slave, {}, LiteUse::FullOnly},
     {"rvalid", "RVALID", Slave},
     {"rready", "RREADY", Master},
 };
@@ -86,15 +86,15 @@ constexpr BusSignal kAhbLite[] = {
 };
 
 constexpr BusSignal kWishbone[] = {
-    {"adr|addr", "adr", Master, {}, false, true},
-    {"dat|data", "dat_ms", Either, "dat_sm", false, true},
-    {"we", "we", Master, {}, false, true},
-    {"sel", "sel", Master, {}, false, true},
+    {"adr|addr", "adr", Master, {}, LiteUse::Shared, true},
+    {"dat|data", "dat_ms", Either, "dat_sm", LiteUse::Shared, true},
+    {"we", "we", Master, {}, LiteUse::Shared, true},
+    {"sel", "sel", Master, {}, LiteUse::Shared, true},
     {"stb", "stb", Master},
     {"cyc", "cyc", Master},
-    {"lock", "lock", Master, {}, false, true},
+    {"lock", "lock", Master, {}, LiteUse::Shared, true},
     {"ack", "ack", Slave},
-    {"err", "err", Slave, {}, false, true},
+    {"err", "err", Slave, {}, LiteUse::Shared, true},
     {"rty", "rty", Slave},
     {"stall", "stall", Slave},
 };
@@ -115,13 +115,13 @@ void addMissing(std::vector<std::string_view>& missing, std::span<const std::str
     if (!has(logicals, logical)) missing.push_back(logical);
 }
 
-// AXI's read and write sides each either are absent or carry their handshakes, addresses and
-// data; one of them must be there.
+// AXI's read and write sides each either are absent or carry the handshakes of all their
+// channels; one of them must be there. Addresses and data may be left out: a slave that
+// answers every access with an error needs neither.
 std::vector<std::string_view> missingAxi(std::span<const std::string_view> logicals) {
-  static constexpr std::string_view kWrite[] = {"AWADDR", "AWVALID", "AWREADY", "WDATA",
-                                                "WVALID", "WREADY",  "BVALID",  "BREADY"};
-  static constexpr std::string_view kRead[] = {"ARADDR", "ARVALID", "ARREADY",
-                                               "RDATA",  "RVALID",  "RREADY"};
+  static constexpr std::string_view kWrite[] = {"AWVALID", "AWREADY", "WVALID",
+                                                "WREADY",  "BVALID",  "BREADY"};
+  static constexpr std::string_view kRead[] = {"ARVALID", "ARREADY", "RVALID", "RREADY"};
   bool write = false;
   bool read = false;
   for (std::string_view logical : logicals) {
@@ -212,7 +212,7 @@ BusType typeOf(BusFamily family, std::span<const std::string_view> logicals) {
   switch (family) {
     case BusFamily::AxiMemoryMapped:
       for (const BusSignal& signal : kAxi)
-        if (signal.fullOnly && has(logicals, signal.logical)) return BusType::Axi4;
+        if (signal.lite == LiteUse::Burst && has(logicals, signal.logical)) return BusType::Axi4;
       return BusType::Axi4Lite;
     case BusFamily::AxiStream:
       return BusType::Axi4Stream;

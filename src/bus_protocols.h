@@ -22,6 +22,13 @@ enum class BusDriver {
   Neither,
 };
 
+/// How an AXI signal stands to AXI4-Lite.
+enum class LiteUse {
+  Shared,    ///< AXI4-Lite has it too
+  FullOnly,  ///< AXI4-Lite lacks it (cache, QoS, user): a Lite bus leaves such a port out
+  Burst,     ///< a burst or ID signal, which only AXI4 has: a group that carries one is AXI4
+};
+
 struct BusSignal {
   /// The words a port name carries for it, lower case, separated by '|'.
   std::string_view words;
@@ -30,8 +37,8 @@ struct BusSignal {
   BusDriver driver;
   /// Either: the logical name driven by the slave; Neither: the logical name of a slave's output.
   std::string_view other = {};
-  /// AXI: a signal AXI4-Lite does not have.
-  bool fullOnly = false;
+  /// AXI: how the signal stands to AXI4-Lite.
+  LiteUse lite = LiteUse::Shared;
   /// Its words are common in ports of no bus (data, addr, we): a group with only such
   /// signals gets no note.
   bool common = false;
@@ -57,8 +64,8 @@ std::span<const BusWordUse> busWordUses(std::string_view word);
 std::string_view familyName(BusFamily family);
 /// The family a protocol belongs to.
 BusFamily familyOf(BusType type);
-/// The protocol of a recognised group: AXI4 when any signal AXI4-Lite lacks is among
-/// `logicals`, else AXI4-Lite; every other family has one protocol.
+/// The protocol of a recognised group: AXI4 when a burst or ID signal is among `logicals`,
+/// else AXI4-Lite; every other family has one protocol.
 BusType typeOf(BusFamily family, std::span<const std::string_view> logicals);
 /// The logical names a complete group of the family lacks, given those it carries; empty when
 /// it is complete. A group also needs at least kMinimumMembers members.

@@ -59,6 +59,8 @@ struct Judgement {
   std::string problem;
   /// True when the problem is one a -bus role would settle.
   bool roleUnclear = false;
+  /// The ports of signals AXI4-Lite does not have, which an AXI4-Lite bus leaves out.
+  std::string leftOut;
 };
 
 class Recogniser {
@@ -186,10 +188,15 @@ class Recogniser {
       }
     }
     result.bus.role = *role;
-    const bool lite = choice != nullptr && choice->type == BusType::Axi4Lite;
     std::vector<std::string_view> logicals;
+    for (const Match& match : found) logicals.push_back(match.signal->logical);
+    result.bus.type = choice != nullptr && choice->type ? *choice->type : typeOf(family, logicals);
+    logicals.clear();
     for (const Match& match : found) {
-      if (lite && match.signal->fullOnly) continue;
+      if (result.bus.type == BusType::Axi4Lite && match.signal->lite != LiteUse::Shared) {
+        result.leftOut += (result.leftOut.empty() ? "" : ", ") + std::string(portName(match.port));
+        continue;
+      }
       const std::string_view logical = logicalOf(*match.signal, m_Ports[match.port].dir, *role);
       for (size_t k = 0; k < logicals.size(); ++k) {
         if (logicals[k] != logical) continue;
@@ -202,7 +209,6 @@ class Recogniser {
       result.bus.members.push_back({std::string(logical), std::string(portName(match.port))});
       result.memberPorts.push_back(match.port);
     }
-    result.bus.type = choice != nullptr && choice->type ? *choice->type : typeOf(family, logicals);
     if (choice != nullptr) return result;
     const std::vector<std::string_view> missing = missingSignals(family, logicals);
     if (!missing.empty()) {
@@ -215,6 +221,14 @@ class Recogniser {
     return result;
   }
 
+  void noteLeftOut(const Group& group, const Judgement& judgement) {
+    if (judgement.leftOut.empty()) return;
+    const bool several = judgement.leftOut.find(',') != std::string::npos;
+    m_Notes.push_back({&group, std::nullopt,
+                       label(group) + ": AXI4-Lite has no signal for " + judgement.leftOut +
+                           (several ? "; they stay plain ports." : "; it stays a plain port.")});
+  }
+
   void recognise(const Group& group) {
     std::vector<Found> complete;
     for (BusFamily family : busFamilies()) {
@@ -222,6 +236,7 @@ class Recogniser {
       if (found.empty()) continue;
       Judgement judgement = judge(group, family, found, nullptr);
       if (judgement.problem.empty()) {
+        noteLeftOut(group, judgement);
         judgement.bus.name =
             group.prefix.empty() ? std::string(busTypeWord(judgement.bus.type)) : group.prefix;
         complete.push_back(
@@ -304,6 +319,7 @@ class Recogniser {
       return (f.group == group && f.family == family) ||
              equalsIgnoringCase(f.bus.name, choice.name);
     });
+    noteLeftOut(*group, judgement);
     judgement.bus.name = choice.name;
     m_Found.push_back({group, family, std::move(judgement.bus), std::move(judgement.memberPorts)});
   }
