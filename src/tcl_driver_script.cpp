@@ -358,6 +358,31 @@ std::string busDetails(StbDataList& design) {
   return text;
 }
 
+/// " [ list  [ list L R ] ... ]": a list of dimensions as one list item.
+std::string dimensionsItem(const std::vector<std::pair<int64_t, int64_t>>& dims) {
+  std::string items;
+  for (const auto& [left, right] : dims)
+    items += " [ list " + std::to_string(left) + ' ' + std::to_string(right) + " ]";
+  return " [ list " + items + " ]";
+}
+
+/// Signedness and the evaluated dimensions of each port, parallel to PortName, last.
+std::string dimensionDetails(StbDataList& design) {
+  std::string signs;
+  std::string packed;
+  std::string unpacked;
+  for (PortRecord* port = design.first(); design.hasCurrent(); port = design.next()) {
+    signs += port->m_Signed ? " 1" : " 0";
+    packed += dimensionsItem(port->m_PackedDims);
+    unpacked += dimensionsItem(port->m_UnpackedBounds);
+  }
+  std::string text = "\n# Signedness and Dimensions\n";
+  text += listLine("PortSigned", signs);
+  text += listLine("PortPackedDims", packed);
+  text += listLine("PortUnpackedBounds", unpacked);
+  return text;
+}
+
 /// The output's name as the script opens it: "-" means standard output, which the script
 /// shell shares with this program (see runTclGenerator).
 std::string_view scriptOutputName(const RunContext& context) {
@@ -402,5 +427,5 @@ std::string tclDriverScriptHead(RunContext& context) {
   script += listLine("PortDir", dirs);
   script += "set TotalPorts " + std::to_string(count) + '\n';
   return script + designDetails(ports) + libraryFilesAndArrays(context) + docDetails(ports) +
-         languageDetails(ports) + flatDetails(ports) + busDetails(ports);
+         languageDetails(ports) + flatDetails(ports) + busDetails(ports) + dimensionDetails(ports);
 }

@@ -1,7 +1,7 @@
 // The bundled Tcl templates against what their outputs promise: valid UTF-8 (and valid JSON
 // or XML) whatever bytes the design holds, widths (an unranged integer port as wide as its
 // type, a null range as none, an interface port counted apart), ports_json documents the
-// published schema accepts, IP-XACT components the IEEE 1685-2022 schema accepts, and a
+// published schemas accept, IP-XACT components the IEEE 1685-2022 schema accepts, and a
 // datasheet Chromium renders. A missing tool skips, except under CI=true.
 #include <gtest/gtest.h>
 
@@ -291,14 +291,27 @@ TEST_F(TclTemplates, WidthsOfUnrangedIntegersNullRangesAndInterfaces) {
 
 // ---- ports_json and its schema ----------------------------------------------------------
 
+// Each document against schema 2, and, with what version 2 adds taken out, against schema 1,
+// which stays published: version 2 is a superset.
 constexpr const char* kValidate =
     "import json, sys, jsonschema\n"
-    "schema = json.load(open(sys.argv[1]))\n"
-    "jsonschema.Draft202012Validator.check_schema(schema)\n"
-    "validator = jsonschema.Draft202012Validator(schema)\n"
-    "for name in sys.argv[2:]:\n"
-    "    for error in validator.iter_errors(json.load(open(name, encoding='utf-8'))):\n"
-    "        print(name + ': ' + error.message)\n";
+    "validators = []\n"
+    "for path in sys.argv[1:3]:\n"
+    "    schema = json.load(open(path))\n"
+    "    jsonschema.Draft202012Validator.check_schema(schema)\n"
+    "    validators.append(jsonschema.Draft202012Validator(schema))\n"
+    "for name in sys.argv[3:]:\n"
+    "    document = json.load(open(name, encoding='utf-8'))\n"
+    "    for error in validators[1].iter_errors(document):\n"
+    "        print(name + ': ' + error.message)\n"
+    "    document.update(schema='urn:pinforge:schema:ports:1', schemaVersion=1)\n"
+    "    document.pop('buses', None)\n"
+    "    for port in document['ports']:\n"
+    "        for key in ('signed', 'packedDimensions', 'unpackedDimensions', 'interface',\n"
+    "                    'modport'):\n"
+    "            port.pop(key, None)\n"
+    "    for error in validators[0].iter_errors(document):\n"
+    "        print(name + ' as version 1: ' + error.message)\n";
 
 TEST_F(TclTemplates, PortsJsonSchemaAcceptsEveryDocumentTheTemplateWrites) {
   DIFFTEST_FIND_TOOL(python, "python3");
@@ -323,12 +336,63 @@ TEST_F(TclTemplates, PortsJsonSchemaAcceptsEveryDocumentTheTemplateWrites) {
          std::filesystem::directory_iterator(difftest::sourceDir() + folder, error))
       if (entry.path().extension() == ".json") documents.push_back(entry.path().string());
   }
-  Words argv = {python, "-c", kValidate,
-                difftest::sourceDir() + "/docs/schema/ports-1.schema.json"};
+  Words argv = {python, "-c", kValidate, difftest::sourceDir() + "/docs/schema/ports-1.schema.json",
+                difftest::sourceDir() + "/docs/schema/ports-2.schema.json"};
   argv.insert(argv.end(), documents.begin(), documents.end());
   const difftest::ToolRun run = difftest::runTool(argv, dir.path());
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.output, "");
+}
+
+constexpr const char* kDimensions =
+    "typedef struct packed { logic [3:0] a; logic b; } s_t;\n"
+    "module dims (input logic [3:0][7:0] a, input int b, input s_t [1:0] d,\n"
+    "  output wire signed [3:0] h, input logic [7:0] f [2], input byte unsigned g);\nendmodule\n";
+
+// What version 2 adds: signedness, the dimensions as evaluated, an interface port's interface
+// and modport, and the buses.
+TEST_F(TclTemplates, PortsJsonVersion2Fields) {
+  ASSERT_TRUE(dir.write("dims.sv", kDimensions));
+  const std::string fixtures = difftest::sourceDir() + "/tests/fixtures/templates/";
+  const struct {
+    Words args;
+    std::vector<std::string> pieces;
+  } outputs[] = {
+      {{"dims.sv", "-lang", "sv", "-module", "dims"},
+       {"\"elements\": 1, \"signed\": false, \"packedDimensions\": [{\"left\": 3, \"right\": 0}, "
+        "{\"left\": 7, \"right\": 0}], \"unpackedDimensions\": []}",
+        "\"type\": \"int\", \"left\": 31, \"right\": 0, \"width\": 32, \"unpacked\": \"\", "
+        "\"elements\": 1, \"signed\": true, \"packedDimensions\": [{\"left\": 31, \"right\": 0}]",
+        "\"packedDimensions\": [{\"left\": 1, \"right\": 0}, {\"left\": 4, \"right\": 0}]",
+        "\"type\": \"wire signed [3:0]\", \"left\": 3, \"right\": 0, \"width\": 4, \"unpacked\": "
+        "\"\", \"elements\": 1, \"signed\": true",
+        "\"unpacked\": \"[2]\", \"elements\": 2, \"signed\": false, \"packedDimensions\": "
+        "[{\"left\": 7, \"right\": 0}], \"unpackedDimensions\": [{\"left\": 0, \"right\": 1}]}",
+        "\"type\": \"byte unsigned\", \"left\": 7, \"right\": 0, \"width\": 8, \"unpacked\": "
+        "\"\", \"elements\": 1, \"signed\": false",
+        "\"buses\": [\n  ]\n}\n"}},
+      {{fixtures + "tl_sv_pkg.sv", fixtures + "tl_sv_bus.sv", "-module", "tl_sv_bus"},
+       {"\"width\": null, \"unpacked\": \"\", \"elements\": 1, \"signed\": false, "
+        "\"packedDimensions\": null, \"unpackedDimensions\": [], \"interface\": \"tl_bus_if\", "
+        "\"modport\": \"slave\""}},
+      {{fixtures + "tl_bus_bridge.vhd", "-module", "tl_bus_bridge"},
+       {"{\"name\": \"wb\", \"type\": \"wishbone\", \"role\": \"slave\", \"clock\": \"clk_i\", "
+        "\"reset\": \"rst_ni\", \"ports\": [{\"logical\": \"adr\", \"physical\": \"wb_adr_i\"}, "
+        "{\"logical\": \"dat_ms\", \"physical\": \"wb_dat_i\"}, {\"logical\": \"dat_sm\", "
+        "\"physical\": \"wb_dat_o\"}"}},
+  };
+  for (const auto& output : outputs) {
+    const std::string text = expectGenerated(output.args, "ports_json");
+    for (const std::string& piece : output.pieces)
+      EXPECT_NE(text.find(piece), std::string::npos) << piece << "\n" << text;
+  }
+  // Without a named unit's clock, a bus's clock is null.
+  ASSERT_TRUE(dir.write("noclk.v",
+                        "module noclk (input m_axis_tready, output m_axis_tvalid,\n"
+                        "  output [7:0] m_axis_tdata, input a_clk, input b_clk);\nendmodule\n"));
+  EXPECT_NE(expectGenerated({"noclk.v", "-module", "noclk"}, "ports_json")
+                .find("\"role\": \"master\", \"clock\": null, \"reset\": null"),
+            std::string::npos);
 }
 
 // ---- IP-XACT -----------------------------------------------------------------------------

@@ -108,9 +108,12 @@ const std::vector<Case> kCases = {
     {"tl_bus_bridge_ip.vhd", "vhdl_ip_wrapper", kBridge, Check::GhdlTop},
     {"tl_core_ip.vhd", "vhdl_ip_wrapper", kCore, Check::GhdlTop, "-gDATA_W=8"},
     {"tl_axi_dma_ip.vhd", "vhdl_ip_wrapper", kDma},
+    {"tl_axi_dma_ipxact.xml", "ipxact_component", kDma},
+    {"tl_bus_bridge_ipxact.xml", "ipxact_component", kBridge},
     {"tl_axi_dma_ipxact2009.xml", "ipxact_component_2009", kDma},
     {"tl_bus_bridge_ipxact2009.xml", "ipxact_component_2009", kBridge},
     {"tl_core_ipxact2009.xml", "ipxact_component_2009", kCore},
+    {"tl_bus_bridge.json", "ports_json", kBridge},
 };
 
 const std::string kFixtures = "/tests/fixtures/templates";
