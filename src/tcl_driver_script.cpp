@@ -344,14 +344,11 @@ std::string busDetails(StbDataList& design) {
     portLogicals += quotedItem(port->m_Logical);
   }
   std::string text = "\n# Bus Interfaces\n";
-  text += listLine("BusIfName", names);
-  text += listLine("BusIfType", types);
-  text += listLine("BusIfRole", roles);
-  text += listLine("BusIfClock", clocks);
-  text += listLine("BusIfReset", resets);
-  text += listLine("BusIfResetPolarity", polarities);
-  text += listLine("BusIfLogical", logicals);
-  text += listLine("BusIfPorts", ports);
+  const std::pair<std::string_view, const std::string*> busLists[] = {
+      {"BusIfName", &names},       {"BusIfType", &types},   {"BusIfRole", &roles},
+      {"BusIfClock", &clocks},     {"BusIfReset", &resets}, {"BusIfResetPolarity", &polarities},
+      {"BusIfLogical", &logicals}, {"BusIfPorts", &ports}};
+  for (const auto& [variable, items] : busLists) text += listLine(variable, *items);
   text += "set TotalBusIfs " + std::to_string(design.m_BusInterfaces.size()) + '\n';
   text += listLine("PortBusIf", portBuses);
   text += listLine("PortLogical", portLogicals);

@@ -45,22 +45,12 @@ for {set i 0} {$i < $TotalPorts} {incr i} {
 set x pinforge::xml
 
 # Writes the description element of `text`, indented by `indent`, when there is text.
-proc description {indent text} {
-  if {$text eq ""} { return }
-  puts $::out "$indent<ipxact:description>[pinforge::xml $text]</ipxact:description>"
-}
+proc description {indent text} { pinforge::ipxact::description $::out $indent $text }
 
 set out [open $OutputFileName w]
 fconfigure $out -translation lf
-puts $out {<?xml version="1.0" encoding="UTF-8"?>}
-puts $out {<ipxact:component xmlns:ipxact="http://www.accellera.org/XMLSchema/IPXACT/1685-2022"}
-puts $out {    xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance"}
-puts $out {    xsi:schemaLocation="http://www.accellera.org/XMLSchema/IPXACT/1685-2022\
- http://www.accellera.org/XMLSchema/IPXACT/1685-2022/index.xsd">}
-puts $out "  <ipxact:vendor>[$x $vendor]</ipxact:vendor>"
-puts $out "  <ipxact:library>[$x $library]</ipxact:library>"
-puts $out "  <ipxact:name>[$x $name]</ipxact:name>"
-puts $out "  <ipxact:version>[$x $version]</ipxact:version>"
+pinforge::ipxact::componentHead $out http://www.accellera.org/XMLSchema/IPXACT/1685-2022 \
+    $vendor $library $name $version
 description "  " $UnitDescription
 if {$TotalBusIfs > 0} {
   puts $out "  <ipxact:busInterfaces>"
@@ -86,18 +76,7 @@ name=\"$busName\" version=\"$busVersion\"/>"
     puts $out "        <ipxact:abstractionType>"
     puts $out "          <ipxact:abstractionRef vendor=\"$busVendor\" library=\"$busLibrary\"\
 name=\"$abstraction\" version=\"$busVersion\"/>"
-    puts $out "          <ipxact:portMaps>"
-    foreach logical $logicals physical $physicals {
-      puts $out "            <ipxact:portMap>"
-      puts $out "              <ipxact:logicalPort>"
-      puts $out "                <ipxact:name>[$x $logical]</ipxact:name>"
-      puts $out "              </ipxact:logicalPort>"
-      puts $out "              <ipxact:physicalPort>"
-      puts $out "                <ipxact:name>[$x $physical]</ipxact:name>"
-      puts $out "              </ipxact:physicalPort>"
-      puts $out "            </ipxact:portMap>"
-    }
-    puts $out "          </ipxact:portMaps>"
+    pinforge::ipxact::portMaps $out "          " $logicals $physicals
     puts $out "        </ipxact:abstractionType>"
     puts $out "      </ipxact:abstractionTypes>"
     puts $out "      <ipxact:[expr {$role eq "master" ? "initiator" : "target"}]/>"
@@ -143,31 +122,8 @@ if {$TotalPorts > 0} {
   puts $out "    <ipxact:ports>"
 }
 for {set i 0} {$i < $TotalPorts} {incr i} {
-  set port [lindex $PortName $i]
-  lassign [pinforge::bounds $i] left right
   puts $out "      <ipxact:port>"
-  puts $out "        <ipxact:name>[$x $port]</ipxact:name>"
-  description "        " [lindex $PortDescription $i]
-  puts $out "        <ipxact:wire>"
-  puts $out "          <ipxact:direction>[pinforge::direction [lindex $PortDir $i]]</ipxact:direction>"
-  if {$left != -1 || $right != -1} {
-    puts $out "          <ipxact:vectors>"
-    puts $out "            <ipxact:vector>"
-    puts $out "              <ipxact:left>$left</ipxact:left>"
-    puts $out "              <ipxact:right>$right</ipxact:right>"
-    puts $out "            </ipxact:vector>"
-    puts $out "          </ipxact:vectors>"
-  }
-  set type [lindex $PortType $i]
-  if {$type ne ""} {
-    puts $out "          <ipxact:wireTypeDefs>"
-    puts $out "            <ipxact:wireTypeDef>"
-    puts $out "              <ipxact:typeName>[$x $type]</ipxact:typeName>"
-    puts $out "              <ipxact:viewRef>rtl</ipxact:viewRef>"
-    puts $out "            </ipxact:wireTypeDef>"
-    puts $out "          </ipxact:wireTypeDefs>"
-  }
-  puts $out "        </ipxact:wire>"
+  pinforge::ipxact::portWire $out $i rtl
   if {[llength [lindex $arrays $i]] > 0} {
     puts $out "        <ipxact:arrays>"
     foreach pair [lindex $arrays $i] {
@@ -184,19 +140,6 @@ if {$TotalPorts > 0} {
   puts $out "    </ipxact:ports>"
 }
 puts $out "  </ipxact:model>"
-puts $out "  <ipxact:fileSets>"
-puts $out "    <ipxact:fileSet>"
-puts $out "      <ipxact:name>rtl_files</ipxact:name>"
-foreach file $DesignFiles fileLibrary $DesignFileLibraries {
-  puts $out "      <ipxact:file>"
-  puts $out "        <ipxact:name>[$x $file]</ipxact:name>"
-  puts $out "        <ipxact:fileType>[pinforge::ipxact::fileType $file]</ipxact:fileType>"
-  if {[pinforge::ipxact::fileType $file] eq "vhdlSource"} {
-    puts $out "        <ipxact:logicalName>[$x $fileLibrary]</ipxact:logicalName>"
-  }
-  puts $out "      </ipxact:file>"
-}
-puts $out "    </ipxact:fileSet>"
-puts $out "  </ipxact:fileSets>"
+pinforge::ipxact::fileSets $out
 puts $out "</ipxact:component>"
 close $out

@@ -10,6 +10,7 @@ source [file join [file dirname $TemplateFileName] common pinforge.tcl]
 source [file join [file dirname $TemplateFileName] common ipxact.tcl]
 source [file join [file dirname $TemplateFileName] common buses.tcl]
 set pinforge::ipxact::template ipxact_component_2009
+set pinforge::ipxact::prefix spirit
 
 # Everything that can stop the run is checked before the output is written.
 lassign [pinforge::ipxact::vlnv] vendor library name version
@@ -34,10 +35,7 @@ set out [open $OutputFileName w]
 fconfigure $out -translation lf
 
 # Writes the description element of `text`, indented by `indent`, when there is text.
-proc description {indent text} {
-  if {$text eq ""} { return }
-  puts $::out "$indent<spirit:description>[pinforge::xml $text]</spirit:description>"
-}
+proc description {indent text} { pinforge::ipxact::description $::out $indent $text }
 
 # The attributes of a bus or abstraction type element naming `definition`.
 proc typeAttributes {definition {name ""}} {
@@ -56,18 +54,7 @@ proc busInterface {name definition role logicals physicals parameters} {
   puts $out "      <spirit:busType [typeAttributes $definition]/>"
   puts $out "      <spirit:abstractionType [typeAttributes $definition [lindex $definition 4]]/>"
   puts $out "      <spirit:$role/>"
-  puts $out "      <spirit:portMaps>"
-  foreach logical $logicals physical $physicals {
-    puts $out "        <spirit:portMap>"
-    puts $out "          <spirit:logicalPort>"
-    puts $out "            <spirit:name>[pinforge::xml $logical]</spirit:name>"
-    puts $out "          </spirit:logicalPort>"
-    puts $out "          <spirit:physicalPort>"
-    puts $out "            <spirit:name>[pinforge::xml $physical]</spirit:name>"
-    puts $out "          </spirit:physicalPort>"
-    puts $out "        </spirit:portMap>"
-  }
-  puts $out "      </spirit:portMaps>"
+  pinforge::ipxact::portMaps $out "      " $logicals $physicals
   if {[llength $parameters] > 0} {
     puts $out "      <spirit:parameters>"
     foreach {parameter value} $parameters {
@@ -81,15 +68,8 @@ proc busInterface {name definition role logicals physicals parameters} {
   puts $out "    </spirit:busInterface>"
 }
 
-puts $out {<?xml version="1.0" encoding="UTF-8"?>}
-puts $out {<spirit:component xmlns:spirit="http://www.spiritconsortium.org/XMLSchema/SPIRIT/1685-2009"}
-puts $out {    xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance"}
-puts $out {    xsi:schemaLocation="http://www.spiritconsortium.org/XMLSchema/SPIRIT/1685-2009\
- http://www.spiritconsortium.org/XMLSchema/SPIRIT/1685-2009/index.xsd">}
-puts $out "  <spirit:vendor>[$x $vendor]</spirit:vendor>"
-puts $out "  <spirit:library>[$x $library]</spirit:library>"
-puts $out "  <spirit:name>[$x $name]</spirit:name>"
-puts $out "  <spirit:version>[$x $version]</spirit:version>"
+pinforge::ipxact::componentHead $out http://www.spiritconsortium.org/XMLSchema/SPIRIT/1685-2009 \
+    $vendor $library $name $version
 set clocks [pinforge::bus::clocks]
 set resets [pinforge::bus::resets]
 if {$TotalBusIfs > 0} {
@@ -130,30 +110,8 @@ if {$TotalPorts > 0} {
   puts $out "    <spirit:ports>"
 }
 for {set i 0} {$i < $TotalPorts} {incr i} {
-  lassign [pinforge::bounds $i] left right
   puts $out "      <spirit:port>"
-  puts $out "        <spirit:name>[$x [lindex $PortName $i]]</spirit:name>"
-  description "        " [lindex $PortDescription $i]
-  puts $out "        <spirit:wire>"
-  puts $out "          <spirit:direction>[pinforge::direction [lindex $PortDir $i]]</spirit:direction>"
-  if {$left != -1 || $right != -1} {
-    puts $out "          <spirit:vector>"
-    puts $out "            <spirit:left>$left</spirit:left>"
-    puts $out "            <spirit:right>$right</spirit:right>"
-    puts $out "          </spirit:vector>"
-  }
-  set type [lindex $PortType $i]
-  if {$type ne ""} {
-    puts $out "          <spirit:wireTypeDefs>"
-    puts $out "            <spirit:wireTypeDef>"
-    puts $out "              <spirit:typeName>[$x $type]</spirit:typeName>"
-    foreach {view purpose} $views {
-      puts $out "              <spirit:viewNameRef>$view</spirit:viewNameRef>"
-    }
-    puts $out "            </spirit:wireTypeDef>"
-    puts $out "          </spirit:wireTypeDefs>"
-  }
-  puts $out "        </spirit:wire>"
+  pinforge::ipxact::portWire $out $i [dict keys $views]
   puts $out "      </spirit:port>"
 }
 if {$TotalPorts > 0} {
@@ -173,21 +131,7 @@ if {$TotalGenerics > 0} {
   puts $out "    </spirit:modelParameters>"
 }
 puts $out "  </spirit:model>"
-puts $out "  <spirit:fileSets>"
-puts $out "    <spirit:fileSet>"
-puts $out "      <spirit:name>rtl_files</spirit:name>"
-foreach file $DesignFiles fileLibrary $DesignFileLibraries {
-  set fileType [pinforge::ipxact::fileType $file]
-  puts $out "      <spirit:file>"
-  puts $out "        <spirit:name>[$x $file]</spirit:name>"
-  puts $out "        <spirit:fileType>$fileType</spirit:fileType>"
-  if {$fileType eq "vhdlSource"} {
-    puts $out "        <spirit:logicalName>[$x $fileLibrary]</spirit:logicalName>"
-  }
-  puts $out "      </spirit:file>"
-}
-puts $out "    </spirit:fileSet>"
-puts $out "  </spirit:fileSets>"
+pinforge::ipxact::fileSets $out
 description "  " $UnitDescription
 puts $out "</spirit:component>"
 close $out

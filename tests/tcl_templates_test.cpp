@@ -249,11 +249,26 @@ constexpr const char* kIntegers =
     "        r : in integer range 0 to 15; z : out bit_vector(N - 1 downto 0));\n"
     "end entity ints;\n";
 
-TEST_F(TclTemplates, WidthsOfUnrangedIntegersNullRangesAndInterfaces) {
+constexpr const char* kDimensions =
+    "typedef struct packed { logic [3:0] a; logic b; } s_t;\n"
+    "module dims (input logic [3:0][7:0] a, input int b, input s_t [1:0] d,\n"
+    "  output wire signed [3:0] h, input logic [7:0] f [2], input byte unsigned g);\nendmodule\n";
+
+// The widths (an unranged integer as wide as its type, a null range as none, an interface port
+// counted apart), and what ports_json version 2 adds: signedness, the dimensions as evaluated,
+// an interface port's interface and modport, and the buses.
+TEST_F(TclTemplates, WidthsDimensionsAndBusesOfTheDataTemplates) {
   ASSERT_TRUE(dir.write("ints.vhd", kIntegers));
+  ASSERT_TRUE(dir.write("dims.sv", kDimensions));
+  ASSERT_TRUE(dir.write("noclk.v",
+                        "module noclk (input m_axis_tready, output m_axis_tvalid,\n"
+                        "  output [7:0] m_axis_tdata, input a_clk, input b_clk);\nendmodule\n"));
   const Words ints = {"ints.vhd", "-module", "ints"};
+  const Words dims = {"dims.sv", "-lang", "sv", "-module", "dims"};
+  const Words noClock = {"noclk.v", "-module", "noclk"};
   const std::string fixtures = difftest::sourceDir() + "/tests/fixtures/templates/";
   const Words bus = {fixtures + "tl_sv_pkg.sv", fixtures + "tl_sv_bus.sv", "-module", "tl_sv_bus"};
+  const Words bridge = {fixtures + "tl_bus_bridge.vhd", "-module", "tl_bus_bridge"};
   const struct {
     const Words& args;
     const char* templateName;
@@ -277,6 +292,33 @@ TEST_F(TclTemplates, WidthsOfUnrangedIntegersNullRangesAndInterfaces) {
       {bus,
        "port_table",
        {"bus          inout      -  -\n", "3 ports, 9 pins, 1 of no known width\n"}},
+      {dims,
+       "ports_json",
+       {"\"elements\": 1, \"signed\": false, \"packedDimensions\": [{\"left\": 3, \"right\": 0}, "
+        "{\"left\": 7, \"right\": 0}], \"unpackedDimensions\": []}",
+        "\"type\": \"int\", \"left\": 31, \"right\": 0, \"width\": 32, \"unpacked\": \"\", "
+        "\"elements\": 1, \"signed\": true, \"packedDimensions\": [{\"left\": 31, \"right\": 0}]",
+        "\"packedDimensions\": [{\"left\": 1, \"right\": 0}, {\"left\": 4, \"right\": 0}]",
+        "\"type\": \"wire signed [3:0]\", \"left\": 3, \"right\": 0, \"width\": 4, \"unpacked\": "
+        "\"\", \"elements\": 1, \"signed\": true",
+        "\"unpacked\": \"[2]\", \"elements\": 2, \"signed\": false, \"packedDimensions\": "
+        "[{\"left\": 7, \"right\": 0}], \"unpackedDimensions\": [{\"left\": 0, \"right\": 1}]}",
+        "\"type\": \"byte unsigned\", \"left\": 7, \"right\": 0, \"width\": 8, \"unpacked\": "
+        "\"\", \"elements\": 1, \"signed\": false",
+        "\"buses\": [\n  ]\n}\n"}},
+      {bus,
+       "ports_json",
+       {"\"width\": null, \"unpacked\": \"\", \"elements\": 1, \"signed\": false, "
+        "\"packedDimensions\": null, \"unpackedDimensions\": [], \"interface\": \"tl_bus_if\", "
+        "\"modport\": \"slave\""}},
+      {bridge,
+       "ports_json",
+       {"{\"name\": \"wb\", \"type\": \"wishbone\", \"role\": \"slave\", \"clock\": \"clk_i\", "
+        "\"reset\": \"rst_ni\", \"ports\": [{\"logical\": \"adr\", \"physical\": \"wb_adr_i\"}, "
+        "{\"logical\": \"dat_ms\", \"physical\": \"wb_dat_i\"}, {\"logical\": \"dat_sm\", "
+        "\"physical\": \"wb_dat_o\"}"}},
+      // Without a clock the names make clear, a bus's clock is null.
+      {noClock, "ports_json", {"\"role\": \"master\", \"clock\": null, \"reset\": null"}},
   };
   for (const auto& output : outputs) {
     const std::string text = expectGenerated(output.args, output.templateName);
@@ -342,57 +384,6 @@ TEST_F(TclTemplates, PortsJsonSchemaAcceptsEveryDocumentTheTemplateWrites) {
   const difftest::ToolRun run = difftest::runTool(argv, dir.path());
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.output, "");
-}
-
-constexpr const char* kDimensions =
-    "typedef struct packed { logic [3:0] a; logic b; } s_t;\n"
-    "module dims (input logic [3:0][7:0] a, input int b, input s_t [1:0] d,\n"
-    "  output wire signed [3:0] h, input logic [7:0] f [2], input byte unsigned g);\nendmodule\n";
-
-// What version 2 adds: signedness, the dimensions as evaluated, an interface port's interface
-// and modport, and the buses.
-TEST_F(TclTemplates, PortsJsonVersion2Fields) {
-  ASSERT_TRUE(dir.write("dims.sv", kDimensions));
-  const std::string fixtures = difftest::sourceDir() + "/tests/fixtures/templates/";
-  const struct {
-    Words args;
-    std::vector<std::string> pieces;
-  } outputs[] = {
-      {{"dims.sv", "-lang", "sv", "-module", "dims"},
-       {"\"elements\": 1, \"signed\": false, \"packedDimensions\": [{\"left\": 3, \"right\": 0}, "
-        "{\"left\": 7, \"right\": 0}], \"unpackedDimensions\": []}",
-        "\"type\": \"int\", \"left\": 31, \"right\": 0, \"width\": 32, \"unpacked\": \"\", "
-        "\"elements\": 1, \"signed\": true, \"packedDimensions\": [{\"left\": 31, \"right\": 0}]",
-        "\"packedDimensions\": [{\"left\": 1, \"right\": 0}, {\"left\": 4, \"right\": 0}]",
-        "\"type\": \"wire signed [3:0]\", \"left\": 3, \"right\": 0, \"width\": 4, \"unpacked\": "
-        "\"\", \"elements\": 1, \"signed\": true",
-        "\"unpacked\": \"[2]\", \"elements\": 2, \"signed\": false, \"packedDimensions\": "
-        "[{\"left\": 7, \"right\": 0}], \"unpackedDimensions\": [{\"left\": 0, \"right\": 1}]}",
-        "\"type\": \"byte unsigned\", \"left\": 7, \"right\": 0, \"width\": 8, \"unpacked\": "
-        "\"\", \"elements\": 1, \"signed\": false",
-        "\"buses\": [\n  ]\n}\n"}},
-      {{fixtures + "tl_sv_pkg.sv", fixtures + "tl_sv_bus.sv", "-module", "tl_sv_bus"},
-       {"\"width\": null, \"unpacked\": \"\", \"elements\": 1, \"signed\": false, "
-        "\"packedDimensions\": null, \"unpackedDimensions\": [], \"interface\": \"tl_bus_if\", "
-        "\"modport\": \"slave\""}},
-      {{fixtures + "tl_bus_bridge.vhd", "-module", "tl_bus_bridge"},
-       {"{\"name\": \"wb\", \"type\": \"wishbone\", \"role\": \"slave\", \"clock\": \"clk_i\", "
-        "\"reset\": \"rst_ni\", \"ports\": [{\"logical\": \"adr\", \"physical\": \"wb_adr_i\"}, "
-        "{\"logical\": \"dat_ms\", \"physical\": \"wb_dat_i\"}, {\"logical\": \"dat_sm\", "
-        "\"physical\": \"wb_dat_o\"}"}},
-  };
-  for (const auto& output : outputs) {
-    const std::string text = expectGenerated(output.args, "ports_json");
-    for (const std::string& piece : output.pieces)
-      EXPECT_NE(text.find(piece), std::string::npos) << piece << "\n" << text;
-  }
-  // Without a named unit's clock, a bus's clock is null.
-  ASSERT_TRUE(dir.write("noclk.v",
-                        "module noclk (input m_axis_tready, output m_axis_tvalid,\n"
-                        "  output [7:0] m_axis_tdata, input a_clk, input b_clk);\nendmodule\n"));
-  EXPECT_NE(expectGenerated({"noclk.v", "-module", "noclk"}, "ports_json")
-                .find("\"role\": \"master\", \"clock\": null, \"reset\": null"),
-            std::string::npos);
 }
 
 // ---- IP-XACT -----------------------------------------------------------------------------
