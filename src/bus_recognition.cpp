@@ -6,7 +6,6 @@
 #include "bus_recognition.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,7 +18,7 @@
 namespace {
 
 constexpr std::string_view kDirectionPrefixes[] = {"i_", "o_", "io_"};
-/// Longer first, so that "_in" is not read as "_n" followed by an "i".
+/// The first that ends a name comes off; none ends another, so their order does not matter.
 constexpr std::string_view kDirectionSuffixes[] = {"_out", "_in", "_io", "_ni", "_no", "_i", "_o"};
 constexpr std::string_view kActiveLowSuffixes[] = {"_n", "_b"};
 
