@@ -192,6 +192,19 @@ GenericRecord genericRecord(const ScanGeneric& generic, bool verilog) {
                        generic.kind,        generic.unpackedDims};
 }
 
+/// Whether the values of a VHDL port are signed: numeric_std's `signed`, fixed_pkg's `sfixed`,
+/// and an `integer` without a range or with one that reaches below 0.
+bool isSignedVhdlType(const ScanPort& port) {
+  const Host::StringBase type(port.typeName());
+  if (type.Compare("signed", 1) == 0 || type.Compare("sfixed", 1) == 0) return true;
+  if (type.Compare("integer", 1) != 0) return false;
+  if (!port.hasRange() || port.rangeUnknown()) return true;
+  int64_t left = 0;
+  int64_t right = 0;
+  port.getBounds(left, right);
+  return std::min(left, right) < 0;
+}
+
 /// The program's record of `port`, whose record bounds are `bounds`.
 PortRecord portRecordOf(RunContext& context, const ScanPort& port, const Bounds& bounds) {
   PortRecord record(port.name(), bounds.left, bounds.right, directionLetter(port.direction()));
@@ -209,6 +222,9 @@ PortRecord portRecordOf(RunContext& context, const ScanPort& port, const Bounds&
   if (port.rangeUnknown()) record.setRangeUnknown(port.rangeProblem());
   record.m_Unpacked = port.unpackedDims();
   record.m_UnpackedCount = port.unpackedCount();
+  record.m_UnpackedBounds = port.unpackedBounds();
+  record.m_PackedDims = port.packedDims();
+  record.m_Signed = context.isVerilog() ? port.isSigned() : isSignedVhdlType(port);
   if (record.m_Kind == PortTypeKind::Interface)
     record.m_InterfaceInstance = interfaceInstance(context, port);
   return record;

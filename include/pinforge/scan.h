@@ -74,6 +74,26 @@ class ScanPort {
   void setUnpackedCount(uint64_t count) { m_UnpackedCount = count; }
   uint64_t unpackedCount() const { return m_UnpackedCount; }
 
+  /// SystemVerilog: the packed dimensions as evaluated, outer first, when the range alone does
+  /// not tell them: several dimensions (`logic [3:0][7:0]`), or dimensions of a packed struct
+  /// or integer atom, whose bits then count as the last one; empty otherwise.
+  void setPackedDims(std::vector<std::pair<int64_t, int64_t>> dims) {
+    m_PackedDims = std::move(dims);
+  }
+  const std::vector<std::pair<int64_t, int64_t>>& packedDims() const { return m_PackedDims; }
+  /// SystemVerilog: the unpacked dimensions as evaluated ({0, 3} for `[4]`), outer first; empty
+  /// when there are none or one could not be evaluated.
+  void setUnpackedBounds(std::vector<std::pair<int64_t, int64_t>> dims) {
+    m_UnpackedBounds = std::move(dims);
+  }
+  const std::vector<std::pair<int64_t, int64_t>>& unpackedBounds() const {
+    return m_UnpackedBounds;
+  }
+  /// The port's values are signed: a Verilog type written `signed` or an integer atom not
+  /// written `unsigned`, as the reader knows the type.
+  void setSigned(bool isSigned) { m_Signed = isSigned; }
+  bool isSigned() const { return m_Signed; }
+
   /// 1-based line of the port's declaration.
   int sourceLine() const { return m_SourceLine; }
   /// The port's name as declared (Verilog escaped names without their terminating blank).
@@ -114,6 +134,9 @@ class ScanPort {
   bool m_HasRange = false;
   bool m_Ascending = false;
   bool m_RecordElements = false;
+  bool m_Signed = false;
+  std::vector<std::pair<int64_t, int64_t>> m_PackedDims;
+  std::vector<std::pair<int64_t, int64_t>> m_UnpackedBounds;
   int64_t m_Left = 0;
   int64_t m_Right = 0;
   std::vector<ScanField> m_Fields;

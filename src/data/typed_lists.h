@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/bus_interface.h"
 #include "data/list.h"
 #include "data/port_record.h"
 #include "pinforge/scan.h"
@@ -73,6 +74,10 @@ class StbDataList : public Object_list<PortRecord> {
   /// SystemVerilog: the localparams of the unit's `#( )` header, in declaration order (port
   /// ranges may use them).
   std::vector<GenericRecord> m_Localparams;
+
+  /// The bus interfaces recognised among the ports (and chosen with -bus), in the order of
+  /// their first member port; each member's record names its bus and logical signal.
+  std::vector<BusInterface> m_BusInterfaces;
 };
 
 /// The tokens of one @ITERATE@ body, in template order.
