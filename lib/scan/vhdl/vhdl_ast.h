@@ -62,6 +62,7 @@ enum class Op : uint8_t {
   Xnor,
   To,
   Downto,
+  Condition,  ///< ?? a
 };
 
 struct Expr;
@@ -177,6 +178,7 @@ struct Stmt {
   std::vector<ExprId> conditions;  ///< if/elsif conditions, one per branch
   std::vector<std::vector<ExprId>> choices;    ///< case choices, one list per branch
   std::vector<std::vector<int32_t>> branches;  ///< statement lists; an else branch is last
+  bool matching = false;                       ///< case?: a '-' in a choice matches any value
 };
 
 /// A parsed subprogram: its parameters and variables are Decls, its statements Stmts.

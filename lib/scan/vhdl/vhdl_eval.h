@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,6 +27,10 @@ struct RangeValue {
   /// Number of elements; 0 for a null range.
   int64_t length() const;
 };
+
+/// `v` as a condition: a boolean, or a bit or logic value as the condition operator `??`
+/// reads it ('1' and 'H' are true); nothing for other values.
+std::optional<bool> conditionOf(const Value& v);
 
 /// Whether `kind` declares a type or a subtype.
 bool isTypeDecl(DeclKind kind);

@@ -72,6 +72,12 @@ class Parser {
   bool parseSubprogram(std::vector<Decl>& out);
   bool parseStatements(FunctionBody& body, std::vector<int32_t>& list);
   bool parseStatement(FunctionBody& body, std::vector<int32_t>& list);
+  /// Adds `target := value` with the target and place of `like`; returns its index.
+  static int32_t addAssignment(FunctionBody& body, const Stmt& like, ExprId value);
+  /// The `when ... else ...` rest of the variable assignment `s`, which becomes an if.
+  bool parseConditionalAssignment(FunctionBody& body, Stmt& s);
+  /// `with ... select` after `with`, into the case statement `s`.
+  bool parseSelectedAssignment(FunctionBody& body, Stmt& s);
 
  public:
   ExprId parseExpression();
