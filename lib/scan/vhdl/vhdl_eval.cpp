@@ -59,6 +59,13 @@ bool Evaluator::evaluate(const EvalContext& context, ExprId id, Value& out) {
   return eval(context, id, out);
 }
 
+bool Evaluator::evaluateAs(const EvalContext& context, ExprId id, UnitScope* typeUnit,
+                           const SubtypeIndication& subtype, Value& out) {
+  m_Reason.clear();
+  m_Steps = 0;
+  return evalAs(context, id, typeUnit, &subtype, out);
+}
+
 bool Evaluator::step() {
   if (++m_Steps <= limits::kVhdlEvalSteps) return true;
   return failWith("a function did not finish within " + std::to_string(limits::kVhdlEvalSteps) +

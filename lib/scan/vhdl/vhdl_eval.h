@@ -83,6 +83,14 @@ class Evaluator {
   bool constant(UnitScope* unit, Decl& decl, Value& out);
   /// The value of expression `id` of `context.unit`; false with reason() set.
   bool evaluate(const EvalContext& context, ExprId id, Value& out);
+  /// As evaluate, as a value of `subtype` written in `typeUnit`: an aggregate takes its
+  /// field names and bounds from it.
+  bool evaluateAs(const EvalContext& context, ExprId id, UnitScope* typeUnit,
+                  const SubtypeIndication& subtype, Value& out);
+  /// The generics whose value failed that evaluations asked for since the last
+  /// forgetFailedReads, each once, in the order first asked.
+  const std::vector<const Decl*>& failedGenericsRead() const { return m_FailedReads; }
+  void forgetFailedReads() { m_FailedReads.clear(); }
   /// The declaration `typeMark` names as seen from `context`, and its unit; a null
   /// declaration for predefined and undeclared types.
   std::pair<UnitScope*, Decl*> declarationOf(const EvalContext& context,
@@ -197,6 +205,7 @@ class Evaluator {
   int m_Calls = 0;
   int m_AliasHops = 0;
   uint64_t m_Steps = 0;
+  std::vector<const Decl*> m_FailedReads;
 };
 
 }  // namespace scan::vhdl
