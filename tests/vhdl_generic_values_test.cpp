@@ -18,8 +18,8 @@ using Words = std::vector<std::string>;
 
 struct Case {
   const char* label;
-  Words design;             // design files (in tests/fixtures/vhdl), -module and -g
-  const char* instance;     // what the instance must say
+  Words design;              // design files (in tests/fixtures/vhdl), -module and -g
+  const char* instance;      // what the instance must say
   const char* message = "";  // what the run must print on standard error, if anything
 };
 
@@ -38,13 +38,12 @@ const Case kCases[] = {
     {"BareLogicVector", with(kCrc, {"-g", "Polynomial_g=10011", "-g", "InitialValue_g=1"}),
      "Polynomial_g => \"10011\",\n    InitialValue_g => \"1\","},
     {"BitStringLiterals",
-     with(kCrc, {"-g", "Polynomial_g=x\"1F\"", "-g", "XorOutput_g=b\"1_01\"", "-g",
-                 "DataWidth_g=12"}),
+     with(kCrc,
+          {"-g", "Polynomial_g=x\"1F\"", "-g", "XorOutput_g=b\"1_01\"", "-g", "DataWidth_g=12"}),
      "Polynomial_g => x\"1F\",\n    InitialValue_g => x\"FF\",\n    XorOutput_g => b\"1_01\","},
     {"RecordAggregate", with(kStream, {"-g", "Cfg_g=(data_width => 16, burst => 4)"}),
      "Cfg_g => (data_width => 16, burst => 4),"},
-    {"ValueNoWidthNeeds", with(kStream, {"-g", "Opts_g=make_opts(4)"}),
-     "Opts_g => make_opts(4)",
+    {"ValueNoWidthNeeds", with(kStream, {"-g", "Opts_g=make_opts(4)"}), "Opts_g => make_opts(4)",
      "warning: -g Opts_g: cannot evaluate the value: function 'make_opts' cannot be evaluated; "
      "no port width depends on it, so its text is used as given"},
 };
@@ -85,8 +84,8 @@ TEST(VhdlGenericValues, UnevaluatedValueAWidthNeedsFailsTheRun) {
   difftest::ToolBench bench;
   ASSERT_TRUE(bench.copyFixtures("/tests/fixtures/vhdl"));
   const pinforge_test::RunResult run = pinforge_test::runPinforge(
-      with({"-lib", "work"}, with(kStream, {"-g", "Cfg_g=make_cfg(16, 4)", "-prj", "p",
-                                            "-template", "vhdl_instance", "-o", "i.txt"})),
+      with({"-lib", "work"}, with(kStream, {"-g", "Cfg_g=make_cfg(16, 4)", "-prj", "p", "-template",
+                                            "vhdl_instance", "-o", "i.txt"})),
       bench.dir.path());
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("-g Cfg_g:1:1: error: -g Cfg_g: cannot evaluate the value: function "

@@ -128,6 +128,8 @@ struct Decl {
   int64_t position = 0;                       ///< enumeration literals; literal count of enum types
   size_t parameterCount = 0;                  ///< functions
   std::vector<SubtypeIndication> parameterTypes;  ///< functions: one per parameter
+  std::vector<std::string> parameterKeys;         ///< functions: normalized parameter names
+  std::vector<bool> parameterDefaults;            ///< functions: whether each has a default
   size_t bodyOffset = 0;                          ///< functions with a body: offset of `function`
   bool hasBody = false;
   // Evaluation cache for constants and generics.

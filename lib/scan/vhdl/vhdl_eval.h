@@ -174,8 +174,10 @@ class Evaluator {
   /// A simple name, or a selected one naming a package (`pkg.name`, `lib.pkg.name`).
   Found resolve(const EvalContext& c, const Expr& nameExpr, size_t arity);
   Found followAlias(Found f, size_t arity);
-  /// Among the functions named as `f` in its unit, the one whose parameters `args` fit.
-  Found overloadFor(Found f, const std::vector<Value>& args);
+  /// Among the functions named as `f` in its unit, the one whose parameters `args` fit,
+  /// `formals` naming the parameters of named ones as callFunction takes them.
+  Found overloadFor(Found f, const std::vector<Value>& args,
+                    const std::vector<std::string>& formals);
   Found resolveMark(const EvalContext& c, const std::vector<std::string_view>& typeMark);
 
   bool typeRange(const EvalContext& c, const std::vector<std::string_view>& typeMark,

@@ -127,7 +127,7 @@ bool Evaluator::evalCall(const EvalContext& c, const Expr& e, Value& out) {
     if (arg.kind == ExprKind::Named) formals[i] = arg.key;
   }
   if (f.decl != nullptr && f.decl->kind == DeclKind::Function) {
-    if (formals.empty()) f = overloadFor(f, args);
+    f = overloadFor(f, args, formals);
     return callFunction(f.unit, *f.decl, args, out, formals);
   }
   if (f.decl != nullptr && isTypeDecl(f.decl->kind)) {  // a conversion to a declared type
