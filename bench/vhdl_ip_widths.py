@@ -99,7 +99,7 @@ def main():
         desc = json.load(open(os.path.join(work, "d.json")))
         overrides = []
         for g in desc["generics"]:
-            kind, default = g["type"].lower().split()[0], g["default"] or ""
+            kind, default = (g["type"].lower().split() or [""])[0], g["default"] or ""
             if kind in ("natural", "positive", "integer") and \
                     re.fullmatch(r"[1-9][0-9]{0,5}", default):
                 overrides.append((g["name"], str(2 * int(default))))

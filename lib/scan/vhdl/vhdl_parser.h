@@ -78,6 +78,10 @@ class Parser {
   bool parseConditionalAssignment(FunctionBody& body, Stmt& s);
   /// `with ... select` after `with`, into the case statement `s`.
   bool parseSelectedAssignment(FunctionBody& body, Stmt& s);
+  /// The variable, or part of one, an assignment changes, into `s`; then `:=`.
+  bool parseTarget(Stmt& s);
+  /// `c1 | c2 | ...`, one more choice list of the case statement `s`.
+  bool parseChoices(Stmt& s);
 
  public:
   ExprId parseExpression();

@@ -110,12 +110,7 @@ bool Parser::parseStatement(FunctionBody& body, std::vector<int32_t>& list) {
     s.matching = acceptSymbol('?');
     if ((s.expr = parseExpression()) == kNoExpr || !expectWord("is")) return false;
     while (acceptWord("when")) {
-      s.choices.emplace_back();
-      do {
-        ExprId choice = parseDiscreteRange();
-        if (choice == kNoExpr) return false;
-        s.choices.back().push_back(choice);
-      } while (acceptSymbol('|'));
+      if (!parseChoices(s)) return false;
       if (!acceptSymbol("=>")) return failHere("expected '=>'");
       s.branches.emplace_back();
       if (!parseStatements(body, s.branches.back())) return false;
@@ -140,16 +135,8 @@ bool Parser::parseStatement(FunctionBody& body, std::vector<int32_t>& list) {
     s.kind = StmtKind::Null;
     skipPast(';');
   } else if (isName(peek()) && (peek(1).isSymbol(":=") || peek(1).is('.') || peek(1).is('('))) {
-    // `v := e`, `v.field := e`, `v(i) := e`, `v(a to b) := e` and chains of them.
     s.kind = StmtKind::Assign;
-    s.name = peek().text;
-    s.key = normalizeName(s.name);
-    size_t at = peek().offset;
-    if ((s.target = parseName()) == kNoExpr) return false;
-    if (!acceptSymbol(":="))  // a procedure call or a signal assignment
-      return fail(at, "unsupported statement in a function used for a bound, found '" +
-                          std::string(s.name) + "'");
-    if ((s.expr = parseExpression()) == kNoExpr) return false;
+    if (!parseTarget(s) || (s.expr = parseExpression()) == kNoExpr) return false;
     if (peekWord("when") && !parseConditionalAssignment(body, s)) return false;
     if (!expectSymbol(';')) return false;
   } else {
@@ -197,25 +184,35 @@ bool Parser::parseSelectedAssignment(FunctionBody& body, Stmt& s) {
   if ((s.expr = parseExpression()) == kNoExpr || !expectWord("select")) return false;
   s.matching = acceptSymbol('?');
   if (!isName(peek())) return failHere("expected a variable name");
+  if (!parseTarget(s)) return false;
+  do {
+    ExprId value = parseExpression();
+    if (value == kNoExpr || !expectWord("when") || !parseChoices(s)) return false;
+    s.branches.push_back({addAssignment(body, s, value)});
+  } while (acceptSymbol(','));
+  return expectSymbol(';');
+}
+
+// `v`, `v.field`, `v(i)`, `v(a to b)` and chains of them, then `:=`.
+bool Parser::parseTarget(Stmt& s) {
   s.name = peek().text;
   s.key = normalizeName(s.name);
   size_t at = peek().offset;
   if ((s.target = parseName()) == kNoExpr) return false;
-  if (!acceptSymbol(":="))  // a selected signal assignment
+  if (!acceptSymbol(":="))  // a procedure call or a signal assignment
     return fail(at, "unsupported statement in a function used for a bound, found '" +
                         std::string(s.name) + "'");
+  return true;
+}
+
+bool Parser::parseChoices(Stmt& s) {
+  s.choices.emplace_back();
   do {
-    ExprId value = parseExpression();
-    if (value == kNoExpr || !expectWord("when")) return false;
-    s.choices.emplace_back();
-    do {
-      ExprId choice = parseDiscreteRange();
-      if (choice == kNoExpr) return false;
-      s.choices.back().push_back(choice);
-    } while (acceptSymbol('|'));
-    s.branches.push_back({addAssignment(body, s, value)});
-  } while (acceptSymbol(','));
-  return expectSymbol(';');
+    ExprId choice = parseDiscreteRange();
+    if (choice == kNoExpr) return false;
+    s.choices.back().push_back(choice);
+  } while (acceptSymbol('|'));
+  return true;
 }
 
 }  // namespace scan::vhdl
