@@ -260,6 +260,7 @@ void buildUnitData(RunContext& context) {
     // A name given twice takes its last -g.
     for (const auto& [name, value] : context.scanSettings().genericOverrides)
       if (sameName(name, generic.name, verilog)) record.m_Value = value;
+    if (!generic.overrideText.empty()) record.m_Value = generic.overrideText;
     data.m_Generics.push_back(std::move(record));
   }
   data.m_Localparams.clear();

@@ -178,6 +178,10 @@ struct ScanGeneric {
   /// bit or enumeration literal, written in the design's language ("8", "true", "\"abc\"",
   /// "'1'", "3.5", "IDLE"; for Verilog "8", "1.5", "\"abc\"").
   std::optional<std::string> value;
+  /// The `-g` value as the design's language writes it, when that differs from the command
+  /// line's text: a VHDL logic vector given bare, as simulators take it (`-g POLY=10011`),
+  /// is "\"10011\"". Empty otherwise.
+  std::string overrideText;
   /// SystemVerilog unpacked dimensions of a parameter array as written ("[4]"); empty when
   /// none.
   std::string unpackedDims;
