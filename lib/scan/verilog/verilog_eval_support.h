@@ -36,4 +36,13 @@ inline Value unsignedValue(uint64_t bits, int64_t width) {
   return Value::unsignedInteger(static_cast<int64_t>(bits & lowMask(w)), w);
 }
 
+/// `bits` as a variable of `width` bits holds them: truncated, then sign-extended when the
+/// variable is signed, else kept unsigned.
+inline Value fitted(uint64_t bits, int64_t width, bool isSigned) {
+  bits &= lowMask(width);
+  if (!isSigned) return unsignedValue(bits, width);
+  if (width < 64 && (bits >> (width - 1)) & 1) bits |= ~lowMask(width);
+  return Value::integer(static_cast<int64_t>(bits));
+}
+
 }  // namespace scan::verilog
