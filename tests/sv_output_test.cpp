@@ -58,6 +58,8 @@ const std::vector<Unit> kUnits = {
      "a struct parameter set by an assignment pattern with default:"},
     {"ConfigMember", "so_core", "so_cfg_pkg.sv so_core.sv", "-g P.XLEN=16", false,
      "one member of a struct parameter set, the value written as a pattern"},
+    {"ConfigLocal", "so_cfg_top", "so_cfg_pkg.sv so_core.sv so_cfg_top.sv", "", false,
+     "header localparams without parameters, a struct built by a package function"},
 };
 
 const std::string kFixtures = "/tests/fixtures/sv_output/";
