@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "scan/common/reader_limits.h"
 #include "scan/common/value.h"
@@ -29,6 +30,12 @@ inline void selectBits(Op op, int64_t i, int64_t j, bool part, int64_t& low, int
     low = std::min(i, j);
     width = (i > j ? i - j : j - i) + 1;
   }
+}
+
+/// The position of member `name` among the fields of struct `type`; -1 when it has none.
+inline int fieldIndex(const TypeSpec& type, const std::string& name) {
+  auto found = std::find(type.fields.begin(), type.fields.end(), name);
+  return found == type.fields.end() ? -1 : static_cast<int>(found - type.fields.begin());
 }
 
 inline Value unsignedValue(uint64_t bits, int64_t width) {
