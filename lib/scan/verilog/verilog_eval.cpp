@@ -89,6 +89,16 @@ Parameter* Evaluator::findParameter(const std::string& name, Scope& scope, Scope
   return findInScopes(name, scope, &Scope::parameters, owner);
 }
 
+Parameter* Evaluator::findNamed(const Expr& name, Scope& scope, Scope*& owner) {
+  if (name.scope.empty()) return findParameter(name.name, scope, owner);
+  Scope* package = m_Scopes.package(name.scope);
+  if (!package) return nullptr;
+  auto found = package->parameters.find(name.name);
+  if (found == package->parameters.end()) return nullptr;
+  owner = package;
+  return &found->second;
+}
+
 Function* Evaluator::findFunction(const std::string& name, Scope& scope, Scope*& owner) {
   std::shared_ptr<Function>* found = findInScopes(name, scope, &Scope::functions, owner);
   return found ? found->get() : nullptr;

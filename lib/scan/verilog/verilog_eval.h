@@ -55,6 +55,8 @@ class Evaluator {
   /// The parameter `name` seen from `scope` (the scope itself, its imports, the compilation
   /// unit), with the scope that declares it.
   Parameter* findParameter(const std::string& name, Scope& scope, Scope*& owner);
+  /// The parameter the Name expression `name` refers to: `pkg::P` in that package only.
+  Parameter* findNamed(const Expr& name, Scope& scope, Scope*& owner);
 
   /// The shape of `type` declared in `scope`, with the `unpacked` dimensions of a declaration
   /// around it; every dimension evaluated.

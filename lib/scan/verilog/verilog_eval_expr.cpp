@@ -103,16 +103,7 @@ bool Evaluator::eval(ExprId id, Scope& scope, Locals* locals, Value& out) {
           base.kind == Expr::Kind::Name &&
           !(locals && base.scope.empty() && locals->count(base.name))) {
         Scope* owner = nullptr;
-        Parameter* parameter = nullptr;
-        if (base.scope.empty()) {
-          parameter = findParameter(base.name, scope, owner);
-        } else if (Scope* package = m_Scopes.package(base.scope)) {
-          auto it = package->parameters.find(base.name);
-          if (it != package->parameters.end()) {
-            owner = package;
-            parameter = &it->second;
-          }
-        }
+        Parameter* parameter = findNamed(base, scope, owner);
         if (parameter && !parameter->unpacked.empty())
           return evalElement(expr, base.name, *parameter, *owner, scope, locals, out);
       }

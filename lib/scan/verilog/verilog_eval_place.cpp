@@ -76,16 +76,7 @@ bool Evaluator::placeShape(ExprId id, Scope& scope, Locals* locals, Shape& shape
       }
     }
     Scope* owner = nullptr;
-    Parameter* parameter = nullptr;
-    if (expr.scope.empty()) {
-      parameter = findParameter(expr.name, scope, owner);
-    } else if (Scope* package = m_Scopes.package(expr.scope)) {
-      auto found = package->parameters.find(expr.name);
-      if (found != package->parameters.end()) {
-        owner = package;
-        parameter = &found->second;
-      }
-    }
+    Parameter* parameter = findNamed(expr, scope, owner);
     if (!parameter || !parameter->type) return fail("'" + expr.name + "' has no declared type");
     return shapeOf(*parameter->type, *owner, shape, &parameter->unpacked);
   }
@@ -132,6 +123,7 @@ bool Evaluator::setPlace(Value& node, const Shape& shape, size_t level,
       if (found < 0) return fail("index " + std::to_string(step.index) + " is outside the array");
       position = static_cast<size_t>(found);
     }
+    if (position >= composite.elements.size()) return fail("the value does not fit its type");
     Value& element = composite.elements[position];
     if (!(step.member ? setPlace(element, member, 0, steps, at + 1, make)
                       : setPlace(element, shape, level + 1, steps, at + 1, make)))

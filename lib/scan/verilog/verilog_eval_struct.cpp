@@ -194,6 +194,8 @@ bool Evaluator::leaf(const Shape& shape, Value& value) {
 
 bool Evaluator::unpack(const Shape& shape, size_t level, const Value& source, int64_t low,
                        Value& out) {
+  DepthGuard nesting(m_Nesting, limits::kVerilogEvalNesting);
+  if (nesting.tooDeep()) return fail("evaluation is nested too deeply");
   if (++m_Steps > limits::kVerilogEvalSteps)
     return fail("evaluation did not finish within the step limit");
   if (level < shape.arrays()) {
@@ -237,6 +239,8 @@ bool Evaluator::unpack(const Shape& shape, size_t level, const Value& source, in
 }
 
 bool Evaluator::conform(const Shape& shape, size_t level, Value& value) {
+  DepthGuard nesting(m_Nesting, limits::kVerilogEvalNesting);
+  if (nesting.tooDeep()) return fail("evaluation is nested too deeply");
   if (!shape.composite(level)) return leaf(shape, value);
   const bool isArray = level < shape.arrays();
   const bool isPacked = isArray ? level >= shape.unpacked : shape.element->isPacked;
@@ -284,6 +288,8 @@ bool Evaluator::conform(const Shape& shape, size_t level, Value& value) {
 // Every element of the value of `shape` at `level` set to `value`, as `default:` and fill
 // literals do; a composite value is taken whole.
 bool Evaluator::fill(const Shape& shape, size_t level, const Value& value, Value& out) {
+  DepthGuard nesting(m_Nesting, limits::kVerilogEvalNesting);
+  if (nesting.tooDeep()) return fail("evaluation is nested too deeply");
   if (++m_Steps > limits::kVerilogEvalSteps)
     return fail("evaluation did not finish within the step limit");
   if (value.isComposite() || !shape.composite(level)) {
@@ -316,6 +322,8 @@ bool Evaluator::fill(const Shape& shape, size_t level, const Value& value, Value
 
 bool Evaluator::typed(ExprId id, Scope& scope, Locals* locals, const Shape& shape, size_t level,
                       Value& out) {
+  DepthGuard nesting(m_Nesting, limits::kVerilogEvalNesting);
+  if (nesting.tooDeep()) return fail("evaluation is nested too deeply");
   const Expr& expr = scope.expr(id);
   if (expr.kind == Expr::Kind::Pattern && shape.composite(level))
     return pattern(expr, scope, locals, shape, level, out);

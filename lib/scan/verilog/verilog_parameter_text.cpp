@@ -216,6 +216,7 @@ class PatternWriter {
     const Composite& composite = value.asComposite();
     const bool isArray = level < shape.arrays();
     if (isArray == !composite.fields.empty()) return false;
+    if (!isArray && composite.elements.size() != shape.element->members.size()) return false;
     out += "'{";
     for (size_t i = 0; i < composite.elements.size(); ++i) {
       if (i > 0) out += ", ";
