@@ -1,7 +1,5 @@
 // Struct and array values: the shape of a declared type, assignment patterns and fill literals
 // read against it, numbers cut into packed fields and packed fields read back as a number.
-#include <algorithm>
-
 #include "scan/verilog/verilog_eval.h"
 #include "scan/verilog/verilog_eval_support.h"
 
@@ -138,12 +136,12 @@ bool Evaluator::packed(Value& value) {
   bool lost = false;
   for (size_t i = 0; i < composite.elements.size(); ++i) {
     Value element = composite.elements[i];
-    int64_t element_bits = 0;
-    if (!packed(element) || !toInteger(element, element_bits)) return false;
+    int64_t elementBits = 0;
+    if (!packed(element) || !toInteger(element, elementBits)) return false;
     const int64_t width = composite.widths[i];
-    const uint64_t part = static_cast<uint64_t>(element_bits) & lowMask(width);
+    const uint64_t part = static_cast<uint64_t>(elementBits) & lowMask(width);
     if (width >= 64) {
-      lost = lost || bits != 0 || (width > 64 && element_bits < 0);
+      lost = lost || bits != 0 || (width > 64 && elementBits < 0);
       bits = part;
     } else {
       lost = lost || (bits >> (64 - width)) != 0;
