@@ -178,6 +178,7 @@ bool isPhysicalLiteral(std::string_view text) {
 /// The evaluated value, else the default text. A physical default keeps its unit: a number
 /// alone is no value of a physical type.
 std::string valueOf(const ScanGeneric& generic, bool verilog) {
+  if (!generic.valueProblem.empty()) return {};
   if (!generic.value) return generic.defaultText;
   const std::string& value = *generic.value;
   if (!verilog && isPhysicalLiteral(generic.defaultText) && !value.empty() &&
@@ -187,9 +188,9 @@ std::string valueOf(const ScanGeneric& generic, bool verilog) {
 }
 
 GenericRecord genericRecord(const ScanGeneric& generic, bool verilog) {
-  return GenericRecord{generic.name,        generic.typeText,
-                       generic.defaultText, valueOf(generic, verilog),
-                       generic.kind,        generic.unpackedDims};
+  return GenericRecord{
+      generic.name, generic.typeText,     generic.defaultText, valueOf(generic, verilog),
+      generic.kind, generic.unpackedDims, generic.valueProblem};
 }
 
 /// Whether the values of a VHDL port are signed: numeric_std's `signed`, fixed_pkg's `sfixed`,
@@ -257,10 +258,22 @@ void buildUnitData(RunContext& context) {
   data.m_Generics.clear();
   for (const ScanGeneric& generic : context.extractor().getGenerics()) {
     GenericRecord record = genericRecord(generic, verilog);
-    // A name given twice takes its last -g.
+    const GenericRecord read = record;
+    // A name given twice takes its last -g. A member set after it changes the value, which
+    // the reader then writes as a whole.
     for (const auto& [name, value] : context.scanSettings().genericOverrides)
+<<<<<<< HEAD
       if (sameName(name, generic.name, verilog)) record.m_Value = value;
     if (!generic.overrideText.empty()) record.m_Value = generic.overrideText;
+=======
+      if (sameName(name, generic.name, verilog)) {
+        record.m_Value = value;
+        record.m_ValueProblem.clear();
+      } else if (verilog && ScanExtractor::isMemberOverride(name, generic.name)) {
+        record.m_Value = read.m_Value;
+        record.m_ValueProblem = read.m_ValueProblem;
+      }
+>>>>>>> sv-struct
     data.m_Generics.push_back(std::move(record));
   }
   data.m_Localparams.clear();

@@ -186,6 +186,9 @@ struct ScanGeneric {
   /// none.
   std::string unpackedDims;
   int sourceLine = 0;
+  /// Why no text can give the value, when neither `value` nor the default's text does (a
+  /// struct changed member by member, too large to write out); empty otherwise.
+  std::string valueProblem = {};
 };
 
 /// One design unit the readers found, for listings and "did you mean" hints.
@@ -321,12 +324,19 @@ class ScanExtractor {
   /// has failed. Warnings do not count.
   size_t errorCount() const;
 
-  /// `-g` names that match no generic of the found unit (see sameName). Valid after getPorts.
+  /// `-g` names that match no generic of the found unit (see sameName), nor, in Verilog, a
+  /// member of one (see isMemberOverride). Valid after getPorts.
   std::vector<std::string> unknownOverrides() const;
 
   /// Whether two names of `language` name the same thing: VHDL basic identifiers ignore
   /// letter case, VHDL extended identifiers (`\Ext\`) and Verilog names do not.
   static bool sameName(std::string_view a, std::string_view b, Language language);
+  /// Whether the `-g` name `name` sets a member of Verilog parameter `generic`
+  /// (`Cfg.Bus.IdWidth` of `Cfg`); the reader checks that the members exist.
+  static bool isMemberOverride(std::string_view name, std::string_view generic) {
+    return !name.empty() && name.front() != '\\' && name.size() > generic.size() + 1 &&
+           name.starts_with(generic) && name[generic.size()] == '.';
+  }
 
   /// A registered design file and its library, in command-line order.
   struct RegisteredFile {

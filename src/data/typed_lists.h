@@ -28,6 +28,9 @@ struct GenericRecord {
   /// SystemVerilog unpacked dimensions of a parameter array as written ("[4]"); empty when
   /// none.
   std::string m_Unpacked = {};
+  /// Why the value cannot be written, when `m_Value` is empty for a reason other than a
+  /// missing default ("its value was set member by member ...").
+  std::string m_ValueProblem = {};
 };
 
 /// The design data of one run: the ports in extraction order, eight header values, and the

@@ -131,6 +131,7 @@ class PortBuilder {
       } else if (current->base == TypeSpec::Base::Struct || current->base == TypeSpec::Base::Enum) {
         TypeSpec bare = *current;
         bare.packed.clear();
+        bare.unpacked.clear();
         if (!m_Evaluator.typeWidth(bare, *scope, element)) return setError(m_Evaluator.error());
       }
       break;
