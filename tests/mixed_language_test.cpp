@@ -5,6 +5,7 @@
 // translation fails with a message naming the port or generic.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,9 +104,34 @@ TEST(MixedLanguage, TestbenchAndWrapperOfAVhdlUnitLintAgainstItsModule) {
   bench.generate(kVhdlCore, "verilog_wrapper", "vx_core_wrapper.sv");
   // The module has no time unit of its own, which is the fixture's choice.
   for (const std::string top : {"tb_vx_core", "vx_core_wrapper"})
-    if (!bench.runs({"verilator", "--lint-only", "--timing", "-Wno-LITENDIAN", "-Wno-TIMESCALEMOD",
+    if (!bench.runs({"verilator", "--lint-only", "--timing", "-Wno-LITENDIAN",
                      "--top-module", top, "vx_core_stub.sv", top + ".sv"}))
       GTEST_SKIP() << bench.missingTool << " is not installed";
+}
+
+// A SystemVerilog module without a time unit (vx_top), the stub of the VHDL unit it instantiates
+// and the module's testbench pass a default Verilator lint together, and the testbench's delays
+// still advance time under Icarus, whose default unit is a second.
+TEST(MixedLanguage, StubAndTestbenchLintWithAUnitThatDeclaresNoTimeUnit) {
+  if (pinforge_test::binaryPath().empty()) GTEST_SKIP() << "PINFORGE_BIN is not set";
+  MixedBench bench;
+  bench.generate(kVhdlCore, "verilog_instance", "instance.sv");
+  bench.generate(kVhdlCore, "verilog_stub", "stub.sv");
+  bench.generate({"-lib", "work", "vx_top.sv", "-lang", "sv", "-module", "vx_top"}, "sv_testbench",
+                 "tb_vx_top.sv");
+  const Words files = {"stub.sv", "vx_top.sv", "tb_vx_top.sv"};
+  Words lint = {"verilator", "--lint-only", "--timing", "-Wno-LITENDIAN", "--top-module",
+                "tb_vx_top", "-I."};
+  lint.insert(lint.end(), files.begin(), files.end());
+  if (!bench.runs(lint)) GTEST_SKIP() << bench.missingTool << " is not installed";
+  Words compile = {"iverilog", "-g2012", "-o", "tb.vvp", "-s", "tb_vx_top", "-I."};
+  compile.insert(compile.end(), files.begin(), files.end());
+  if (!bench.runs(compile)) return;
+  const std::optional<difftest::ToolRun> run = bench.tool({"vvp", "-n", "tb.vvp"}, 20);
+  ASSERT_TRUE(run.has_value());
+  // Killed at the time limit (status -1) when a delay rounds to zero and the clock never
+  // lets time pass.
+  EXPECT_EQ(run->status, 0) << run->output;
 }
 
 // A VHDL unit's cocotb test starts a clock and applies a reset only on 1-bit ports; the

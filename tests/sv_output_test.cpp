@@ -125,7 +125,7 @@ struct Bench : difftest::ToolBench {
   void lint(const std::string& file, const std::string& top, const std::string& what) {
     Words files = unit.files();
     files.push_back(file);
-    Words argv = {"verilator", "--lint-only", "--timing", "-Wno-TIMESCALEMOD", "--top-module", top};
+    Words argv = {"verilator", "--lint-only", "--timing", "--top-module", top};
     for (const std::string& define : defines()) argv.push_back(define);
     argv.insert(argv.end(), files.begin(), files.end());
     if (const std::optional<difftest::ToolRun> lint = tool(argv)) {

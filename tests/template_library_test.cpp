@@ -177,8 +177,8 @@ struct Bench : difftest::ToolBench {
       if (files.front() != "tl_sv_pkg.sv") files.insert(files.begin(), "tl_sv_pkg.sv");
     }
     files.push_back(unit);
-    // The testbench states its timeunit and the fixtures do not.
-    Words lint = {"verilator", "--lint-only", "--timing", "-Wno-TIMESCALEMOD", "--top-module", top};
+    // No generated file declares a time unit, and neither do the fixtures.
+    Words lint = {"verilator", "--lint-only", "--timing", "--top-module", top};
     lint.insert(lint.end(), files.begin(), files.end());
     expectRuns(lint);
     if (c.args != kLegacy) return;
