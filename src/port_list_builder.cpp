@@ -189,7 +189,8 @@ std::string valueOf(const ScanGeneric& generic, bool verilog) {
 GenericRecord genericRecord(const ScanGeneric& generic, bool verilog) {
   return GenericRecord{generic.name,        generic.typeText,
                        generic.defaultText, valueOf(generic, verilog),
-                       generic.kind,        generic.unpackedDims};
+                       generic.kind,        generic.unpackedDims,
+                       false};
 }
 
 /// The program's record of `port`, whose record bounds are `bounds`.
@@ -242,8 +243,11 @@ void buildUnitData(RunContext& context) {
   for (const ScanGeneric& generic : context.extractor().getGenerics()) {
     GenericRecord record = genericRecord(generic, verilog);
     // A name given twice takes its last -g.
-    for (const auto& [name, value] : context.scanSettings().genericOverrides)
-      if (sameName(name, generic.name, verilog)) record.m_Value = value;
+    for (const auto& [name, value] : context.scanSettings().genericOverrides) {
+      if (!sameName(name, generic.name, verilog)) continue;
+      record.m_Value = value;
+      record.m_Overridden = true;
+    }
     data.m_Generics.push_back(std::move(record));
   }
   data.m_Localparams.clear();

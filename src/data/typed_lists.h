@@ -27,6 +27,8 @@ struct GenericRecord {
   /// SystemVerilog unpacked dimensions of a parameter array as written ("[4]"); empty when
   /// none.
   std::string m_Unpacked = {};
+  /// The run gives the value with `-g`: m_Value is the user's text.
+  bool m_Overridden = false;
 };
 
 /// The design data of one run: the ports in extraction order, eight header values, and the

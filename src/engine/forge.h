@@ -202,6 +202,26 @@ class Forge {
   /// it does not hold yet.
   std::string flatContext() const;
 
+  // --- Generics left out (generic_fate.cpp) ---
+  /// What becomes of a generic in the text being written.
+  enum class Fate { Written, LeftOut, Refused };
+  struct FateOf {
+    Fate fate = Fate::Written;
+    /// Why it is left out ("it is a type parameter, ..."); empty otherwise.
+    std::string reason;
+  };
+  /// Whether entries of `generics` may be left out: it is the unit's own list, and the template
+  /// translates or writes an instance (`@SET instance=on@`).
+  bool mayLeaveOut(const std::vector<GenericRecord>& generics) const;
+  /// What becomes of `generic` of the unit's list: while translating, left out when the output
+  /// language cannot hold its name, type or value; in an instance, left out when its value is
+  /// an unevaluated default that names the unit's own generics or localparams. A generic set
+  /// with -g, or without a default, is refused instead (reported when `report`).
+  FateOf fateOf(const GenericRecord& generic, bool report);
+  /// %leftout%: a comment line in the output language for each generic left out, naming it
+  /// and saying why; nothing when none is. True when that failed or a generic was refused.
+  bool writeLeftOut();
+
   // --- Names of the design in the output (name_writer.cpp) ---
   /// How a design name that is no plain identifier (a Verilog escaped or VHDL extended
   /// identifier) is written: in the design's language, or for Python (`@SET names=python@`).
@@ -369,6 +389,9 @@ class Forge {
   bool m_Flatten = false;
   /// @PORT_TYPE@ writes the design's own type with its bounds evaluated.
   bool m_EvaluateTypes = false;
+  /// The template writes an instance of the unit: a generic whose value would name the unit's
+  /// own generics is left out (fateOf).
+  bool m_Instance = false;
 
   // --- Name rules (owned by name_writer.cpp) ---
   NameStyle m_NameStyle = NameStyle::Design;

@@ -109,6 +109,7 @@ constexpr Word kWords[] = {
     {"%ibusport%", listPorts, Plain, &kIBus},
     {"%iport%", listPorts, Plain, &kI},
     {"%iscalarport%", listPorts, Plain, &kIScalar},
+    {"%leftout%", call<&Forge::writeLeftOut>},
     {"%library%", call<&Forge::writeLibrary>},
     {"%localparam%", listGenerics, Plain, nullptr, &StbDataList::m_Localparams},
     {"%module%", call<&Forge::writeScalarVariable, &StbDataList::m_Module>},
