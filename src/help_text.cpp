@@ -58,29 +58,20 @@ struct TemplateLanguages {
 
 constexpr std::string_view kBoth = "VHDL and Verilog/SV units";
 constexpr std::string_view kVhdl = "VHDL units";
+constexpr std::string_view kVerilog = "Verilog/SV units";
 
 constexpr TemplateLanguages kBundled[] = {
-    {"cocotb_test", kBoth},
-    {"pins", kBoth},
-    {"port_table", kBoth},
-    {"ports_csv", kBoth},
-    {"ports_json", kBoth},
-    {"ports_markdown", kBoth},
-    {"sv_testbench", kBoth},
-    {"symbol_svg", kBoth},
-    {"verilog_flat_instance", kVhdl},
-    {"verilog_flat_stub", kVhdl},
-    {"verilog_instance", kBoth},
-    {"verilog_stub", kBoth},
-    {"verilog_wrapper", kBoth},
-    {"vhdl_component", kBoth},
-    {"vhdl_component_instance", kBoth},
-    {"vhdl_flat_wrapper", kVhdl},
-    {"vhdl_instance", kBoth},
-    {"vhdl_signals", kBoth},
-    {"vhdl_testbench", kBoth},
-    {"vhdl_wrapper", kBoth},
-    {"xdc_pins", kBoth},
+    {"cocotb_test", kBoth},        {"pins", kBoth},
+    {"port_table", kBoth},         {"ports_csv", kBoth},
+    {"ports_json", kBoth},         {"ports_markdown", kBoth},
+    {"sv_flat_wrapper", kVerilog}, {"sv_testbench", kBoth},
+    {"symbol_svg", kBoth},         {"verilog_flat_instance", kBoth},
+    {"verilog_flat_stub", kBoth},  {"verilog_instance", kBoth},
+    {"verilog_stub", kBoth},       {"verilog_wrapper", kBoth},
+    {"vhdl_component", kBoth},     {"vhdl_component_instance", kBoth},
+    {"vhdl_flat_wrapper", kVhdl},  {"vhdl_instance", kBoth},
+    {"vhdl_signals", kBoth},       {"vhdl_testbench", kBoth},
+    {"vhdl_wrapper", kBoth},       {"xdc_pins", kBoth},
 };
 
 /// One line of the template list: the name, and the languages of a bundled one.

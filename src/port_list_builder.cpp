@@ -127,8 +127,8 @@ std::string_view directionWord(int code, bool verilog) {
 
 /// The interface an interface port names ("bus_if" of "bus_if.slave"), as a testbench
 /// instantiates it: the unit's `-g` values are passed on to the interface's parameters of the
-/// same name, the others stay at their defaults. Empty for a generic `interface` port, which
-/// names none.
+/// same name, and `-g <port>.<PARAM>` to that parameter of this port's interface; the others
+/// stay at their defaults. Empty for a generic `interface` port, which names none.
 std::string interfaceInstance(RunContext& context, const ScanPort& port) {
   const std::string& declared = port.declaredType();
   std::string name = declared.substr(0, declared.find('.'));
@@ -137,9 +137,11 @@ std::string interfaceInstance(RunContext& context, const ScanPort& port) {
   std::string assignments;
   for (const ScanGeneric& parameter : parameters) {
     const std::string* value = nullptr;
-    // A name given twice takes its last -g.
-    for (const auto& [overridden, text] : context.scanSettings().genericOverrides)
-      if (overridden == parameter.name) value = &text;
+    // A name given twice takes its last -g; the port's own comes after the unit's.
+    const std::string own = std::string(port.name()) + "." + parameter.name;
+    for (const std::string& key : {parameter.name, own})
+      for (const auto& [overridden, text] : context.scanSettings().genericOverrides)
+        if (overridden == key) value = &text;
     if (value == nullptr) continue;
     assignments += assignments.empty() ? " #(." : ", .";
     assignments += parameter.name + "(" + *value + ")";
@@ -187,9 +189,12 @@ std::string valueOf(const ScanGeneric& generic, bool verilog) {
 }
 
 GenericRecord genericRecord(const ScanGeneric& generic, bool verilog) {
-  return GenericRecord{generic.name,        generic.typeText,
-                       generic.defaultText, valueOf(generic, verilog),
-                       generic.kind,        generic.unpackedDims,
+  return GenericRecord{generic.name,
+                       generic.typeText,
+                       generic.defaultText,
+                       valueOf(generic, verilog),
+                       generic.kind,
+                       generic.unpackedDims,
                        false};
 }
 
@@ -228,7 +233,7 @@ bool buildPortList(RunContext& context) {
     if (context.debugMode())
       printDebugLine(context.messageStream(), *port, bounds, context.isVerilog());
   }
-  checkFlatNames(*context.designData());
+  checkFlatNames(*context.designData(), context.isVerilog());
   return !context.hasErrors();
 }
 

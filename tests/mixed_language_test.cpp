@@ -104,8 +104,8 @@ TEST(MixedLanguage, TestbenchAndWrapperOfAVhdlUnitLintAgainstItsModule) {
   bench.generate(kVhdlCore, "verilog_wrapper", "vx_core_wrapper.sv");
   // The module has no time unit of its own, which is the fixture's choice.
   for (const std::string top : {"tb_vx_core", "vx_core_wrapper"})
-    if (!bench.runs({"verilator", "--lint-only", "--timing", "-Wno-LITENDIAN",
-                     "--top-module", top, "vx_core_stub.sv", top + ".sv"}))
+    if (!bench.runs({"verilator", "--lint-only", "--timing", "-Wno-LITENDIAN", "--top-module", top,
+                     "vx_core_stub.sv", top + ".sv"}))
       GTEST_SKIP() << bench.missingTool << " is not installed";
 }
 
@@ -117,8 +117,8 @@ TEST(MixedLanguage, TestbenchAndWrapperOfAVhdlUnitLintAgainstItsModule) {
 TEST(MixedLanguage, WhatCannotCrossIsLeftOutAndTheUnitKeepsItsDefault) {
   if (pinforge_test::binaryPath().empty()) GTEST_SKIP() << "PINFORGE_BIN is not set";
   MixedBench bench;
-  const Words sv = {"-lib", "work", "mx_leftout.sv", "-lang", "sv", "-module", "mx_leftout",
-                    "-g",   "Depth=8"};
+  const Words sv = {"-lib",       "work", "mx_leftout.sv", "-lang", "sv", "-module",
+                    "mx_leftout", "-g",   "Depth=8"};
   const std::string component = bench.generate(sv, "vhdl_component", "component.txt");
   for (const char* line :
        {"-- Parameter payload_t is left out, so mx_leftout keeps its own default: it is a type "
@@ -140,8 +140,8 @@ TEST(MixedLanguage, WhatCannotCrossIsLeftOutAndTheUnitKeepsItsDefault) {
     bench.runs({"ghdl", "-e", "--std=08", "mx_leftout_top"});
     bench.runs({"ghdl", "-r", "--std=08", "mx_leftout_top", "--stop-time=1ns"});
   }
-  const Words vhdl = {"-lib",       "work",    "vx_pkg.vhd", "vx_leftout.vhd",
-                      "-module",    "vx_leftout", "-g",      "WIDTH=12"};
+  const Words vhdl = {"-lib",    "work",       "vx_pkg.vhd", "vx_leftout.vhd",
+                      "-module", "vx_leftout", "-g",         "WIDTH=12"};
   const std::string instance = bench.generate(vhdl, "verilog_instance", "leftout_instance.sv");
   for (const char* line :
        {"// Generic MODE is left out, so vx_leftout keeps its own default: its type fifo_mode_t "
@@ -177,8 +177,8 @@ TEST(MixedLanguage, InstancesNeverNameTheUnitsParametersAndWrappersTakeGValues) 
                 .find("  parameter int unsigned NumWords = 64,\n"),
             std::string::npos);
   const bool linted =
-      bench.runs({"verilator", "--lint-only", "--top-module", "mx_dep_top", "-I.",
-                  "mx_math_pkg.sv", "mx_dep.sv", "mx_ram_wrapper.sv", "mx_dep_top.sv"});
+      bench.runs({"verilator", "--lint-only", "--top-module", "mx_dep_top", "-I.", "mx_math_pkg.sv",
+                  "mx_dep.sv", "mx_ram_wrapper.sv", "mx_dep_top.sv"});
   const Words entity = {"-lib", "work", "vx_dep.vhd", "-module", "vx_dep"};
   Words wrapped = entity;
   wrapped.insert(wrapped.end(), {"-g", "DEPTH=64"});
@@ -193,8 +193,8 @@ TEST(MixedLanguage, InstancesNeverNameTheUnitsParametersAndWrappersTakeGValues) 
       "    port map (clk => clk, addr => addr6, full => wrapped);\nend architecture a;\n";
   EXPECT_NE(parent.find("  generic map (\n    DEPTH => 16\n  )\n"), std::string::npos) << parent;
   ASSERT_TRUE(bench.dir.write("vx_dep_top.vhd", parent));
-  if (bench.runs({"ghdl", "-a", "--std=08", "vx_math_pkg.vhd", "vx_dep.vhd",
-                  "vx_dep_wrapper.vhd", "vx_dep_top.vhd"})) {
+  if (bench.runs({"ghdl", "-a", "--std=08", "vx_math_pkg.vhd", "vx_dep.vhd", "vx_dep_wrapper.vhd",
+                  "vx_dep_top.vhd"})) {
     bench.runs({"ghdl", "-e", "--std=08", "vx_dep_top"});
     bench.runs({"ghdl", "-r", "--std=08", "vx_dep_top", "--stop-time=1ns"});
   }
@@ -213,8 +213,8 @@ TEST(MixedLanguage, StubAndTestbenchLintWithAUnitThatDeclaresNoTimeUnit) {
   bench.generate({"-lib", "work", "vx_top.sv", "-lang", "sv", "-module", "vx_top"}, "sv_testbench",
                  "tb_vx_top.sv");
   const Words files = {"stub.sv", "vx_top.sv", "tb_vx_top.sv"};
-  Words lint = {"verilator", "--lint-only", "--timing", "-Wno-LITENDIAN", "--top-module",
-                "tb_vx_top", "-I."};
+  Words lint = {"verilator",    "--lint-only", "--timing", "-Wno-LITENDIAN",
+                "--top-module", "tb_vx_top",   "-I."};
   lint.insert(lint.end(), files.begin(), files.end());
   if (!bench.runs(lint)) GTEST_SKIP() << bench.missingTool << " is not installed";
   Words compile = {"iverilog", "-g2012", "-o", "tb.vvp", "-s", "tb_vx_top", "-I."};
@@ -343,6 +343,25 @@ const Refusal kRefusals[] = {
     {"VhdlGenericType", "-lib work vx_generic_types.vhd -module vx_generic_types",
      "verilog_instance",
      "Generic data_t cannot be written in Verilog: it is a VHDL-2008 generic type"},
+    {"SvFlatGenericInterface", "-lib work mx_refused.sv -lang sv -module mx_flat_generic",
+     "sv_flat_wrapper",
+     "Port any cannot be flattened: it is a generic interface port, which names no interface "
+     "whose members a flat port could carry"},
+    {"SvFlatNoModport", "-lib work mx_refused.sv -lang sv -module mx_flat_whole", "sv_flat_wrapper",
+     "Port whole cannot be flattened: it names no modport of interface mx_bus_if, so its "
+     "members have no direction"},
+    {"SvFlatInterfaceWithPorts", "-lib work mx_refused.sv -lang sv -module mx_flat_clocked",
+     "verilog_flat_stub",
+     "Port clocked cannot be flattened: its interface mx_clocked_if has ports of its own (clk), "
+     "which the flat wrapper's instance of it cannot connect"},
+    {"SvFlatInoutMember", "-lib work mx_refused.sv -lang sv -module mx_flat_pads",
+     "sv_flat_wrapper",
+     "Port pads cannot be flattened: its member pad of modport io is an inout, which an "
+     "assignment cannot connect"},
+    {"SvFlatMemberWidthWithoutValue", "-lib work mx_refused.sv -lang sv -module mx_flat_sized",
+     "verilog_flat_instance",
+     "Port sized cannot be flattened: its member data: cannot evaluate [W-1:0]: parameter 'W' has "
+     "no value; give one with -g sized.W=VALUE"},
     // Only the outputs, as the input req is a record whatever the -g value.
     {"VhdlNullRange", "-lib lib_a vx_pkg.vhd vx_lib.vhd -module vx_lib", "oports.tmpl",
      "Port spare cannot be written in Verilog: its type std_logic_vector(N - 1 downto 0) has a "

@@ -77,6 +77,8 @@ const std::vector<Case> kCases = {
     {"tl_sv_bus_instance.sv", "verilog_instance", kSvBus, Check::SvInstance,
      "  logic clk;\n  tl_bus_if bus ();\n  logic [7:0] seen;\n"},
     {"tl_sv_bus_wrapper.sv", "verilog_wrapper", kSvBus, Check::SvTop},
+    // Its Verilog side, and -g on the interface's parameters, are compiled in sv_output_test.
+    {"tl_sv_bus_flat.sv", "sv_flat_wrapper", kSvBus, Check::SvTop},
     {"tl_legacy_instance.sv", "verilog_instance", kLegacy, Check::SvInstance,
      "  logic clk, reset;\n  logic [3:0] d;\n  logic [7:0] q;\n"},
     {"tl_legacy_wrapper.sv", "verilog_wrapper", kLegacy, Check::SvTop},

@@ -266,8 +266,14 @@ Flow Forge::doIfDeclared(const WordUse& use, DeclaredPart part, bool negated) {
   const bool asksDefault = part == DeclaredPart::Default;
   const bool asksUnpacked = part == DeclaredPart::Unpacked;
   bool present = false;
-  if (!asksDefault && !asksUnpacked && translating() &&
-      (m_CurrentGeneric != nullptr || port != nullptr)) {
+  if (part == DeclaredPart::Field) {
+    if (port == nullptr) {
+      reportError("@IFFIELD@ and @IFNFIELD@ may only occur inside an @ITERATE@ over ports.");
+      return Flow::Stop;
+    }
+    present = !port->m_Formal.empty();
+  } else if (!asksDefault && !asksUnpacked && translating() &&
+             (m_CurrentGeneric != nullptr || port != nullptr)) {
     present = !translatedTypeIsEmpty();
   } else if (asksDefault && translating() && m_CurrentGeneric != nullptr) {
     // Translated text declares the run's value as the default (@GENERIC_DEFAULT@).

@@ -45,8 +45,8 @@ class Forge {
     const Word* opener = nullptr;
     int32_t line = 0;
   };
-  /// What @IFDEFAULT@, @IFTYPED@ and @IFUNPACKED@ (and their negations) ask about.
-  enum class DeclaredPart { Default, Type, Unpacked };
+  /// What @IFDEFAULT@, @IFTYPED@, @IFUNPACKED@ and @IFFIELD@ (and their negations) ask about.
+  enum class DeclaredPart { Default, Type, Unpacked, Field };
   /// What @GENERIC_TYPE@, @GENERIC_DEFAULT@, @GENERIC_UNPACKED@ and @GENERIC_VALUE@ write.
   enum class GenericField { Type, Default, Unpacked, Value };
   /// m_Message keeps at most this many bytes.
@@ -131,9 +131,10 @@ class Forge {
   /// @IFPORT / @IFNPORT: tests the name of the current port against alternatives separated by
   /// "|", each a pattern in which "*" matches any run and "?" one character.
   Flow doIfPort(const WordUse& use, bool isIfPort);
-  /// @IFDEFAULT@, @IFTYPED@, @IFUNPACKED@ and (`negated`) @IFNDEFAULT@, @IFNTYPED@,
-  /// @IFNUNPACKED@: tests whether the current generic has default text, or whether the current
-  /// generic or port has declared type text or unpacked dimensions.
+  /// @IFDEFAULT@, @IFTYPED@, @IFUNPACKED@, @IFFIELD@ and (`negated`) @IFNDEFAULT@, @IFNTYPED@,
+  /// @IFNUNPACKED@, @IFNFIELD@: tests whether the current generic has default text, whether the
+  /// current generic or port has declared type text or unpacked dimensions, or whether the
+  /// current port stands for a field or member of a flattened port.
   Flow doIfDeclared(const WordUse& use, DeclaredPart part, bool negated);
   /// @IFKIND kinds@ / @IFNKIND kinds@: tests the declared kind of the current port of an
   /// iteration against a '|'-separated list of kind names (bit, vector, integer, record,

@@ -71,8 +71,7 @@ std::optional<std::string> firstReference(std::string_view text,
         while (i < text.size() && (isAsciiWordChar(text[i]) || text[i] == '?')) ++i;
       }
     } else if (c >= '0' && c <= '9') {
-      while (i < text.size() && (isAsciiWordChar(text[i]) || text[i] == '.' || text[i] == '#'))
-        ++i;
+      while (i < text.size() && (isAsciiWordChar(text[i]) || text[i] == '.' || text[i] == '#')) ++i;
     } else if (c == '$' || isIdentifierStart(c) || c == '\\') {
       const size_t begin = i;
       if (c == '\\') {
@@ -124,7 +123,8 @@ Forge::FateOf Forge::fateOf(const GenericRecord& generic, bool report) {
     // The value is the default's text: it was not evaluated, and a default that names the
     // unit's generics means nothing where the instance stands.
     std::vector<const std::string*> names;
-    for (const std::vector<GenericRecord>* list : {&m_DataList->m_Generics, &m_DataList->m_Localparams})
+    for (const std::vector<GenericRecord>* list :
+         {&m_DataList->m_Generics, &m_DataList->m_Localparams})
       for (const GenericRecord& other : *list) names.push_back(&other.m_Name);
     const bool vhdl = m_DataList->m_Language == DesignLanguage::Vhdl;
     if (const std::optional<std::string> name = firstReference(generic.m_Default, names, vhdl))
@@ -141,10 +141,10 @@ Forge::FateOf Forge::fateOf(const GenericRecord& generic, bool report) {
 }
 
 bool Forge::writeLeftOut() {
-  const OutputLanguage language =
-      m_OutputLanguage != OutputLanguage::Design ? m_OutputLanguage
-      : m_DataList->m_Language == DesignLanguage::Vhdl ? OutputLanguage::Vhdl
-                                                        : OutputLanguage::Verilog;
+  const OutputLanguage language = m_OutputLanguage != OutputLanguage::Design ? m_OutputLanguage
+                                  : m_DataList->m_Language == DesignLanguage::Vhdl
+                                      ? OutputLanguage::Vhdl
+                                      : OutputLanguage::Verilog;
   const std::string comment = language == OutputLanguage::Vhdl ? "-- " : "// ";
   const std::string what =
       m_DataList->m_Language == DesignLanguage::Vhdl ? "Generic " : "Parameter ";

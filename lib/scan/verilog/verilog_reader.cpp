@@ -144,7 +144,7 @@ bool VerilogReader::readUnit(UnitDescription& unit) {
   UnitModel model;
   UnitReader reader(m_Diagnostics, m_Macros, *m_Sources);
   reader.readUnit(*m_Selected, model);
-  bool overridden = applyOverrides(model, reader);
+  bool overridden = applyOverrides(model, reader, m_Settings.genericOverrides);
   Evaluator evaluator(*this);
   unit.generics = describeParameters(model.parameters, model, evaluator);
   unit.headerLocalparams = describeParameters(model.headerLocalparams, model, evaluator);
@@ -157,6 +157,7 @@ bool VerilogReader::readUnit(UnitDescription& unit) {
   // as a non-ANSI port without a declaration.
   size_t errorsBefore = m_Diagnostics.errorCount();
   unit.ports = buildPorts(model, evaluator, *m_Index, m_Diagnostics, lines, hints);
+  addInterfaceMembers(model, unit.ports);
   unit.context = context(model, reader);
   unit.source = m_Selected->start.source;
   unit.unitOffset = m_Selected->start.offset;
@@ -165,9 +166,11 @@ bool VerilogReader::readUnit(UnitDescription& unit) {
 
 // Overrides replace the parameter's default before anything is evaluated, so every
 // expression that uses it follows. Names that are no parameter are the extractor's to report.
-bool VerilogReader::applyOverrides(UnitModel& model, UnitReader& reader) {
+bool VerilogReader::applyOverrides(
+    UnitModel& model, UnitReader& reader,
+    const std::vector<std::pair<std::string, std::string>>& overrides) {
   bool ok = true;
-  for (const auto& override : m_Settings.genericOverrides) {
+  for (const auto& override : overrides) {
     const std::string& name = override.first;
     const std::string& text = override.second;
     auto declared = std::find_if(model.parameters.begin(), model.parameters.end(),
