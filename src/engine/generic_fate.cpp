@@ -134,9 +134,10 @@ Forge::FateOf Forge::fateOf(const GenericRecord& generic, bool report) {
   if (problem.reason.empty() && problem.problem.empty()) return {Fate::Written, {}};
   if (!generic.m_Overridden && !generic.m_Default.empty()) return {Fate::LeftOut, problem.reason};
   if (report)
-    reportError(problem.problem + (generic.m_Overridden ? "; without -g " + generic.m_Name +
-                                                              " the unit would keep its default"
-                                                        : "; it has no default to keep instead"));
+    reportError(problem.problem +
+                (generic.m_Default.empty()
+                     ? "; it has no default to keep instead"
+                     : "; without -g " + generic.m_Name + " the unit would keep its default"));
   return {Fate::Refused, {}};
 }
 

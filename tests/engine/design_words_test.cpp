@@ -125,7 +125,7 @@ const Design kOverriddenVerilog{
 const Design kOverriddenVhdl{
     {},
     {{"WIDTH", "natural", "8", "16", GenericKind::Constant, "", true},
-     {"MODE", "mode_t", "", ""},
+     {"MODE", "mode_t", "", "FAST", GenericKind::Constant, "", true},
      {"FREQ", "frequency", "100 MHz", "50 MHz", GenericKind::Constant, "", true}}};
 
 // Escaped and extended names of the unit, its ports and its generics.

@@ -60,8 +60,9 @@ std::vector<ScanField> VerilogReader::interfaceMembers(const PortDeclaration& po
   const TypeSpec& type = port.type;
   const std::string& name = type.name;
   if (name.empty() || name == "interface") {
-    problem = "it is a generic interface port, which names no interface whose members a flat "
-              "port could carry";
+    problem =
+        "it is a generic interface port, which names no interface whose members a flat "
+        "port could carry";
     return {};
   }
   if (port.unpacked) {
@@ -119,10 +120,11 @@ std::vector<ScanField> VerilogReader::interfaceMembers(const PortDeclaration& po
     for (const PortDeclaration& candidate : body.signals)
       if (candidate.name == member.name) signal = &candidate;
     if (problem.empty() && !signal)
-      problem = "modport " + modport->name + " names " + member.name + ", which interface " +
-                name + " does not declare";
+      problem = "modport " + modport->name + " names " + member.name + ", which interface " + name +
+                " does not declare";
     if (problem.empty() && signal->unpacked)
-      problem = "its member " + member.name + " has unpacked dimensions, which no flat port carries";
+      problem =
+          "its member " + member.name + " has unpacked dimensions, which no flat port carries";
     if (!problem.empty()) return {};
     members.push_back(*signal);
     members.back().direction = member.direction;
