@@ -5,24 +5,10 @@
 
 #include "pinforge/scan.h"
 #include "scan/verilog/verilog_parser.h"
+#include "scan/verilog/verilog_unit_items.h"
 
 namespace scan::verilog {
 namespace {
-
-int directionOf(Word word) {
-  switch (word) {
-    case Word::Input:
-      return ScanPort::Input;
-    case Word::Output:
-      return ScanPort::Output;
-    case Word::Inout:
-      return ScanPort::Inout;
-    case Word::Ref:
-      return ScanPort::Ref;
-    default:
-      return 0;
-  }
-}
 
 // Skips a parenthesised group whose '(' is next; false at the end of the text.
 bool skipGroup(TokenStream& tokens) {

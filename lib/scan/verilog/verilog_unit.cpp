@@ -67,21 +67,6 @@ class UnitReader::Session {
 
 namespace {
 
-int directionOf(Word word) {
-  switch (word) {
-    case Word::Input:
-      return ScanPort::Input;
-    case Word::Output:
-      return ScanPort::Output;
-    case Word::Inout:
-      return ScanPort::Inout;
-    case Word::Ref:
-      return ScanPort::Ref;
-    default:
-      return 0;
-  }
-}
-
 bool startsAnsiPort(Parser& parser) {
   TokenStream& tokens = parser.tokens();
   switch (tokens.peekWord()) {
