@@ -102,6 +102,10 @@ class ScanPort {
   /// has no flat form.
   void setRecordElements() { m_RecordElements = true; }
   bool hasRecordElements() const { return m_RecordElements; }
+  /// Marks a SystemVerilog port of kind Array as a packed array (of structs, enums or atoms):
+  /// one vector of the port's range, where an unpacked array is none.
+  void setPackedArray() { m_PackedArray = true; }
+  bool isPackedArray() const { return m_PackedArray; }
   /// Why an interface port has no flat form (no modport, a member no port can carry, a range
   /// that cannot be evaluated), naming the member; empty when it has one or is no such port.
   void setFlattenProblem(std::string text) { m_FlattenProblem = std::move(text); }
@@ -122,6 +126,7 @@ class ScanPort {
   bool m_HasRange = false;
   bool m_Ascending = false;
   bool m_RecordElements = false;
+  bool m_PackedArray = false;
   int64_t m_Left = 0;
   int64_t m_Right = 0;
   std::vector<ScanField> m_Fields;

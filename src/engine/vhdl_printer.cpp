@@ -258,10 +258,9 @@ Printed vhdlPortType(const PortRecord& port, bool flatten) {
     case PortTypeKind::Interface:
       return refused("Port", port.m_Name, "an interface port has no VHDL equivalent");
     case PortTypeKind::Array:
-      // A packed array of structs or enums (`alert_t [N-1:0]`, its dimensions written on the
-      // port) is one vector, as a packed struct is; an unpacked one, or a typedef of an
-      // unpacked array, is not.
-      if (!port.m_Unpacked.empty() || port.m_DeclaredType.find('[') == std::string::npos)
+      // A packed array of structs or enums is one vector, as a packed struct is; an unpacked
+      // one is not.
+      if (!port.m_PackedArray)
         return refused("Port", port.m_Name,
                        "it has unpacked dimensions, which need a named VHDL array type");
       if (!flatten)
