@@ -31,6 +31,10 @@ constexpr std::string_view kSwitches =
     "  -D <name>[=<text>]        define a Verilog macro; repeatable; also -D<name>[=<text>]\n"
     "  -I <folder>               add a Verilog include folder; repeatable; also -I<folder>\n"
     "  --list                    list the design units of the files instead of generating\n"
+    "  -bus <name>=<protocol>[:<role>]\n"
+    "                            force or name the bus interface <name> (axi4, axi4lite,\n"
+    "                            axi4stream, apb, ahblite, wishbone; role master or slave);\n"
+    "                            <name>=none suppresses one; repeatable\n"
     "  --a                       debug mode: trace file forge.deb and one line per port\n"
     "  --nodelist                accepted; changes nothing\n"
     "  --inc                     accepted; changes nothing\n"
@@ -61,17 +65,30 @@ constexpr std::string_view kVhdl = "VHDL units";
 constexpr std::string_view kVerilog = "Verilog/SV units";
 
 constexpr TemplateLanguages kBundled[] = {
-    {"cocotb_test", kBoth},        {"pins", kBoth},
-    {"port_table", kBoth},         {"ports_csv", kBoth},
-    {"ports_json", kBoth},         {"ports_markdown", kBoth},
-    {"sv_flat_wrapper", kVerilog}, {"sv_testbench", kBoth},
-    {"symbol_svg", kBoth},         {"verilog_flat_instance", kBoth},
-    {"verilog_flat_stub", kBoth},  {"verilog_instance", kBoth},
-    {"verilog_stub", kBoth},       {"verilog_wrapper", kBoth},
-    {"vhdl_component", kBoth},     {"vhdl_component_instance", kBoth},
-    {"vhdl_flat_wrapper", kVhdl},  {"vhdl_instance", kBoth},
-    {"vhdl_signals", kBoth},       {"vhdl_testbench", kBoth},
-    {"vhdl_wrapper", kBoth},       {"xdc_pins", kBoth},
+    {"cocotb_test", kBoth},
+    {"pins", kBoth},
+    {"port_table", kBoth},
+    {"ports_csv", kBoth},
+    {"ports_json", kBoth},
+    {"ports_markdown", kBoth},
+    {"sv_flat_wrapper", kVerilog},
+    {"sv_testbench", kBoth},
+    {"symbol_svg", kBoth},
+    {"verilog_flat_instance", kBoth},
+    {"verilog_flat_stub", kBoth},
+    {"verilog_instance", kBoth},
+    {"verilog_ip_wrapper", kBoth},
+    {"verilog_stub", kBoth},
+    {"verilog_wrapper", kBoth},
+    {"vhdl_component", kBoth},
+    {"vhdl_component_instance", kBoth},
+    {"vhdl_flat_wrapper", kVhdl},
+    {"vhdl_instance", kBoth},
+    {"vhdl_ip_wrapper", kBoth},
+    {"vhdl_signals", kBoth},
+    {"vhdl_testbench", kBoth},
+    {"vhdl_wrapper", kBoth},
+    {"xdc_pins", kBoth},
 };
 
 /// One line of the template list: the name, and the languages of a bundled one.

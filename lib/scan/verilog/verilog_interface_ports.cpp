@@ -108,7 +108,8 @@ std::vector<ScanField> VerilogReader::interfaceMembers(const PortDeclaration& po
       for (const std::string& parameter : names)
         if (target == (qualified ? port.name + "." + parameter : parameter))
           overrides.emplace_back(parameter, text);
-  if (!applyOverrides(model, reader, overrides)) {
+  Evaluator evaluator(*this);
+  if (!applyOverrides(model, reader, evaluator, overrides)) {
     problem = "a -g value of interface " + name + "'s parameters cannot be read";
     return {};
   }
@@ -135,7 +136,6 @@ std::vector<ScanField> VerilogReader::interfaceMembers(const PortDeclaration& po
   }
   model.ports = members;
   model.ansi = true;
-  Evaluator evaluator(*this);
   LineCounter lines;
   RangeHints hints{names, missingPackages(model)};
   std::vector<ScanPort> leaves = buildPorts(model, evaluator, *m_Index, quiet, lines, hints);

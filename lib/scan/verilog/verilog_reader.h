@@ -46,7 +46,8 @@ class VerilogReader final : public LanguageReader, private ScopeProvider {
   void prepare(std::vector<std::string> designDirectories);
   void defineMacros();
   /// Gives `model`'s parameters the `-g` texts among `overrides` that name them.
-  bool applyOverrides(UnitModel& model, UnitReader& reader,
+  /// A member's (`Cfg.XLEN`) is set in the parameter's value.
+  bool applyOverrides(UnitModel& model, UnitReader& reader, Evaluator& evaluator,
                       const std::vector<std::pair<std::string, std::string>>& overrides);
   /// Gives each interface port among `ports`, built from `model`, the members of its modport as
   /// fields, or the reason it has none (verilog_interface_ports.cpp).
