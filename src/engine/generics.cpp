@@ -59,7 +59,8 @@ bool Forge::writeGenericField(GenericField field) {
       return writeText(generic.m_Type, false);
     case GenericField::Default:
       // A declaration takes the run's configuration: the -g text replaces the default.
-      return writeText(generic.m_Overridden ? generic.m_Value : generic.m_Default, false);
+      if (!generic.m_Overridden) return writeText(generic.m_Default, false);
+      break;
     case GenericField::Unpacked:
       return writeText(generic.m_Unpacked, false);
     case GenericField::Value:
