@@ -116,17 +116,17 @@ const Design kDependentVhdl{
 // Generics the run sets with -g: with and without a default, a type parameter among them.
 const Design kOverriddenVerilog{
     {},
-    {{"W", "", "8", "16", GenericKind::Constant, "", true},
-     {"T", "type", "logic [7:0]", "logic [W-1:0]", GenericKind::Type, "", true},
-     {"D", "int", "", "4", GenericKind::Constant, "", true},
+    {{"W", "", "8", "16", GenericKind::Constant, "", "", true},
+     {"T", "type", "logic [7:0]", "logic [W-1:0]", GenericKind::Type, "", "", true},
+     {"D", "int", "", "4", GenericKind::Constant, "", "", true},
      {"P", "int", "2", "2"}},
     "",
     DesignLanguage::Verilog};
 const Design kOverriddenVhdl{
     {},
-    {{"WIDTH", "natural", "8", "16", GenericKind::Constant, "", true},
-     {"MODE", "mode_t", "", "FAST", GenericKind::Constant, "", true},
-     {"FREQ", "frequency", "100 MHz", "50 MHz", GenericKind::Constant, "", true}}};
+    {{"WIDTH", "natural", "8", "16", GenericKind::Constant, "", "", true},
+     {"MODE", "mode_t", "", "FAST", GenericKind::Constant, "", "", true},
+     {"FREQ", "frequency", "100 MHz", "50 MHz", GenericKind::Constant, "", "", true}}};
 
 // Escaped and extended names of the unit, its ports and its generics.
 const Design kEscapedVerilog{
