@@ -62,6 +62,7 @@ struct TemplateLanguages {
 
 constexpr std::string_view kBoth = "VHDL and Verilog/SV units";
 constexpr std::string_view kVhdl = "VHDL units";
+constexpr std::string_view kVerilog = "Verilog/SV units";
 
 constexpr TemplateLanguages kBundled[] = {
     {"cocotb_test", kBoth},
@@ -70,10 +71,11 @@ constexpr TemplateLanguages kBundled[] = {
     {"ports_csv", kBoth},
     {"ports_json", kBoth},
     {"ports_markdown", kBoth},
+    {"sv_flat_wrapper", kVerilog},
     {"sv_testbench", kBoth},
     {"symbol_svg", kBoth},
-    {"verilog_flat_instance", kVhdl},
-    {"verilog_flat_stub", kVhdl},
+    {"verilog_flat_instance", kBoth},
+    {"verilog_flat_stub", kBoth},
     {"verilog_instance", kBoth},
     {"verilog_ip_wrapper", kBoth},
     {"verilog_stub", kBoth},

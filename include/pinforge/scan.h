@@ -112,13 +112,24 @@ class ScanPort {
   }
 
   /// A VHDL record port's fields, nested records followed down to their leaves, in
-  /// declaration order; empty for every other port.
+  /// declaration order; for a SystemVerilog interface port, the members of its modport in the
+  /// modport's order, each with the modport's direction, and its type written so that it means
+  /// the same outside the interface ("logic [15:0]", "bus_pkg::op_e"), its range evaluated with
+  /// the interface's parameters; empty for every other port.
   void setFields(std::vector<ScanField> fields);
   const std::vector<ScanField>& fields() const { return m_Fields; }
   /// Marks a VHDL array whose elements are records, through any depth of arrays: a port that
   /// has no flat form.
   void setRecordElements() { m_RecordElements = true; }
   bool hasRecordElements() const { return m_RecordElements; }
+  /// Marks a SystemVerilog port of kind Array as a packed array (of structs, enums or atoms):
+  /// one vector of the port's range, where an unpacked array is none.
+  void setPackedArray() { m_PackedArray = true; }
+  bool isPackedArray() const { return m_PackedArray; }
+  /// Why an interface port has no flat form (no modport, a member no port can carry, a range
+  /// that cannot be evaluated), naming the member; empty when it has one or is no such port.
+  void setFlattenProblem(std::string text) { m_FlattenProblem = std::move(text); }
+  const std::string& flattenProblem() const { return m_FlattenProblem; }
 
  private:
   std::string m_Name;
@@ -127,6 +138,7 @@ class ScanPort {
   std::string m_DefaultText;
   std::string m_RangeProblem;
   std::string m_UnpackedDims;
+  std::string m_FlattenProblem;
   uint64_t m_UnpackedCount = 1;
   Kind m_Kind = Kind::Other;
   int m_Direction;
@@ -134,6 +146,7 @@ class ScanPort {
   bool m_HasRange = false;
   bool m_Ascending = false;
   bool m_RecordElements = false;
+  bool m_PackedArray = false;
   bool m_Signed = false;
   std::vector<std::pair<int64_t, int64_t>> m_PackedDims;
   std::vector<std::pair<int64_t, int64_t>> m_UnpackedBounds;
@@ -325,7 +338,8 @@ class ScanExtractor {
   size_t errorCount() const;
 
   /// `-g` names that match no generic of the found unit (see sameName), nor, in Verilog, a
-  /// member of one (see isMemberOverride). Valid after getPorts.
+  /// member of one (see isMemberOverride), nor a parameter of the interface of one of its
+  /// interface ports (`<port>.<PARAM>`). Valid after getPorts.
   std::vector<std::string> unknownOverrides() const;
 
   /// Whether two names of `language` name the same thing: VHDL basic identifiers ignore
@@ -348,6 +362,11 @@ class ScanExtractor {
   const std::vector<std::string>& libraries() const { return m_Libraries; }
 
  private:
+  std::vector<ScanGeneric> findInterfaceParameters(const std::string& name) const;
+  /// Whether `name` is `<port>.<PARAM>` for an interface port of the found unit and a parameter
+  /// of its interface.
+  bool namesInterfaceParameter(const std::string& name) const;
+
   std::vector<RegisteredFile> m_Files;
   std::vector<std::string> m_Libraries;
   std::unique_ptr<scan::Diagnostics> m_Diagnostics;

@@ -103,6 +103,10 @@ const ScanDocs& ScanExtractor::getDocComments() {
 }
 
 std::vector<ScanGeneric> ScanExtractor::interfaceParameters(const std::string& name) {
+  return findInterfaceParameters(name);
+}
+
+std::vector<ScanGeneric> ScanExtractor::findInterfaceParameters(const std::string& name) const {
   if (!m_Reader) return {};
   std::vector<std::string> order{m_SelectedLibrary.empty() ? "work" : m_SelectedLibrary};
   for (const std::string& lib : m_Libraries)
@@ -136,7 +140,20 @@ std::vector<std::string> ScanExtractor::unknownOverrides() const {
     for (const ScanGeneric& generic : m_Generics)
       found = found || sameName(name, generic.name, m_Language) ||
               (m_Language == Verilog && isMemberOverride(name, generic.name));
-    if (!found) unknown.push_back(name);
+    if (!found && !namesInterfaceParameter(name)) unknown.push_back(name);
   }
   return unknown;
+}
+
+bool ScanExtractor::namesInterfaceParameter(const std::string& name) const {
+  const size_t dot = name.find('.');
+  if (dot == std::string::npos || !m_Ports) return false;
+  const std::string port = name.substr(0, dot);
+  for (const ScanPort* at = m_Ports->firstPort(); at != nullptr; at = m_Ports->nextPort(at)) {
+    if (at->direction() != ScanPort::InterfacePort || port != at->name()) continue;
+    const std::string& type = at->declaredType();
+    for (const ScanGeneric& parameter : findInterfaceParameters(type.substr(0, type.find('.'))))
+      if (parameter.name == name.substr(dot + 1)) return true;
+  }
+  return false;
 }

@@ -206,7 +206,7 @@ bool VerilogReader::readUnit(UnitDescription& unit) {
   UnitReader reader(m_Diagnostics, m_Macros, *m_Sources);
   reader.readUnit(*m_Selected, model);
   Evaluator evaluator(*this);
-  bool overridden = applyOverrides(model, reader, evaluator);
+  bool overridden = applyOverrides(model, reader, evaluator, m_Settings.genericOverrides);
   unit.generics = describeParameters(model.parameters, model, evaluator);
   unit.headerLocalparams = describeParameters(model.headerLocalparams, model, evaluator);
   RangeHints hints;
@@ -218,6 +218,7 @@ bool VerilogReader::readUnit(UnitDescription& unit) {
   // as a non-ANSI port without a declaration.
   size_t errorsBefore = m_Diagnostics.errorCount();
   unit.ports = buildPorts(model, evaluator, *m_Index, m_Diagnostics, lines, hints);
+  addInterfaceMembers(model, unit.ports);
   unit.context = context(model, reader);
   unit.source = m_Selected->start.source;
   unit.unitOffset = m_Selected->start.offset;
@@ -227,9 +228,11 @@ bool VerilogReader::readUnit(UnitDescription& unit) {
 // Overrides replace the parameter's default before anything is evaluated, so every
 // expression that uses it follows; a member's (`-g Cfg.XLEN=64`) is set in the value after it,
 // in command-line order. Names that are no parameter are the extractor's to report.
-bool VerilogReader::applyOverrides(UnitModel& model, UnitReader& reader, Evaluator& evaluator) {
+bool VerilogReader::applyOverrides(
+    UnitModel& model, UnitReader& reader, Evaluator& evaluator,
+    const std::vector<std::pair<std::string, std::string>>& overrides) {
   bool ok = true;
-  for (const auto& override : m_Settings.genericOverrides) {
+  for (const auto& override : overrides) {
     const std::string& name = override.first;
     const std::string& text = override.second;
     std::vector<std::string> path;

@@ -20,6 +20,7 @@ class Evaluator;
 class UnitReader;
 struct UnitModel;
 struct ParameterDeclaration;
+struct PortDeclaration;
 
 class VerilogReader final : public LanguageReader, private ScopeProvider {
  public:
@@ -44,7 +45,15 @@ class VerilogReader final : public LanguageReader, private ScopeProvider {
   Scope* compilationUnit() override;
   void prepare(std::vector<std::string> designDirectories);
   void defineMacros();
-  bool applyOverrides(UnitModel& model, UnitReader& reader, Evaluator& evaluator);
+  /// Gives `model`'s parameters the `-g` texts among `overrides` that name them.
+  /// A member's (`Cfg.XLEN`) is set in the parameter's value.
+  bool applyOverrides(UnitModel& model, UnitReader& reader, Evaluator& evaluator,
+                      const std::vector<std::pair<std::string, std::string>>& overrides);
+  /// Gives each interface port among `ports`, built from `model`, the members of its modport as
+  /// fields, or the reason it has none (verilog_interface_ports.cpp).
+  void addInterfaceMembers(const UnitModel& model, std::vector<ScanPort>& ports);
+  /// The fields of interface port `port`; empty with `problem` set when it has no flat form.
+  std::vector<ScanField> interfaceMembers(const PortDeclaration& port, std::string& problem);
   std::vector<ScanGeneric> describeParameters(const std::vector<ParameterDeclaration>& declarations,
                                               UnitModel& model, Evaluator& evaluator);
   std::vector<std::string> missingPackages(const UnitModel& model);
