@@ -198,6 +198,18 @@ struct ScanSettings {
   /// The unit the run reads (`-module`), when known before reading: errors in the bodies of
   /// other Verilog modules and programs are then warnings, as the run does not need them.
   std::string unit = {};
+  /// A place a unit that no design file holds is looked for: a folder of files named
+  /// `<unit><extension>` (a filelist's -y), or a file read whole once a unit is missing (-v).
+  struct LibrarySource {
+    std::string path;
+    bool isFolder = true;
+  };
+  /// The places, in order; the requested unit, and the packages and interfaces a Verilog
+  /// unit needs, are looked for there. The folders are also include folders, after the others.
+  std::vector<LibrarySource> librarySources = {};
+  /// The extensions a folder's files are tried with, in order (+libext+); ".v" and ".sv" when
+  /// none is given.
+  std::vector<std::string> libraryExtensions = {};
 };
 
 /// The ports of the found unit in declaration order, walked port by port.
@@ -296,6 +308,10 @@ class ScanExtractor {
 
   /// `-g` names that match no generic of the found unit (see sameName). Valid after getPorts.
   std::vector<std::string> unknownOverrides() const;
+
+  /// The language a file name's extension says: Verilog for ".v", ".vh", ".sv" and ".svh",
+  /// VHDL for ".vhd" and ".vhdl" (any letter case); empty for any other name.
+  static std::optional<Language> languageOfName(std::string_view path);
 
   /// Whether two names of `language` name the same thing: VHDL basic identifiers ignore
   /// letter case, VHDL extended identifiers (`\Ext\`) and Verilog names do not.

@@ -124,6 +124,15 @@ std::string_view ScanExtractor::fileText(const std::string& path) const {
   return m_Reader ? m_Reader->fileText(path) : std::string_view();
 }
 
+std::optional<ScanExtractor::Language> ScanExtractor::languageOfName(std::string_view path) {
+  const auto endsWith = [lowered = asciiLowered(path)](std::string_view suffix) {
+    return lowered.ends_with(suffix);
+  };
+  if (endsWith(".v") || endsWith(".vh") || endsWith(".sv") || endsWith(".svh")) return Verilog;
+  if (endsWith(".vhd") || endsWith(".vhdl")) return Vhdl;
+  return std::nullopt;
+}
+
 bool ScanExtractor::sameName(std::string_view a, std::string_view b, Language language) {
   const bool extended = (!a.empty() && a.front() == '\\') || (!b.empty() && b.front() == '\\');
   return language == Vhdl && !extended ? equalsIgnoringCase(a, b) : a == b;
