@@ -138,6 +138,7 @@ bool readEdam(const std::string& path, ProjectSource& project,
   const std::optional<DescriptionText> file = openDescription(path, "EDAM file", messages);
   DataNode root;
   if (!file || !parseYaml(*file, root, messages)) return false;
+  project.descriptionFiles.push_back(path);
   const size_t before = messages.size();
   EdamReader(*file, project, messages).read(root);
   return !hasProjectErrors(messages, before);

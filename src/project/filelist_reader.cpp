@@ -71,6 +71,7 @@ class FilelistReader {
       return;
     }
     const DescriptionText list(path, std::move(text));
+    m_Project.descriptionFiles.push_back(path);
     m_Open.emplace_back(identity, path);
     const std::vector<Word> words = split(list);
     const std::string folder = base == FilelistBase::ListFolder ? folderOf(path) : std::string();

@@ -111,6 +111,7 @@ bool readLibraryMap(const std::string& path, ProjectSource& project,
   const std::optional<DescriptionText> map = openDescription(path, "library map", messages);
   DataNode root;
   if (!map || !parseToml(*map, root, messages)) return false;
+  project.descriptionFiles.push_back(path);
   const size_t before = messages.size();
   LibraryMapReader(*map, project, messages, environment).read(root);
   return !hasProjectErrors(messages, before);

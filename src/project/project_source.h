@@ -37,6 +37,9 @@ struct ProjectSource {
   std::vector<std::string> libraryExtensions;
   /// EDAM toplevel: the unit a run without -module reads.
   std::string topLevel;
+  /// The description files read (a filelist and the lists it names), so that no output
+  /// overwrites one.
+  std::vector<std::string> descriptionFiles;
 };
 
 /// A message about a project description, printed in the readers' format (see
