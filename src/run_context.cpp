@@ -111,10 +111,10 @@ bool RunContext::registerDesignFile(const char* name,
   return Host::File::isfile(name);
 }
 
-void RunContext::registerDesignText(std::string name, std::string text,
+void RunContext::registerDesignText(const std::string& name, std::string text,
                                     ScanExtractor::Language language) {
   m_InputFileName = std::string_view(name);
-  m_Extractor.addDesignText(m_LibraryName.c_str(), std::move(name), std::move(text), language);
+  m_Extractor.addDesignText(m_LibraryName.c_str(), name, std::move(text), language);
 }
 
 void RunContext::addProject(ProjectSource project) {

@@ -72,7 +72,8 @@ class RunContext {
   bool registerDesignFile(const char* name,
                           std::optional<ScanExtractor::Language> language = std::nullopt);
   /// Registers text held in memory (standard input) as the design file `name`.
-  void registerDesignText(std::string name, std::string text, ScanExtractor::Language language);
+  void registerDesignText(const std::string& name, std::string text,
+                          ScanExtractor::Language language);
   /// Adds what a project description names besides its design files (include folders,
   /// macros, default generics, library look-ups, the top unit, its own files).
   void addProject(ProjectSource project);

@@ -261,7 +261,8 @@ class ScanExtractor {
   void addDesignFile(const char* library, const char* file, Language language);
   /// Registers text held in memory (standard input) as the design file `name`: messages and
   /// listings name it so, and a Verilog include is looked for beside it.
-  void addDesignText(const char* library, std::string name, std::string text, Language language);
+  void addDesignText(const char* library, const std::string& name, std::string text,
+                     Language language);
 
   /// Reads every registered file as `language` (syntax errors go to standard error). Returns
   /// the number of errors met.

@@ -73,7 +73,7 @@ void ScanExtractor::addDesignFile(const char* library, const char* file, Languag
   m_Files.push_back({name, file ? file : "", language});
 }
 
-void ScanExtractor::addDesignText(const char* library, std::string name, std::string text,
+void ScanExtractor::addDesignText(const char* library, const std::string& name, std::string text,
                                   Language language) {
   addDesignFile(library, name.c_str(), language);
   m_Texts.emplace_back(m_Files.size() - 1, std::move(text));

@@ -1,9 +1,9 @@
 // Looking members up in a parsed description.
 #include "project/data_tree.h"
 
-const DataNode* DataNode::member(std::string_view key) const {
-  for (const auto& [name, value] : members)
-    if (name == key) return &value;
+const DataNode* DataNode::member(std::string_view name) const {
+  for (const DataNode& value : members)
+    if (value.key == name) return &value;
   return nullptr;
 }
 

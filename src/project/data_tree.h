@@ -18,14 +18,16 @@ struct DataNode {
   /// A scalar as text: a string without its quotes, a number or boolean as written.
   std::string text;
   std::vector<DataNode> items;
-  /// In the order of the file.
-  std::vector<std::pair<std::string, DataNode>> members;
+  /// A map's members in the order of the file, each with its key.
+  std::vector<DataNode> members;
+  /// The key of a map's member; empty for any other node.
+  std::string key;
   /// 1-based place of the value; 0 when the parser tells none.
   size_t line = 0;
   size_t column = 0;
 
-  /// The map member named `key`, or null (also for a node that is no map).
-  const DataNode* member(std::string_view key) const;
+  /// The map member named `name`, or null (also for a node that is no map).
+  const DataNode* member(std::string_view name) const;
   /// True for a scalar that says yes: true, True, TRUE, yes, on (YAML's booleans).
   bool isTrue() const;
 };

@@ -99,7 +99,8 @@ class EdamReader {
            "default");
       return;
     }
-    for (const auto& [name, parameter] : parameters.members) {
+    for (const DataNode& parameter : parameters.members) {
+      const std::string& name = parameter.key;
       const DataNode* value = parameter.member("default");
       if (value == nullptr || value->kind != DataNode::Kind::Text) continue;
       const std::string paramtype = textOf(parameter, "paramtype");

@@ -33,7 +33,7 @@ class LibraryMapReader {
            "lib.files = ['rtl/*.vhd']");
       return;
     }
-    for (const auto& [name, library] : libraries->members) readLibrary(name, library);
+    for (const DataNode& library : libraries->members) readLibrary(library.key, library);
   }
 
  private:

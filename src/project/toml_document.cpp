@@ -19,8 +19,10 @@ DataNode convert(const toml::node& node) {
   placeOf(node, result);
   if (const toml::table* table = node.as_table()) {
     result.kind = DataNode::Kind::Map;
-    for (const auto& [key, value] : *table)
-      result.members.emplace_back(std::string(key.str()), convert(value));
+    for (const auto& [key, value] : *table) {
+      result.members.push_back(convert(value));
+      result.members.back().key = key.str();
+    }
   } else if (const toml::array* array = node.as_array()) {
     result.kind = DataNode::Kind::List;
     for (const toml::node& item : *array) result.items.push_back(convert(item));

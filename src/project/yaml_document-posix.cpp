@@ -35,9 +35,10 @@ bool convert(const YAML::Node& node, DataNode& into, int depth, size_t& nodes) {
     case YAML::NodeType::Map:
       into.kind = DataNode::Kind::Map;
       for (const auto& member : node) {
-        const std::string key = member.first.IsScalar() ? member.first.Scalar() : std::string();
-        into.members.emplace_back(key, DataNode{});
-        if (!convert(member.second, into.members.back().second, depth + 1, nodes)) return false;
+        into.members.emplace_back();
+        DataNode& value = into.members.back();
+        if (member.first.IsScalar()) value.key = member.first.Scalar();
+        if (!convert(member.second, value, depth + 1, nodes)) return false;
       }
       return true;
     case YAML::NodeType::Null:
