@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,6 +79,8 @@ class SourceRegistry {
   std::optional<Language> m_Forced;
   bool m_Failed = false;
   bool m_StandardInputRead = false;
+  /// The files the descriptions named so far.
+  std::set<std::string> m_DescribedFiles;
 
   void fail(const std::string& text) {
     m_Context.reportMessage(text, RunContext::Severity::Error);
@@ -161,6 +164,10 @@ class SourceRegistry {
     // The library -lib named last stays the run's library name (the settings dump shows it).
     const std::string library(m_Context.libraryName().view());
     for (ProjectFile& file : read.files) {
+      // A file two descriptions name is read once, as the first names it.
+      bool regular = false;
+      if (!m_DescribedFiles.insert(Host::File::identity(file.path.c_str(), regular)).second)
+        continue;
       if (m_Forced) file.language = *m_Forced;
       m_Context.setLibraryName(file.library);
       m_Context.registerDesignFile(file.path.c_str(), file.language);

@@ -57,6 +57,17 @@ TEST(DesignSources, AnUnsetVariableNamesTheListAndLine) {
   EXPECT_FALSE(dir.exists("o.txt"));
 }
 
+TEST(DesignSources, AFileTwoDescriptionsNameIsReadOnce) {
+  if (binaryPath().empty()) GTEST_SKIP() << "PINFORGE_BIN is not set";
+  ScratchDir dir;
+  ASSERT_TRUE(dir.write("top.v", "module top; endmodule\n"));
+  ASSERT_TRUE(dir.write("a.f", "top.v\n"));
+  ASSERT_TRUE(dir.write("b.f", "./top.v\n"));
+  const RunResult run = runPinforge({"-F", "a.f", "-F", "b.f", "--list"}, dir.path());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "work module top top.v:1\n");
+}
+
 TEST(DesignSources, AFilelistHoldsMoreFilesThanTheCommandLine) {
   if (binaryPath().empty()) GTEST_SKIP() << "PINFORGE_BIN is not set";
   ScratchDir dir;
