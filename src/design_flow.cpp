@@ -146,6 +146,7 @@ bool prepareFoundUnit(RunContext& context) {
   if (context.debugMode()) startTrace(context);
   if (!createDesignData(context) || !buildPortList(context)) return false;
   buildUnitData(context);
+  if (!attachBusInterfaces(context)) return false;
   return true;
 }
 

@@ -12,8 +12,8 @@ inline constexpr const char* kUsageText =
     "pinforge {-lib <libname> {<vhdfile>}} \t[-lang vhdl|verilog] \t[-module <module_name>] "
     "[-prj <project>] [-template <template_file>] \t[-o <stbfile>] [-err <errfile>] "
     "[-deleteonerror] [--nodelist] [--a] [--inc] {-g <name>=<value>} {-D <macro>} {-I <incdir>} "
-    "[--list] {-I<incdir>} {-D<macro>} {-f <filelist>} {-F <filelist>} {-toml [<file>]} "
-    "{-edam <file>} [--describe] [-stdin-name <path>]";
+    "[--list] {-I<incdir>} {-D<macro>} {-bus <name>=<protocol>} {-f <filelist>} {-F <filelist>} "
+    "{-toml [<file>]} {-edam <file>} [--describe] [-stdin-name <path>]";
 
 /// One whole run of the program over the process's arguments; returns the exit status (0 on
 /// success, 1 when errors occurred). Installs the interrupt handlers and closes the "-err"
