@@ -1,9 +1,10 @@
 #!/bin/sh
 # Whole projects named by filelists, each documented in one run (-module '*') with a Markdown
 # datasheet template, timed on one core with the peak RSS:
-#  - generated SystemVerilog files with one module each (default 10,000) and a tenth of them:
-#    the time per file of the two shows whether a run grows linearly with its files (target:
-#    the large run costs at most 1.5 times as much per file as the small one);
+#  - generated SystemVerilog files with one module each: a tenth, a fifth, half and all of
+#    [files] (default 10,000); the time per file across them shows whether a run grows linearly
+#    with its files (target: the largest run costs at most 1.5 times as much per file as the
+#    smallest);
 #  - the generated 50-file SoC of project_bench.sh, named by a filelist (target under 0.5 s).
 # Usage: sh bench/filelist_bench.sh <pinforge-binary> [files]   (default: 10000)
 set -eu
@@ -44,10 +45,12 @@ document_modules() {
   best_wall "filelist_$count"
 }
 
-small=$((files / 10))
-small_seconds=$(document_modules "$small")
-large_seconds=$(document_modules "$files")
-rm -rf "$out/filelist_$small" "$out/filelist_$files" "$out/filelist_docs"
+sizes="$((files / 10)) $((files / 5)) $((files / 2)) $files"
+timings=
+for count in $sizes; do
+  timings="$timings $count $(document_modules "$count")"
+  rm -rf "$out/filelist_$count" "$out/filelist_docs"
+done
 
 # The 50-file SoC, its files named by a list.
 soc=$out/filelist_soc
@@ -59,14 +62,16 @@ bench_best_of_three filelist_soc taskset -c 0 "$pinforge" -F "$soc/soc.f" -modul
   -prj soc -template "$here/project_bench.tmpl" -o "$out/filelist_soc_docs/%module%.md"
 soc_seconds=$(best_wall filelist_soc)
 
-awk -v small="$small" -v large="$files" -v ts="$small_seconds" -v tl="$large_seconds" \
-  -v soc="$soc_seconds" '
-  BEGIN {
-    perSmall = (ts > 0.01 ? ts : 0.01) / small
-    perLarge = tl / large
-    ratio = perLarge / perSmall
-    printf "filelist_bench: %d files %.2f s (%.0f us per file), %d files %.2f s (%.0f us per file), growth %.2f (target 1.5)%s\n",
-      small, ts, perSmall * 1e6, large, tl, perLarge * 1e6, ratio, (ratio > 1.5 ? " OVER TARGET" : "")
+echo "$timings" | awk -v soc="$soc_seconds" '
+  {
+    for (i = 1; i < NF; i += 2) {
+      files = $i; seconds = ($(i + 1) > 0.01 ? $(i + 1) : 0.01)
+      printf "filelist_bench: %d files %.2f s (%.0f us per file)\n", files, $(i + 1),
+        seconds / files * 1e6
+    }
+    ratio = (seconds / files) / (($2 > 0.01 ? $2 : 0.01) / $1)
+    printf "filelist_bench: growth per file from %d to %d files %.2f (target 1.5)%s\n", $1,
+      files, ratio, (ratio > 1.5 ? " OVER TARGET" : "")
     printf "filelist_bench: 50-file SoC from a filelist %.2f s (target 0.5 s)%s\n", soc,
       (soc > 0.5 ? " OVER TARGET" : "")
     if (ratio > 1.5 || soc > 0.5) exit 1

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/bus_interface.h"
 #include "design_flow.h"
 #include "front_end.h"
 #include "message_lines.h"
@@ -83,6 +84,36 @@ const char* directionWord(char letter) {
   return letter == 'I' ? "in" : letter == 'B' ? "inout" : "out";
 }
 
+/// An array of dimension objects.
+std::string dimensionsJson(const std::vector<std::pair<int64_t, int64_t>>& dims) {
+  std::string text;
+  for (const auto& [left, right] : dims)
+    text += (text.empty() ? "{" : ", {") + member("left", number(left), true) +
+            member("right", number(right)) + "}";
+  return "[" + text + "]";
+}
+
+/// The members ports_json adds to the base ones: signedness, the evaluated dimensions and, for
+/// an interface port, its interface and modport.
+std::string portDetails(const PortRecord& port, bool vhdl, const std::string& width) {
+  std::string text = member("signed", port.m_Signed ? "true" : "false");
+  std::vector<std::pair<int64_t, int64_t>> packed = port.m_PackedDims;
+  if (const auto bounds = boundsOf(port, vhdl);
+      packed.empty() && bounds && (bounds->first != -1 || bounds->second != -1))
+    packed.push_back(*bounds);
+  text += member("packedDimensions", width == "null" ? "null" : dimensionsJson(packed));
+  const bool unknownUnpacked = !port.m_Unpacked.empty() && port.m_UnpackedBounds.empty();
+  text += member("unpackedDimensions",
+                 unknownUnpacked ? "null" : dimensionsJson(port.m_UnpackedBounds));
+  const std::string& type = port.m_DeclaredType;
+  if (port.m_InterfaceInstance.empty() && type != "interface" && !type.starts_with("interface."))
+    return text;
+  const size_t dot = type.find('.');
+  const std::string name = type.substr(0, dot);
+  text += member("interface", jsonString(name == "interface" ? std::string() : name));
+  return text + member("modport", jsonString(dot == std::string::npos ? "" : type.substr(dot + 1)));
+}
+
 std::string optionalText(std::string_view key, const std::string& text) {
   return text.empty() ? std::string() : member(key, jsonString(text));
 }
@@ -121,10 +152,12 @@ std::string portsJson(StbDataList& design, const ScanPortList& scanned,
     text += member("type", jsonString(port->m_DeclaredType));
     text += member("left", bounds ? number(bounds->first) : "null");
     text += member("right", bounds ? number(bounds->second) : "null");
-    text += member("width", elementWidth(*port, vhdl));
+    const std::string width = elementWidth(*port, vhdl);
+    text += member("width", width);
     text += member("unpacked", jsonString(port->m_Unpacked));
     text += member("elements",
                    port->m_UnpackedCount == 0 ? "null" : std::to_string(port->m_UnpackedCount));
+    text += portDetails(*port, vhdl, width);
     if (port->m_Doc != nullptr) {
       text += optionalText("description", port->m_Doc->description);
       text += optionalText("section", port->m_Doc->section);
@@ -134,6 +167,27 @@ std::string portsJson(StbDataList& design, const ScanPortList& scanned,
     text += member("file", jsonString(file));
     text += member("line", lineValue(source ? source->sourceLine() : 0)) + "}";
     if (source) source = scanned.nextPort(source);
+  }
+  return text.empty() ? "[]" : "[" + text + "\n  ]";
+}
+
+std::string textOrNull(const std::string& text) { return text.empty() ? "null" : jsonString(text); }
+
+std::string busesJson(const StbDataList& design) {
+  std::string text;
+  for (const BusInterface& bus : design.m_BusInterfaces) {
+    std::string members;
+    for (const BusMember& port : bus.members)
+      members += (members.empty() ? "{" : ", {") +
+                 member("logical", jsonString(port.logical), true) +
+                 member("physical", jsonString(port.port)) + "}";
+    text += text.empty() ? "\n" : ",\n";
+    text += "    {" + member("name", jsonString(bus.name), true);
+    text += member("type", jsonString(busTypeWord(bus.type)));
+    text += member("role", jsonString(busRoleWord(bus.role)));
+    text += member("clock", textOrNull(bus.clock));
+    text += member("reset", textOrNull(bus.reset));
+    text += member("ports", "[" + members + "]") + "}";
   }
   return text.empty() ? "[]" : "[" + text + "\n  ]";
 }
@@ -172,8 +226,8 @@ std::string describeJson(RunContext& context) {
   for (const ScanExtractor::RegisteredFile& file : extractor.files())
     files += (files.empty() ? "" : ", ") + jsonString(file.path);
   std::string text = "{\n";
-  text += "  \"schema\": \"urn:pinforge:schema:describe:1\",\n";
-  text += "  \"schemaVersion\": 1,\n";
+  text += "  \"schema\": \"urn:pinforge:schema:describe:2\",\n";
+  text += "  \"schemaVersion\": 2,\n";
   text += "  \"unit\": " + jsonString(context.moduleName().view()) + ",\n";
   text += "  \"library\": " + jsonString(extractor.selectedLibrary()) + ",\n";
   text += "  \"language\": ";
@@ -185,7 +239,8 @@ std::string describeJson(RunContext& context) {
   text += "  \"line\": " + lineValue(unitLine) + ",\n";
   text += "  \"files\": [" + files + "],\n";
   text += "  \"generics\": " + genericsJson(design, extractor.getGenerics(), unitFile) + ",\n";
-  text += "  \"ports\": " + portsJson(design, *extractor.getPorts(), unitFile) + "\n";
+  text += "  \"ports\": " + portsJson(design, *extractor.getPorts(), unitFile) + ",\n";
+  text += "  \"buses\": " + busesJson(design) + "\n";
   return text + "}\n";
 }
 

@@ -14,7 +14,7 @@ class UT_CMDARGS;
 /// characters \xHH, as the bundled templates write them.
 std::string jsonString(std::string_view text);
 
-/// The found unit as one JSON document (docs/schema/describe-1.schema.json): what the
+/// The found unit as one JSON document (docs/schema/describe-2.schema.json): what the
 /// ports_json template writes, and the file and line of the unit and of each generic and
 /// port. Valid once the design data is complete.
 std::string describeJson(RunContext& context);

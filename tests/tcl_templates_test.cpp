@@ -423,7 +423,7 @@ TEST_F(TclTemplates, DescribeHoldsWhatPortsJsonWritesWithFilesAndLines) {
   size_t chosen = 0;
   const std::vector<Unit> all = jsonUnits(chosen);
   Words argv = {python, "-c", kCompareDescribe,
-                difftest::sourceDir() + "/docs/schema/describe-1.schema.json"};
+                difftest::sourceDir() + "/docs/schema/describe-2.schema.json"};
   for (size_t i = 0; i < all.size(); ++i) {
     const std::string ports = std::to_string(i) + ".json";
     if (generate(fromSource(all[i].args), "ports_json", ports).status != 0) continue;
