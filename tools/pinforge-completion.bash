@@ -47,7 +47,7 @@ _pinforge() {
   local current=${COMP_WORDS[COMP_CWORD]}
   local previous=${COMP_WORDS[COMP_CWORD-1]}
   local switches="-lib -lang -module -prj -template -o -err -deleteonerror --nodelist --a --inc
-    -g -D -I --list --help --version -h -help -? -f -F -toml -edam --describe -stdin-name"
+    -g -D -I --list --help --version -h -help -? -bus -f -F -toml -edam --describe -stdin-name"
   COMPREPLY=()
   case $previous in
     -lang | --lang)
