@@ -223,6 +223,7 @@ class PortBuilder {
             const std::string& problem) {
     size_t line = source ? m_Lines.lineOf(*source, offset) : 0;
     ScanPort port(name, typeName, direction, static_cast<int>(line));
+    if (source) port.setSourceFile(source->path());
     port.setDeclaredType(written.type);
     port.setKind(written.kind);
     if (written.kind == ScanPort::Kind::Array && written.packedArray) port.setPackedArray();
