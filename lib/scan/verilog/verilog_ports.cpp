@@ -3,6 +3,7 @@
 #include "scan/verilog/verilog_ports.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "scan/common/diagnostics.h"
 #include "scan/common/source_buffer.h"
@@ -14,6 +15,7 @@ struct Range {
   bool present = false;
   int64_t left = 0;
   int64_t right = 0;
+  bool noBits = false;  ///< a real, whose bits nobody counts
 };
 
 /// What a port is reported with besides its name, direction and range.
@@ -23,6 +25,7 @@ struct Written {
   std::string expression;    ///< the text a range problem names
   std::string unpackedText;  ///< unpacked dimensions as written
   const std::vector<Dimension>* unpacked = nullptr;
+  ScanPort::Kind elementKind = ScanPort::Kind::Other;  ///< `kind` without the unpacked dimensions
 };
 
 std::string rangeText(const Range& range) {
@@ -122,6 +125,7 @@ class PortBuilder {
       }
       break;
     }
+    range.noBits = noBits;
     if (noBits || (type.written == "integer" && type.packed.empty())) return true;
     if (dims.empty()) {
       if (element > 1) {
@@ -205,24 +209,61 @@ class PortBuilder {
     ScanPort port(name, typeName, direction, static_cast<int>(line));
     port.setDeclaredType(written.type);
     port.setKind(written.kind);
+    ScanLayout layout =
+        packedLayout(range, written.unpacked ? written.elementKind : written.kind, problem);
     if (written.unpacked && !written.unpacked->empty()) {
       port.setUnpackedDims(written.unpackedText);
-      port.setUnpackedCount(elementCount(*written.unpacked));
+      ScanLayout array;
+      array.kind = ScanLayout::Kind::Array;
+      port.setUnpackedCount(unpackedDimensions(*written.unpacked, array.ranges));
+      array.parts.push_back(std::move(layout));
+      layout = std::move(array);
     }
     if (!problem.empty()) port.setRangeUnknown(problem);
     if (range.present) port.setRange(range.left, range.right, range.left < range.right);
+    port.setLayout(std::move(layout));
     m_Ports.push_back(std::move(port));
   }
 
-  // The number of elements of an unpacked array; 0 when a dimension cannot be evaluated.
-  uint64_t elementCount(const std::vector<Dimension>& dims) {
+  /// The layout of one element: a packed range is a vector (a packed struct or enum too).
+  static ScanLayout packedLayout(const Range& range, ScanPort::Kind kind,
+                                 const std::string& problem) {
+    ScanLayout layout;
+    if (!problem.empty()) {
+      layout.problem = problem;
+    } else if (kind == ScanPort::Kind::Interface) {
+      layout.problem = "an interface port has no bits of its own";
+    } else if (range.noBits) {
+      layout.problem = "its type has no bits";
+    } else if (range.present) {
+      layout.kind = ScanLayout::Kind::Vector;
+      layout.ranges.push_back({range.left, range.right, range.left < range.right});
+    } else if (kind == ScanPort::Kind::Integer) {
+      // A Verilog integer without a range: 32 bits, signed.
+      layout.kind = ScanLayout::Kind::Integer;
+      layout.bits = 32;
+      layout.ranges.push_back({INT32_MIN, INT32_MAX, true});
+    } else {
+      layout.kind = ScanLayout::Kind::Bit;
+    }
+    return layout;
+  }
+
+  // Each unpacked dimension as a range, one that cannot be evaluated marked unknown; returns
+  // the number of elements, 0 when a dimension cannot be evaluated.
+  uint64_t unpackedDimensions(const std::vector<Dimension>& dims,
+                              std::vector<ScanLayout::Range>& ranges) {
     int64_t count = 1;
     for (const Dimension& dim : dims) {
       Bounds bounds;
-      if (!dimension(dim, bounds) || !checkedMul(count, bounds.size(), count)) {
+      if (!dimension(dim, bounds)) {
         m_Error.clear();
-        return 0;
+        ranges.push_back({0, 0, false, false});
+        count = 0;
+        continue;
       }
+      ranges.push_back({bounds.left, bounds.right, bounds.left < bounds.right});
+      if (count != 0 && !checkedMul(count, bounds.size(), count)) count = 0;
     }
     return static_cast<uint64_t>(count);
   }
@@ -291,8 +332,9 @@ class PortBuilder {
         }
       }
     }
-    Written written{port.typeText, kindOf(port.type, port.unpacked), port.typeText,
-                    port.unpackedText, &port.unpackedDims};
+    Written written{port.typeText,      kindOf(port.type, port.unpacked),
+                    port.typeText,      port.unpackedText,
+                    &port.unpackedDims, kindOf(port.type, false)};
     Range range;
     std::string problem;
     if (!port.type.isInterface && !typeRange(port.type, range)) {
@@ -348,7 +390,9 @@ class PortBuilder {
       }
       if (type.packed.empty()) type.packed = other.packed;
     }
-    if (written) *written = {text, kindOf(type, unpacked), text, *unpackedText, unpackedDims};
+    if (written)
+      *written = {text,          kindOf(type, unpacked), text,
+                  *unpackedText, unpackedDims,           kindOf(type, false)};
     return &found->second;
   }
 
@@ -433,8 +477,8 @@ class PortBuilder {
     if (ok && total > 1) range = {true, total - 1, 0};
     std::string problem;
     if (!ok) problem = rangeFailed(ref.name, ref.text, false, first->source, first->offset);
-    Written whole{rangeText(range), range.present ? ScanPort::Kind::BitVector : ScanPort::Kind::Bit,
-                  ref.text, "", nullptr};
+    const ScanPort::Kind kind = range.present ? ScanPort::Kind::BitVector : ScanPort::Kind::Bit;
+    Written whole{rangeText(range), kind, ref.text, "", nullptr, kind};
     emit(ref.name, "", first->direction, first->source, first->offset, range, whole, problem);
   }
 
