@@ -208,6 +208,7 @@ PortRecord portRecordOf(RunContext& context, const ScanPort& port, const Bounds&
   }
   if (port.rangeUnknown()) record.setRangeUnknown(port.rangeProblem());
   record.m_Unpacked = port.unpackedDims();
+  record.m_Layout = port.layout();
   record.m_UnpackedCount = port.unpackedCount();
   if (record.m_Kind == PortTypeKind::Interface)
     record.m_InterfaceInstance = interfaceInstance(context, port);

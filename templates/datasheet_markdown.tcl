@@ -66,11 +66,11 @@ if {$TotalPorts == 0} {
     }
     set width [pinforge::elementWidth $i]
     if {$width eq "" && ![pinforge::isInterface $i]} { set width unknown }
-    set dims [lindex $PortUnpackedDims $i]
-    if {$dims ne ""} {
-      set elements [lindex $PortUnpackedCount $i]
-      append width " x [expr {$elements == 0 ? "?" : $elements}]"
+    if {[llength [lindex [pinforge::element [pinforge::layout $i]] 0]] > 0} {
+      set elements [pinforge::elements $i]
+      append width " x [expr {$elements eq "" ? "?" : $elements}]"
     }
+    set dims [lindex $PortUnpackedDims $i]
     puts $out "| [cell [lindex $PortName $i]] | [pinforge::direction [lindex $PortDir $i]]\
 | [cell "[lindex $PortType $i]$dims"] | $width\
 |[expr {$described ? " [prose [lindex $PortDescription $i]] |" : ""}]"

@@ -1,6 +1,7 @@
 # Writes the design unit as an IEEE 1685-2022 (IP-XACT) component: its VLNV, a model with one
 # RTL view, the component instantiation with the generics as module parameters, every port as
-# a wire with its direction and vector, and a file set of the design files the run read. The
+# a wire with its direction and vector (an array's dimensions as arrays, a record as a
+# structured port of sub-ports), and a file set of the design files the run read. The
 # doc comments give the component, its ports and its module parameters their descriptions.
 # Vendor, library and version come from PINFORGE_IPXACT_VENDOR, PINFORGE_IPXACT_LIBRARY and
 # PINFORGE_IPXACT_VERSION; without them they are "local", the unit's library and "1.0".
@@ -32,25 +33,96 @@ proc fileType {path} {
   return [expr {$::Language eq "vhdl" ? "vhdlSource" : "systemVerilogSource"}]
 }
 
-# {left right} pairs of port i's unpacked dimensions; none when it has none.
-proc arrayBounds {i} {
-  global PortUnpackedDims PortUnpackedCount PortName
-  set dims [lindex $PortUnpackedDims $i]
-  set count [lindex $PortUnpackedCount $i]
-  set pairs {}
-  foreach dim [regexp -all -inline {\[[^\]]*\]} $dims] {
-    if {[regexp {^\[\s*(-?\d+)\s*:\s*(-?\d+)\s*\]$} $dim -> left right]} {
-      lappend pairs [list $left $right]
-    } elseif {[regexp {^\[\s*(\d+)\s*\]$} $dim -> size] && $size > 0} {
-      lappend pairs [list 0 [expr {$size - 1}]]
-    } elseif {[llength [regexp -all -inline {\[} $dims]] == 1 && $count > 0} {
-      lappend pairs [list 0 [expr {$count - 1}]]
-    } else {
-      pinforge::fail "ipxact_component: the unpacked dimension [pinforge::text $dim] of port\
-[pinforge::text [lindex $PortName $i]] could not be evaluated; give its parameters with -g"
+# Stops the run when a dimension of port i could not be evaluated, naming it as written.
+proc checkDimensions {i} {
+  global PortUnpackedDims PortName
+  set written [regexp -all -inline {\[[^\]]*\]} [lindex $PortUnpackedDims $i]]
+  set at 0
+  foreach range [lindex [pinforge::element [pinforge::layout $i]] 0] {
+    if {$range eq ""} {
+      pinforge::fail "ipxact_component: the unpacked dimension [pinforge::text [lindex $written $at]]\
+of port [pinforge::text [lindex $PortName $i]] could not be evaluated; give its parameters with -g"
     }
+    incr at
   }
-  return $pairs
+}
+
+# Stops the run when a field of the record parts of `layout`, in port `port`, has a name IP-XACT
+# cannot carry.
+proc checkFields {port layout} {
+  set element [lindex [pinforge::element $layout] 1]
+  if {[lindex $element 0] ne "record"} { return }
+  foreach field [lindex $element 2] {
+    checkName "field of port $port" [lindex $field 0] {^[A-Za-z_][A-Za-z0-9_.:-]*$}
+    checkFields $port [lindex $field 2]
+  }
+}
+
+# The lines of a port's or sub-port's wire or structured element and its arrays, for a value of
+# `layout` in direction `direction`: an array's dimensions become arrays, a record a structured
+# port of sub-ports, anything else a wire with the bounds `bounds` of its bits ({} for none) and
+# the type `type`.
+proc portBody {indent layout direction type bounds} {
+  set x pinforge::xml
+  lassign [pinforge::element $layout] dims element
+  set lines {}
+  if {[lindex $element 0] eq "record"} {
+    lappend lines "$indent<ipxact:structured packed=\"false\">"
+    lappend lines "$indent  <ipxact:struct direction=\"$direction\"/>"
+    lappend lines "$indent  <ipxact:subPorts>"
+    foreach field [lindex $element 2] {
+      lassign $field name fieldType fieldLayout
+      set fieldElement [lindex [pinforge::element $fieldLayout] 1]
+      set fieldBounds {}
+      switch -- [lindex $fieldElement 0] {
+        vector { set fieldBounds [list [lindex $fieldElement 1] [lindex $fieldElement 3]] }
+        integer { set fieldBounds [list [expr {[lindex $fieldElement 1] - 1}] 0] }
+      }
+      lappend lines "$indent    <ipxact:subPort>"
+      lappend lines "$indent      <ipxact:name>[$x $name]</ipxact:name>"
+      lappend lines {*}[portBody "$indent      " $fieldLayout $direction $fieldType $fieldBounds]
+      lappend lines "$indent    </ipxact:subPort>"
+    }
+    lappend lines "$indent  </ipxact:subPorts>"
+    lappend lines "$indent  <ipxact:structPortTypeDefs>"
+    lappend lines "$indent    <ipxact:structPortTypeDef>"
+    lappend lines "$indent      <ipxact:typeName>[$x [lindex $element 1]]</ipxact:typeName>"
+    lappend lines "$indent      <ipxact:viewRef>rtl</ipxact:viewRef>"
+    lappend lines "$indent    </ipxact:structPortTypeDef>"
+    lappend lines "$indent  </ipxact:structPortTypeDefs>"
+    lappend lines "$indent</ipxact:structured>"
+  } else {
+    lappend lines "$indent<ipxact:wire>"
+    lappend lines "$indent  <ipxact:direction>$direction</ipxact:direction>"
+    if {[llength $bounds] > 0} {
+      lappend lines "$indent  <ipxact:vectors>"
+      lappend lines "$indent    <ipxact:vector>"
+      lappend lines "$indent      <ipxact:left>[lindex $bounds 0]</ipxact:left>"
+      lappend lines "$indent      <ipxact:right>[lindex $bounds 1]</ipxact:right>"
+      lappend lines "$indent    </ipxact:vector>"
+      lappend lines "$indent  </ipxact:vectors>"
+    }
+    if {$type ne ""} {
+      lappend lines "$indent  <ipxact:wireTypeDefs>"
+      lappend lines "$indent    <ipxact:wireTypeDef>"
+      lappend lines "$indent      <ipxact:typeName>[$x $type]</ipxact:typeName>"
+      lappend lines "$indent      <ipxact:viewRef>rtl</ipxact:viewRef>"
+      lappend lines "$indent    </ipxact:wireTypeDef>"
+      lappend lines "$indent  </ipxact:wireTypeDefs>"
+    }
+    lappend lines "$indent</ipxact:wire>"
+  }
+  if {[llength $dims] > 0} {
+    lappend lines "$indent<ipxact:arrays>"
+    foreach range $dims {
+      lappend lines "$indent  <ipxact:array>"
+      lappend lines "$indent    <ipxact:left>[lindex $range 0]</ipxact:left>"
+      lappend lines "$indent    <ipxact:right>[lindex $range 2]</ipxact:right>"
+      lappend lines "$indent  </ipxact:array>"
+    }
+    lappend lines "$indent</ipxact:arrays>"
+  }
+  return $lines
 }
 
 set vendor [checkName vendor [setting PINFORGE_IPXACT_VENDOR local] $xmlName]
@@ -69,7 +141,6 @@ if {$Language eq "verilog"} {
 for {set i 0} {$i < $TotalGenerics} {incr i} {
   checkName generic [lindex $GenericName $i] $xmlName
 }
-set arrays {}
 for {set i 0} {$i < $TotalPorts} {incr i} {
   set port [checkName port [lindex $PortName $i] {^[A-Za-z_][A-Za-z0-9_.:-]*$}]
   if {[lindex [pinforge::bounds $i] 0] eq ""} {
@@ -77,7 +148,8 @@ for {set i 0} {$i < $TotalPorts} {incr i} {
 ([pinforge::text [lindex $PortType $i]]) could not be evaluated, and an IP-XACT wire needs its\
 bounds; give the generics it depends on with -g NAME=VALUE"
   }
-  lappend arrays [arrayBounds $i]
+  checkDimensions $i
+  checkFields $port [pinforge::layout $i]
 }
 
 set x pinforge::xml
@@ -139,39 +211,12 @@ if {$TotalPorts > 0} {
 }
 for {set i 0} {$i < $TotalPorts} {incr i} {
   set port [lindex $PortName $i]
-  lassign [pinforge::bounds $i] left right
   puts $out "      <ipxact:port>"
   puts $out "        <ipxact:name>[$x $port]</ipxact:name>"
   description "        " [lindex $PortDescription $i]
-  puts $out "        <ipxact:wire>"
-  puts $out "          <ipxact:direction>[pinforge::direction [lindex $PortDir $i]]</ipxact:direction>"
-  if {$left != -1 || $right != -1} {
-    puts $out "          <ipxact:vectors>"
-    puts $out "            <ipxact:vector>"
-    puts $out "              <ipxact:left>$left</ipxact:left>"
-    puts $out "              <ipxact:right>$right</ipxact:right>"
-    puts $out "            </ipxact:vector>"
-    puts $out "          </ipxact:vectors>"
-  }
-  set type [lindex $PortType $i]
-  if {$type ne ""} {
-    puts $out "          <ipxact:wireTypeDefs>"
-    puts $out "            <ipxact:wireTypeDef>"
-    puts $out "              <ipxact:typeName>[$x $type]</ipxact:typeName>"
-    puts $out "              <ipxact:viewRef>rtl</ipxact:viewRef>"
-    puts $out "            </ipxact:wireTypeDef>"
-    puts $out "          </ipxact:wireTypeDefs>"
-  }
-  puts $out "        </ipxact:wire>"
-  if {[llength [lindex $arrays $i]] > 0} {
-    puts $out "        <ipxact:arrays>"
-    foreach pair [lindex $arrays $i] {
-      puts $out "          <ipxact:array>"
-      puts $out "            <ipxact:left>[lindex $pair 0]</ipxact:left>"
-      puts $out "            <ipxact:right>[lindex $pair 1]</ipxact:right>"
-      puts $out "          </ipxact:array>"
-    }
-    puts $out "        </ipxact:arrays>"
+  foreach line [portBody "        " [pinforge::layout $i] [pinforge::direction [lindex $PortDir $i]]\
+                    [lindex $PortType $i] [pinforge::elementBounds $i]] {
+    puts $out $line
   }
   puts $out "      </ipxact:port>"
 }

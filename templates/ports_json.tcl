@@ -3,8 +3,11 @@
 # library, language, context and design files, its generics (name, type, default, value,
 # unpacked dimensions) and ports (name, direction, declared type, left, right, width, unpacked
 # dimensions, elements), with the descriptions and section headings of the doc comments where
-# there are any. A single-bit port has null bounds; a bound that could not be evaluated is
-# null, and so is its width; elements is null when an unpacked dimension could not be evaluated.
+# there are any. A port is counted in elements (SystemVerilog unpacked ones, those of a VHDL
+# array of vectors, records or integers): width and bounds describe one element. An element
+# without bits to index (a single bit, a record) has null bounds; a bound that could not be
+# evaluated is null, and so is a width nobody knows; elements is null when a dimension could
+# not be evaluated.
 source [file join [file dirname $TemplateFileName] common pinforge.tcl]
 
 proc jsonNumber {text} {
@@ -49,16 +52,18 @@ for {set i 0} {$i < $TotalGenerics} {incr i} {
 puts $out "  \],"
 puts $out "  \"ports\": \["
 for {set i 0} {$i < $TotalPorts} {incr i} {
-  lassign [pinforge::bounds $i] left right
-  # Bits per element: the schema counts the elements apart.
+  # One element's bits and their bounds: the schema counts the elements apart.
+  set bounds [pinforge::elementBounds $i]
+  lassign [expr {[llength $bounds] == 0 ? {"" ""} : $bounds}] left right
   set width [pinforge::elementWidth $i]
   if {$width eq ""} { set width null }
-  if {$left == -1 && $right == -1} {
-    set left ""
-    set right ""
+  set elements [pinforge::elements $i]
+  if {$elements eq ""} { set elements null }
+  # A null dimension leaves no element: one element of no bits, as the schema counts it.
+  if {$elements == 0} {
+    set elements 1
+    set width 0
   }
-  set elements [lindex $PortUnpackedCount $i]
-  if {$elements == 0} { set elements null }
   set comma [expr {$i + 1 < $TotalPorts ? "," : ""}]
   set docs [jsonOptional description [lindex $PortDescription $i]]
   append docs [jsonOptional section [lindex $PortSection $i]]

@@ -250,7 +250,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MixedRefusal, ::testing::ValuesIn(kRefusals),
                          [](const auto& param) { return std::string(param.param.name); });
 
 // The Tcl lists of the unit in either language, read back by tclsh: the library, the widths
-// with the null range as 0, and an item without faithful text left empty with its reason.
+// with the null range as 0 and the record as its fields, and an item without faithful text left
+// empty with its reason.
 TEST(MixedLanguage, TclListsCarryBothLanguages) {
   if (pinforge_test::binaryPath().empty()) GTEST_SKIP() << "PINFORGE_BIN is not set";
   DIFFTEST_REQUIRE_TOOL(difftest::findTool("tclsh"), "tclsh");
@@ -263,7 +264,7 @@ TEST(MixedLanguage, TclListsCarryBothLanguages) {
       "puts $f [llength $TranslationProblems]\nputs $f [lindex $TranslationProblems 0]\n"
       "close $f\n"));
   EXPECT_EQ(bench.generate(kLibUnit, "lists.tcl", "lists.txt"),
-            "lib_a\n1 1 2 2 1 0 1\nlogic [1:0]\n\nstd_logic_vector(N - 1 downto 0)\n3\n"
+            "lib_a\n1 1 2 2 5 0 1\nlogic [1:0]\n\nstd_logic_vector(N - 1 downto 0)\n3\n"
             "Generic CLOCK_FREQ cannot be written in Verilog: its physical value 100 MHz has no "
             "Verilog form\n");
 }

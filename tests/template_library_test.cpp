@@ -51,6 +51,8 @@ const Words kLegacy = {"tl_legacy.v", "-lang", "verilog", "-module", "tl_legacy"
 const Words kDefaults = {"tl_dflt.vhd", "-module", "tl_dflt"};
 const Words kRecords = {"tl_rec_pkg.vhd", "tl_rec.vhd", "-module", "tl_rec", "-g", "COUNT_W=8"};
 const Words kSvDefaults = {"tl_sv_dflt.sv", "-lang", "sv", "-module", "tl_sv_dflt"};
+const Words kMatrix = {"tl_mat_pkg.vhd", "tl_mat.vhd", "-module", "tl_mat"};
+const Words kSvMemory = {"tl_sv_mem.sv", "-lang", "sv", "-module", "tl_sv_mem"};
 constexpr const char* kQuotedNames = "\\a\"b\\\n\\c\\\\d\\\n\\e,f\\\n";
 
 const std::vector<Case> kCases = {
@@ -86,6 +88,9 @@ const std::vector<Case> kCases = {
     {"tl_core.json", "ports_json", kCore, Check::JsonNames,
      "clk\nrst_n\nreq\ndin\ndout\nstate\npad\n"},
     {"tl_quoted.json", "ports_json", kQuoted, Check::JsonNames, kQuotedNames},
+    {"tl_mat.json", "ports_json", kMatrix, Check::JsonNames,
+     "clk\nmat\nregs\nlvl\ndesc\ndescs\nmode\n"},
+    {"tl_sv_mem.json", "ports_json", kSvMemory, Check::JsonNames, "clk\nmem\na\nflags\nv\n"},
     {"tl_quoted.csv", "ports_csv", kQuoted, Check::CsvNames, kQuotedNames},
     {"tl_sv_core.csv", "ports_csv", kSvCore, Check::CsvNames, "clk\nrst_n\nreq\ndin\ndout\nid\n"},
     {"tl_core.svg", "symbol_svg", kCore, Check::Svg},
@@ -97,7 +102,10 @@ const std::vector<Case> kCases = {
     {"tl_quoted.md", "ports_markdown", kQuoted},
     {"tl_core.xdc", "xdc_pins", kCore},
     {"tl_sv_core.xdc", "xdc_pins", kSvCore},
+    {"tl_sv_mem.xdc", "xdc_pins", kSvMemory},
     {"tl_core_ipxact.xml", "ipxact_component", kCore},
+    {"tl_mat_ipxact.xml", "ipxact_component", kMatrix},
+    {"tl_sv_mem_ipxact.xml", "ipxact_component", kSvMemory},
     {"tl_sv_bus_datasheet.html", "datasheet_html", kSvBus},
     {"tl_core_datasheet.md", "datasheet_markdown", kCore},
 };

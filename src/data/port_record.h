@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -88,6 +89,9 @@ struct PortRecord {
   /// The default expression as the design writes it, white space normalised ("'1'", "1'b1");
   /// empty when the declaration gives none.
   std::string m_Default;
+  /// How the port's bits are laid out, unpacked dimensions included, as the reader evaluated
+  /// its type (see ScanLayout); null when its bounds say it all (see layoutOf).
+  std::shared_ptr<const ScanLayout> m_Layout;
 
   /// A VHDL record port's fields as the ports of its flat wrapper, nested records followed
   /// down: named <port>_<field>, with the port's direction; empty for every other port.
