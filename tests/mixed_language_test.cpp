@@ -224,6 +224,15 @@ const Refusal kRefusals[] = {
     {"VhdlGenericType", "-lib work vx_generic_types.vhd -module vx_generic_types",
      "verilog_instance",
      "Generic data_t cannot be written in Verilog: it is a VHDL-2008 generic type"},
+    // An instance connects ports by name, and a record has none Verilog could connect to.
+    {"VhdlRecordPortInstance", "-lib work vr_pkg.vhd vr_core.vhd -module vr_core -g DATA_W=8",
+     "verilog_instance", "Port s_req cannot be written in Verilog: its type vr_req_t"},
+    {"VhdlMatrixPort", "-lib work vx_matrix.vhd -module vx_matrix", "verilog_stub",
+     "Port m cannot be written in Verilog: its type vx_slm_t(0 to 1, 3 downto 0) has 2 "
+     "dimensions, which a Verilog port cannot take"},
+    {"SvIndexBelowZero", "-lib work mx_refused.sv -lang sv -module mx_negative", "vhdl_component",
+     "Port b cannot be written in VHDL: its type logic [0:-3] has the index -3, which lies "
+     "outside the natural numbers a std_logic_vector is indexed by"},
     // Only the outputs, as the input req is a record whatever the -g value.
     {"VhdlNullRange", "-lib lib_a vx_pkg.vhd vx_lib.vhd -module vx_lib", "oports.tmpl",
      "Port spare cannot be written in Verilog: its type std_logic_vector(N - 1 downto 0) has a "

@@ -65,6 +65,7 @@ const std::vector<Case> kCases = {
     {"tl_quoted_wrapper.vhd", "vhdl_wrapper", kQuoted, Check::GhdlTop},
     {"tb_tl_quoted.vhd", "vhdl_testbench", kQuoted, Check::GhdlTop},
     {"tb_tl_dflt.vhd", "vhdl_testbench", kDefaults, Check::GhdlTop},
+    {"tb_tl_mat.vhd", "vhdl_testbench", kMatrix, Check::GhdlTop},
     {"tl_rec_flat.vhd", "vhdl_flat_wrapper", kRecords, Check::GhdlTop, "-gCOUNT_W=8"},
     // The Verilog side of the flat wrapper is compiled in mixed_language_test.
     {"tl_rec_flat_instance.sv", "verilog_flat_instance", kRecords},
@@ -97,6 +98,8 @@ const std::vector<Case> kCases = {
     {"tl_sv_bus.svg", "symbol_svg", kSvBus, Check::Svg},
     {"tl_core_pins.txt", "pins", kCore},
     {"tl_legacy_pins.txt", "pins", kLegacy},
+    {"tl_mat_pins.txt", "pins", kMatrix},
+    {"tl_sv_mem_pins.txt", "pins", kSvMemory},
     {"tl_core_ports.txt", "port_table", kCore},
     {"tl_core.md", "ports_markdown", kCore},
     {"tl_quoted.md", "ports_markdown", kQuoted},

@@ -100,6 +100,10 @@ struct PortRecord {
   std::string m_Formal;
   /// For a field: the context clause its type needs, made for the unit's library.
   std::string m_FieldContext;
+  /// For one bit of an array or record handed out by bus expansion: the indices and field
+  /// names that select it in its port, outermost first ({"0", "7"} for mem[0][7], {"data",
+  /// "3"} for req.data(3)); empty otherwise.
+  std::vector<std::string> m_BitPath;
   /// Why the port has no flat form (an array of records, a field of an enumeration type, ...),
   /// naming the field; empty when it has one or needs none.
   std::string m_FlattenProblem;
