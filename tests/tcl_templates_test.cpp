@@ -187,7 +187,7 @@ class TclTemplates : public testing::Test {
 
 // ---- Every byte stays valid -------------------------------------------------------------
 
-enum class Format { Text, Json, Xml, Html };
+enum class Format { Text, Json, Xml, Html, Markdown };
 
 struct BytesCase {
   const char* templateName;
@@ -196,11 +196,15 @@ struct BytesCase {
 };
 
 const BytesCase kBytesCases[] = {
-    {"ports_json", "bu", Format::Json},         {"ports_csv", "bu", Format::Text},
-    {"ports_markdown", "bu", Format::Text},     {"port_table", "bu", Format::Text},
-    {"xdc_pins", "bu", Format::Text},           {"symbol_svg", "bu", Format::Xml},
-    {"ipxact_component", "bv", Format::Xml},    {"datasheet_html", "bu", Format::Html},
-    {"datasheet_markdown", "bu", Format::Text},
+    {"ports_json", "bu", Format::Json},
+    {"ports_csv", "bu", Format::Text},
+    {"ports_markdown", "bu", Format::Markdown},
+    {"port_table", "bu", Format::Text},
+    {"xdc_pins", "bu", Format::Text},
+    {"symbol_svg", "bu", Format::Xml},
+    {"ipxact_component", "bv", Format::Xml},
+    {"datasheet_html", "bu", Format::Html},
+    {"datasheet_markdown", "bu", Format::Markdown},
 };
 
 // The escape is the same whether tclsh reads the script byte by byte (C) or as UTF-8.
@@ -225,7 +229,7 @@ TEST_F(TclTemplates, EveryTemplateWritesValidTextAndEscapesWhatItCannotCarry) {
       if (c.format != Format::Text) {
         EXPECT_EQ(text.find_first_of(std::string("\x01\f", 2)), std::string::npos) << text;
       }
-      if (c.format == Format::Xml || c.format == Format::Html) {
+      if (c.format != Format::Text && c.format != Format::Json) {
         EXPECT_NE(text.find("\\x01"), std::string::npos);
         EXPECT_NE(text.find("f\\x0Cg"), std::string::npos);
       }
@@ -387,6 +391,34 @@ TEST_F(TclTemplates, IpxactEvaluatesEveryUnpackedDimension) {
                       "            <ipxact:right>4</ipxact:right>"),
             std::string::npos)
       << text;
+}
+
+// ---- Markup in the Markdown outputs ---------------------------------------------------------
+
+// A doc comment and an extended name that hold HTML show it as text: in a heading, in the
+// description, in a section row and in a description cell.
+TEST_F(TclTemplates, MarkdownShowsMarkupAsText) {
+  ASSERT_TRUE(dir.write("mark.vhd",
+                        "-- <img src=x onerror=alert(1)> & <b>bold</b>\n"
+                        "entity \\x<svg onload=alert(1)>\\ is\n"
+                        "  port (\n"
+                        "    -- <i>Inputs</i>\n"
+                        "    a : in bit;  -- <script>alert(2)</script>\n"
+                        "    b : in bit\n"
+                        "  );\nend entity;\n"));
+  const Words args = {"mark.vhd", "-module", "\\x<svg onload=alert(1)>\\"};
+  for (const char* templateName : {"datasheet_markdown", "ports_markdown"}) {
+    SCOPED_TRACE(templateName);
+    const std::string text = expectGenerated(args, templateName);
+    expectPieces(
+        text,
+        {"# \\x&lt;svg onload=alert(1)&gt;\\\n", "!<svg", "!<img", "!<script", "!<b>", "!<i>"},
+        templateName);
+  }
+  expectPieces(expectGenerated(args, "datasheet_markdown"),
+               {"&lt;img src=x onerror=alert(1)&gt; &amp; &lt;b&gt;bold&lt;/b&gt;\n",
+                "| **&lt;i&gt;Inputs&lt;/i&gt;** |", "| &lt;script&gt;alert(2)&lt;/script&gt; |"},
+               "datasheet_markdown");
 }
 
 // ---- ports_json and its schema ----------------------------------------------------------

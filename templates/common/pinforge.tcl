@@ -1,6 +1,6 @@
 # Shared by the bundled Tcl templates: text escaping that keeps every output valid UTF-8 (and
-# valid JSON or XML), the bounds of a port with the integer rule, its widths and the layout of
-# its bits, and the direction words.
+# valid JSON, XML or Markdown), the bounds of a port with the integer rule, its widths and the
+# layout of its bits, and the direction words.
 # A template loads it from the common/ folder beside itself.
 namespace eval pinforge {
   # One valid UTF-8 sequence: no overlong forms, no surrogates, nothing above U+10FFFF.
@@ -49,10 +49,10 @@ proc pinforge::json {value} {
   return "$result\""
 }
 
-# The value as XML (or HTML) character data or an attribute value. Characters XML cannot
-# carry (the control characters but tab, line feed and carriage return, and U+FFFE, U+FFFF)
-# and DEL, which HTML refuses, are written as \xHH, one per byte, as invalid UTF-8 is.
-proc pinforge::xml {value} {
+# The value as text that shows every character: the control characters but tab, line feed and
+# carriage return, DEL, U+FFFE and U+FFFF (which XML cannot carry) are written as \xHH, one per
+# byte, as invalid UTF-8 is.
+proc pinforge::visible {value} {
   if {[regexp {[^\x09\x0a\x0d\x20-\x7e]} $value]} {
     set bytes [validBytes $value]
     set escaped ""
@@ -68,7 +68,20 @@ proc pinforge::xml {value} {
                      $escaped]
     set value [encoding convertfrom [encoding system] $escaped]
   }
-  return [string map {& &amp; < &lt; > &gt; \" &quot; ' &apos;} $value]
+  return $value
+}
+
+# The value as XML (or HTML) character data or an attribute value, every character shown (see
+# visible).
+proc pinforge::xml {value} {
+  return [string map {& &amp; < &lt; > &gt; \" &quot; ' &apos;} [visible $value]]
+}
+
+# The value as Markdown text outside code: HTML's special characters as character references,
+# so that no markup in it reaches a viewer that renders HTML, every character shown (see
+# visible).
+proc pinforge::markdown {value} {
+  return [string map {& &amp; < &lt; > &gt;} [visible $value]]
 }
 
 # Stops the run with `message` on standard error, which pinforge shows with its own error.
