@@ -16,6 +16,14 @@ struct Range {
   int64_t left = 0;
   int64_t right = 0;
   bool noBits = false;  ///< a real, whose bits nobody counts
+  /// The dimensions the bounds above flatten, when there are several (see setPackedDims).
+  std::vector<std::pair<int64_t, int64_t>> packed;
+  bool isSigned = false;
+  void set(int64_t newLeft, int64_t newRight) {
+    present = true;
+    left = newLeft;
+    right = newRight;
+  }
 };
 
 /// What a port is reported with besides its name, direction and range.
@@ -93,10 +101,13 @@ class PortBuilder {
     std::vector<Bounds> dims;
     int64_t element = 1;
     bool noBits = false;
+    int signing = 0;
     const TypeSpec* current = &type;
     Scope* scope = &m_Model.scope;
     for (int depth = 0;; ++depth) {
       if (depth > 32) return setError("type definitions nested too deeply");
+      // The outermost `signed` or `unsigned` written decides; a typedef's counts below it.
+      if (signing == 0) signing = current->signing;
       for (const Dimension& dim : current->packed) {
         Bounds bounds;
         m_OwnDimension = depth == 0;
@@ -118,29 +129,37 @@ class PortBuilder {
         noBits = true;
       } else if (current->base == TypeSpec::Base::Atom) {
         element = current->atomWidth;
+        // The integer atoms are signed unless written otherwise; time is not.
+        if (signing == 0 && current->written != "time") signing = 1;
       } else if (current->base == TypeSpec::Base::Struct || current->base == TypeSpec::Base::Enum) {
         TypeSpec bare = *current;
         bare.packed.clear();
+        bare.unpacked.clear();
         if (!m_Evaluator.typeWidth(bare, *scope, element)) return setError(m_Evaluator.error());
       }
       break;
     }
     range.noBits = noBits;
+    range.isSigned = signing > 0;
     if (noBits || (type.written == "integer" && type.packed.empty())) return true;
+    if (dims.size() > 1 || (!dims.empty() && element > 1)) {
+      for (const Bounds& bounds : dims) range.packed.emplace_back(bounds.left, bounds.right);
+      if (element > 1) range.packed.emplace_back(element - 1, 0);
+    }
     if (dims.empty()) {
       if (element > 1) {
-        range = {true, element - 1, 0};
+        range.set(element - 1, 0);
       }
       return true;
     }
     if (dims.size() == 1 && element == 1) {
-      range = {true, dims[0].left, dims[0].right};
+      range.set(dims[0].left, dims[0].right);
       return true;
     }
     int64_t total = element;
     for (const Bounds& bounds : dims)
       if (!checkedMul(total, bounds.size(), total)) return setError("range too wide");
-    range = {true, total - 1, 0};
+    range.set(total - 1, 0);
     return true;
   }
 
@@ -216,12 +235,15 @@ class PortBuilder {
       ScanLayout array;
       array.kind = ScanLayout::Kind::Array;
       port.setUnpackedCount(unpackedDimensions(*written.unpacked, array.ranges));
+      port.setUnpackedBounds(knownBounds(array.ranges));
       array.parts.push_back(std::move(layout));
       layout = std::move(array);
     }
     if (!problem.empty()) port.setRangeUnknown(problem);
     if (range.present) port.setRange(range.left, range.right, range.left < range.right);
     port.setLayout(std::move(layout));
+    port.setPackedDims(range.packed);
+    port.setSigned(range.isSigned);
     m_Ports.push_back(std::move(port));
   }
 
@@ -266,6 +288,18 @@ class PortBuilder {
       if (count != 0 && !checkedMul(count, bounds.size(), count)) count = 0;
     }
     return static_cast<uint64_t>(count);
+  }
+
+  // The bounds of each unpacked dimension ({0, N - 1} for [N]); empty when one could not be
+  // evaluated.
+  static std::vector<std::pair<int64_t, int64_t>> knownBounds(
+      const std::vector<ScanLayout::Range>& ranges) {
+    std::vector<std::pair<int64_t, int64_t>> result;
+    for (const ScanLayout::Range& range : ranges) {
+      if (!range.known) return {};
+      result.emplace_back(range.left, range.right);
+    }
+    return result;
   }
 
   void warn(const SourceBuffer* source, size_t offset, const std::string& text) {
@@ -389,6 +423,7 @@ class PortBuilder {
         type.isUnion = other.isUnion;
       }
       if (type.packed.empty()) type.packed = other.packed;
+      if (type.signing == 0) type.signing = other.signing;
     }
     if (written)
       *written = {text,          kindOf(type, unpacked), text,
@@ -405,13 +440,13 @@ class PortBuilder {
     if (member.right == kNoExpr) return true;  // one bit
     if (!m_Evaluator.integer(member.right, scope, second)) return false;
     if (member.op == Op::RangeSelect) {
-      range = {true, first, second};
+      range.set(first, second);
     } else if (second <= 0) {
       return setError("part-select width must be positive");
     } else if (member.op == Op::PlusSelect) {
-      range = {true, first + second - 1, first};
+      range.set(first + second - 1, first);
     } else {
-      range = {true, first, first - second + 1};
+      range.set(first, first - second + 1);
     }
     if (range.left == range.right) range = {};
     return true;
@@ -474,7 +509,7 @@ class PortBuilder {
       }
     }
     Range range;
-    if (ok && total > 1) range = {true, total - 1, 0};
+    if (ok && total > 1) range.set(total - 1, 0);
     std::string problem;
     if (!ok) problem = rangeFailed(ref.name, ref.text, false, first->source, first->offset);
     const ScanPort::Kind kind = range.present ? ScanPort::Kind::BitVector : ScanPort::Kind::Bit;
