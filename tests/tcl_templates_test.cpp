@@ -448,6 +448,24 @@ TEST_F(TclTemplates, IpxactEvaluatesEveryUnpackedDimension) {
       << text;
 }
 
+// IEEE 1685-2009 writes a record as one vector of all its bits, so a field whose bits nobody
+// knows stops the run instead of leaving a wire of no width.
+TEST_F(TclTemplates, Ipxact2009NeedsEveryBitOfARecord) {
+  ASSERT_TRUE(dir.write("rec.vhd",
+                        "package rp is\n  type mode_t is (idle, busy);\n"
+                        "  type cfg_t is record\n    en : bit;\n    mode : mode_t;\n  end record;\n"
+                        "end package;\nuse work.rp.all;\nentity re is\n  port (cfg : in cfg_t);\n"
+                        "end entity;\n"));
+  const pinforge_test::RunResult refused =
+      generate({"rec.vhd", "-module", "re"}, "ipxact_component_2009", "out.xml");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE((refused.out + refused.err)
+                .find("ipxact_component_2009: port cfg (cfg_t) has bits whose number is not "
+                      "known, and an IEEE 1685-2009 wire needs them"),
+            std::string::npos)
+      << refused.out << refused.err;
+}
+
 // ---- Markup in the Markdown outputs ---------------------------------------------------------
 
 // A doc comment and an extended name that hold HTML show it as text: in a heading, in the
