@@ -23,6 +23,38 @@ enum class PortTypeKind : int { Bit, BitVector, Integer, Record, Array, Enum, In
 
 struct ScanField;
 
+/// How the bits of a value of a port's type are laid out, as far as the reader could evaluate
+/// the type: what a total width, a list of pins or a value that clears every bit is made of.
+/// A tree: an array holds its element, a record its fields.
+struct ScanLayout {
+  enum class Kind : int {
+    Bit,      ///< one bit with the literals '0' and '1' (std_logic, bit, logic)
+    Boolean,  ///< one bit with the literals false and true (a VHDL boolean)
+    Integer,  ///< an integer of `bits` bits whose values lie in `ranges[0]`
+    Vector,   ///< bits indexed by `ranges[0]` (std_logic_vector, unsigned, a packed range)
+    Array,    ///< elements indexed by `ranges`, first dimension first; `parts[0]` is one
+    Record,   ///< `parts` are the fields in declaration order, each named
+    Unknown,  ///< bits nobody can count (an enumeration, a real); `problem` says why
+  };
+  struct Range {
+    int64_t left = 0;
+    int64_t right = 0;
+    bool ascending = false;
+    /// False for a dimension that could not be evaluated; its bounds then mean nothing.
+    bool known = true;
+  };
+  Kind kind = Kind::Unknown;
+  std::vector<Range> ranges;
+  uint64_t bits = 0;
+  std::vector<ScanLayout> parts;
+  /// A record field's name as declared; empty for everything else.
+  std::string name;
+  /// A record's type name as declared ("req_t"); a record field's declared type, white space
+  /// normalised ("std_logic_vector(ADDR_W - 1 downto 0)"); empty for everything else.
+  std::string type;
+  std::string problem;
+};
+
 /// One port of a design unit, as the extractor reports it.
 class ScanPort {
  public:
@@ -135,6 +167,13 @@ class ScanPort {
   void setFlattenProblem(std::string text) { m_FlattenProblem = std::move(text); }
   const std::string& flattenProblem() const { return m_FlattenProblem; }
 
+  /// How the port's bits are laid out, unpacked dimensions included, when its range does not
+  /// say it all; set after the range. A layout that is a single bit of a port without a range,
+  /// or a vector of the port's own range, is not kept: most ports are such, and cost nothing.
+  void setLayout(ScanLayout layout);
+  /// The layout the reader kept; null when the range says it all (see setLayout).
+  const std::shared_ptr<const ScanLayout>& layout() const { return m_Layout; }
+
  private:
   std::string m_Name;
   std::string m_TypeName;
@@ -158,6 +197,7 @@ class ScanPort {
   int64_t m_Left = 0;
   int64_t m_Right = 0;
   std::vector<ScanField> m_Fields;
+  std::shared_ptr<const ScanLayout> m_Layout;
 };
 
 /// One leaf field of a record port: a field whose type is no record.

@@ -1,7 +1,7 @@
-// @IFHAS / @IFNHAS / @IFPORT / @IFNPORT / @IFDEFAULT@ / @IFTYPED@ / @ENDIF@ and the other
-// negations: keeping or dropping a stretch of template depending on whether the design has a
-// port of a kind (or a generic) whose name matches a pattern, on the name of the current port of
-// an iteration, or on what the current generic or port declares; blocks nest on a small stack.
+// @IFHAS / @IFNHAS / @IFPORT / @IFNPORT / @IFDEFAULT@ / @IFTYPED@ / @IFZERO@ / @ENDIF@ and the
+// other negations: keeping or dropping a stretch of template depending on whether the design has
+// a port of a kind (or a generic) whose name matches a pattern, on the name of the current port
+// of an iteration, or on what the current generic or port declares; blocks nest on a small stack.
 #include <iterator>
 #include <optional>
 #include <string>
@@ -10,6 +10,7 @@
 
 #include "engine/forge.h"
 #include "engine/keyword_table.h"
+#include "engine/language_printer.h"
 #include "engine/token_fields.h"
 #include "pinforge/ascii.h"
 
@@ -298,6 +299,14 @@ Flow Forge::doIfDeclared(const WordUse& use, DeclaredPart part, bool negated) {
                                  "over ports or generics.");
     return Flow::Stop;
   }
+  return addCondition(present != negated ? Condition::Held : Condition::Failed, use.word);
+}
+
+Flow Forge::doIfZero(const WordUse& use, bool negated) {
+  if (inFailedBlock()) return addCondition(Condition::Failed, use.word);
+  if (use.port == nullptr || m_CurrentGeneric != nullptr)
+    return refuseOutside(use.word, " over ports.");
+  const bool present = !zeroValue(*use.port, m_DataList->m_Language, m_OutputLanguage).empty();
   return addCondition(present != negated ? Condition::Held : Condition::Failed, use.word);
 }
 

@@ -8,6 +8,7 @@
 #include "scan/common/diagnostics.h"
 #include "scan/common/source_buffer.h"
 #include "scan/vhdl/vhdl_header_text.h"
+#include "scan/vhdl/vhdl_layout.h"
 #include "scan/vhdl/vhdl_parser.h"
 #include "scan/vhdl/vhdl_record_fields.h"
 
@@ -164,7 +165,9 @@ ScanPort VhdlReader::readPort(UnitScope& entity, const Decl& decl, const Interfa
     port.setDeclaredType(typeName);
   }
   port.setKind(m_Describer.portKind(entity, decl.subtype));
+  ScanLayout layout = portLayout(m_Evaluator, entity, decl.subtype);
   if (port.kind() == ScanPort::Kind::Record) {
+    port.setLayout(std::move(layout));
     // Its constraints size the fields (`req_t(data(7 downto 0))`); a record has no range.
     auto contexts = [this](const UnitRecord& unit) { return contextOf(unit); };
     port.setFields(recordFields(m_Evaluator, m_Describer, contexts, entity, decl, line));
@@ -224,6 +227,7 @@ ScanPort VhdlReader::readPort(UnitScope& entity, const Decl& decl, const Interfa
     case Evaluator::Shape::Scalar:
       break;
   }
+  port.setLayout(std::move(layout));
   return port;
 }
 
