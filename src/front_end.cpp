@@ -11,6 +11,7 @@
 
 #include "design_flow.h"
 #include "help_text.h"
+#include "library_name.h"
 #include "message_lines.h"
 #include "project_run.h"
 #include "response_file.h"
@@ -303,6 +304,10 @@ bool readScanSettings(RunContext& context, const UT_CMDARGS& parser) {
     context.reportMessage(text, RunContext::Severity::Error);
     wellFormed = false;
   };
+  for (uint16_t index = 0; const UT_CMDSWINFO* occurrence = parser.getsw("-lib", index); ++index)
+    if (const char* library = occurrence->getargtxt(0))
+      if (const std::string problem = libraryNameProblem(library); !problem.empty())
+        reject(problem);
   ScanSettings settings = context.scanSettings();
   for (uint16_t index = 0; const UT_CMDSWINFO* occurrence = parser.getsw("-g", index); ++index) {
     const std::string_view word = occurrence->getargtxt(0);

@@ -19,7 +19,7 @@ inline constexpr const char* kUsageText =
 /// file, so it is meant to be called once, from main.
 int runFrontEnd(int argc, char** argv);
 
-/// Reads every -g, -D and -I into the context's reader settings, reporting each malformed one
-/// as an error, and names the unit the run reads there once the module name is known; true
-/// when all were well formed.
+/// Checks every -lib name (see libraryNameProblem) and reads every -g, -D and -I into the
+/// context's reader settings, reporting each malformed one as an error, and names the unit the
+/// run reads there once the module name is known; true when all were well formed.
 bool readScanSettings(RunContext& context, const UT_CMDARGS& parser);
