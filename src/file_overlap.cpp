@@ -1,0 +1,27 @@
+// File identities come from the support library; this module only keeps and compares them.
+#include "file_overlap.h"
+
+#include <utility>
+
+#include "pinforge/hostkit.h"
+
+void FileIdentities::addInput(NamedFile file) {
+  bool regular = false;
+  std::string identity = Host::File::identity(file.name.c_str(), regular);
+  if (regular) m_Known.push_back({std::move(file), std::move(identity)});
+}
+
+std::optional<NamedFile> FileIdentities::addOutput(NamedFile file) {
+  bool regular = false;
+  std::string identity = Host::File::identity(file.name.c_str(), regular);
+  if (identity.empty() || (!regular && !identity.starts_with("new "))) return std::nullopt;
+  for (const Known& known : m_Known)
+    if (known.identity == identity) return known.file;
+  m_Known.push_back({std::move(file), std::move(identity)});
+  return std::nullopt;
+}
+
+std::string sameFileText(const NamedFile& written, const NamedFile& earlier) {
+  return "The " + written.role + ' ' + written.name + " is the same file as the " + earlier.role +
+         ' ' + earlier.name;
+}
