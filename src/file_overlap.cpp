@@ -8,17 +8,16 @@
 void FileIdentities::addInput(NamedFile file) {
   bool regular = false;
   std::string identity = Host::File::identity(file.name.c_str(), regular);
-  if (regular) m_Known.push_back({std::move(file), std::move(identity)});
+  if (regular) m_Known.emplace(std::move(identity), std::move(file));
 }
 
 std::optional<NamedFile> FileIdentities::addOutput(NamedFile file) {
   bool regular = false;
   std::string identity = Host::File::identity(file.name.c_str(), regular);
   if (identity.empty() || (!regular && !identity.starts_with("new "))) return std::nullopt;
-  for (const Known& known : m_Known)
-    if (known.identity == identity) return known.file;
-  m_Known.push_back({std::move(file), std::move(identity)});
-  return std::nullopt;
+  const auto [known, added] = m_Known.emplace(std::move(identity), std::move(file));
+  if (added) return std::nullopt;
+  return known->second;
 }
 
 std::string sameFileText(const NamedFile& written, const NamedFile& earlier) {

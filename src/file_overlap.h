@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
-#include <vector>
+#include <unordered_map>
 
 /// A file a run names, with what it is to the run for messages ("template", "design file",
 /// "output file", "error file").
@@ -29,11 +29,8 @@ class FileIdentities {
   std::optional<NamedFile> addOutput(NamedFile file);
 
  private:
-  struct Known {
-    NamedFile file;
-    std::string identity;
-  };
-  std::vector<Known> m_Known;
+  /// By identity; a project run may write tens of thousands of files.
+  std::unordered_map<std::string, NamedFile> m_Known;
 };
 
 /// "The <role> <name> is the same file as the <role> <name>", the sentence every refusal to

@@ -53,12 +53,11 @@ struct Bounds {
 class PortBuilder {
  public:
   PortBuilder(UnitModel& model, Evaluator& evaluator, const DesignIndex& index,
-              Diagnostics& diagnostics, LineCounter& lines, const RangeHints& hints)
+              Diagnostics& diagnostics, const RangeHints& hints)
       : m_Model(model),
         m_Evaluator(evaluator),
         m_Index(index),
         m_Diagnostics(diagnostics),
-        m_Lines(lines),
         m_Hints(hints) {}
 
   std::vector<ScanPort> build() {
@@ -201,7 +200,7 @@ class PortBuilder {
   void emit(const std::string& name, const std::string& typeName, int direction,
             const SourceBuffer* source, size_t offset, const Range& range, const Written& written,
             const std::string& problem) {
-    size_t line = source ? m_Lines.lineOf(*source, offset) : 0;
+    size_t line = source ? source->lineOf(offset) : 0;
     ScanPort port(name, typeName, direction, static_cast<int>(line));
     port.setDeclaredType(written.type);
     port.setKind(written.kind);
@@ -442,7 +441,6 @@ class PortBuilder {
   Evaluator& m_Evaluator;
   const DesignIndex& m_Index;
   Diagnostics& m_Diagnostics;
-  LineCounter& m_Lines;
   const RangeHints& m_Hints;
   std::vector<ScanPort> m_Ports;
   std::string m_Error;
@@ -453,9 +451,8 @@ class PortBuilder {
 }  // namespace
 
 std::vector<ScanPort> buildPorts(UnitModel& model, Evaluator& evaluator, const DesignIndex& index,
-                                 Diagnostics& diagnostics, LineCounter& lines,
-                                 const RangeHints& hints) {
-  return PortBuilder(model, evaluator, index, diagnostics, lines, hints).build();
+                                 Diagnostics& diagnostics, const RangeHints& hints) {
+  return PortBuilder(model, evaluator, index, diagnostics, hints).build();
 }
 
 }  // namespace scan::verilog
