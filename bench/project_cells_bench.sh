@@ -16,17 +16,10 @@ for cells in $sizes; do
   library=$out/project_cells_$cells.vhd
   awk -v cells="$cells" -f "$here/project_cells_gen.awk" > "$library"
   bytes=$(wc -c < "$library")
-  rm -rf "$out/project_cells_docs"
-  bench_best_of_three cells taskset -c 0 "$pinforge" -lib work "$library" -module '*' -prj cells \
-    -template "$here/project_bench.tmpl" -o "$out/project_cells_docs/%module%.md"
-  written=$(ls "$out/project_cells_docs" | wc -l)
-  if [ "$written" -ne "$cells" ]; then
-    echo "project_cells_bench: $written of $cells datasheets were written" >&2
-    exit 1
-  fi
+  bench_project cells "$cells" -lib work "$library"
   bench_summary "$bytes" "project_cells_bench ($cells cells)" unchecked \
     "$out"/cells_time.1 "$out"/cells_time.2 "$out"/cells_time.3
-  rm -rf "$library" "$out/project_cells_docs"
+  rm -rf "$library" "$out/cells_docs"
 done
 # The user time of the last size: writing the files costs system time that the machine decides.
 awk -v limit="$limit" -v cells="$cells" '
