@@ -26,7 +26,7 @@ bool isExtendedIdentifier(std::string_view name) {
 std::string libraryNameProblem(std::string_view name) {
   if (isExtendedIdentifier(name)) return std::string();
   const std::string why = identifierProblem(name, OutputLanguage::Vhdl);
-  if (why.empty()) return why;
+  if (why.empty()) return std::string();
   std::string text = "-lib ";
   text += name.empty() ? "''" : name;
   text += ": a library name is a VHDL identifier";
