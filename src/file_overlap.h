@@ -25,7 +25,8 @@ class FileIdentities {
   void addInput(NamedFile file);
   /// Remembers a file the run writes and returns the file added before it that is the same
   /// file, if any. A device, FIFO or folder is neither compared nor kept: writing one
-  /// destroys nothing. A file yet to be created is identified by its folder and name.
+  /// destroys nothing. A file yet to be created is identified by its folder and name; in a
+  /// folder yet to be made, by the path it will have once the folders exist.
   std::optional<NamedFile> addOutput(NamedFile file);
 
  private:

@@ -138,10 +138,12 @@ std::vector<PlannedUnit> planUnits(const std::vector<ScanUnitInfo>& units, std::
   std::set<std::pair<std::string, std::string>> seen;
   for (const ScanUnitInfo& unit : units) {
     if (!isDocumented(unit) || !globMatches(unit.name, pattern, vhdl)) continue;
-    // A unit declared twice in a library is documented once, as a single run would find it.
+    // A unit declared twice in a library is documented once, as a single run would find it;
+    // so is a Verilog module declared in two libraries, whose first declaration the reader
+    // uses, as Verilog has one name space for modules.
     std::string key = unit.name;
     if (vhdl && !key.starts_with('\\')) key = asciiLowered(key);
-    if (!seen.emplace(unit.library, key).second) continue;
+    if (!seen.emplace(vhdl ? unit.library : std::string(), key).second) continue;
     planned.push_back({&unit, outputNameFor(output, unit.name, unit.library, vhdl)});
   }
   return planned;
