@@ -449,7 +449,8 @@ std::string tclDriverScriptHead(RunContext& context) {
   script += listLine("PortDir", dirs);
   script += "set TotalPorts " + std::to_string(count) + '\n';
   script += designDetails(ports) + libraryFilesAndArrays(context) + docDetails(ports) +
-            languageDetails(ports) + flatDetails(ports) + busDetails(ports) + dimensionDetails(ports);
+            languageDetails(ports) + flatDetails(ports) + busDetails(ports) +
+            dimensionDetails(ports);
   if (context.outputStandardStream() != 0) script += standardStreamChannel(context);
   return script;
 }
