@@ -452,6 +452,31 @@ std::string_view scriptOutputName(const RunContext& context) {
   return context.outputFileName().view() == "-" ? "/dev/stdout" : context.outputFileName().view();
 }
 
+/// For an output that is one of pinforge's own standard streams: opening it by name would
+/// start a new file description at offset 0, which truncates a redirected file and writes over
+/// what came before, so `open $OutputFileName` gives the channel the script shell inherited
+/// instead (CHANNEL below), and closing that channel only flushes it.
+constexpr std::string_view kStandardStreamChannel = R"(
+# Output Channel
+namespace eval ::pinforge {}
+rename ::open ::pinforge::open
+rename ::close ::pinforge::close
+proc ::open {name args} {
+  if {$name eq $::OutputFileName} {return CHANNEL}
+  return [uplevel 1 [list ::pinforge::open $name {*}$args]]
+}
+proc ::close {channel args} {
+  if {$channel eq "CHANNEL" && [llength $args] == 0} {return [flush $channel]}
+  return [uplevel 1 [list ::pinforge::close $channel {*}$args]]
+}
+)";
+
+std::string standardStreamChannel(const RunContext& context) {
+  Host::StringBase text(kStandardStreamChannel);
+  text.Replace("CHANNEL", context.outputStandardStream() == 2 ? "stderr" : "stdout", 0);
+  return text.str();
+}
+
 }  // namespace
 
 std::string tclDriverScriptHead(RunContext& context) {
@@ -489,7 +514,9 @@ std::string tclDriverScriptHead(RunContext& context) {
   script += listLine("RightRange", rights);
   script += listLine("PortDir", dirs);
   script += "set TotalPorts " + std::to_string(count) + '\n';
-  return script + designDetails(ports) + libraryFilesAndArrays(context) + docDetails(ports) +
-         languageDetails(ports) + flatDetails(ports) + busDetails(ports) + dimensionDetails(ports) +
-         layoutDetails(ports);
+  script += designDetails(ports) + libraryFilesAndArrays(context) + docDetails(ports) +
+            languageDetails(ports) + flatDetails(ports) + busDetails(ports) +
+            dimensionDetails(ports) + layoutDetails(ports);
+  if (context.outputStandardStream() != 0) script += standardStreamChannel(context);
+  return script;
 }

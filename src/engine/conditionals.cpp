@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/forge.h"
+#include "engine/glob_match.h"
 #include "engine/keyword_table.h"
 #include "engine/language_printer.h"
 #include "engine/token_fields.h"
@@ -26,37 +27,6 @@ int compareBytes(std::string_view a, std::string_view b, bool foldCase) {
   }
   if (a.size() == b.size()) return 0;
   return a.size() < b.size() ? -1 : 1;
-}
-
-bool sameChar(char a, char b, bool foldCase) {
-  if (!foldCase) return a == b;
-  return asciiLower(a) == asciiLower(b);
-}
-
-// "*" matches any run (empty included), "?" one character. Backtracks only to the last "*",
-// which is enough for these patterns and keeps the cost at name length times pattern length.
-bool globMatches(std::string_view name, std::string_view pattern, bool foldCase) {
-  size_t n = 0;
-  size_t p = 0;
-  size_t star = std::string_view::npos;
-  size_t resume = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      resume = n;
-    } else if (p < pattern.size() &&
-               (pattern[p] == '?' || sameChar(pattern[p], name[n], foldCase))) {
-      ++n;
-      ++p;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      n = ++resume;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
 }
 
 // Any of the "|"-separated alternatives matches; the caller has made sure none is empty.

@@ -65,12 +65,11 @@ struct Bounds {
 class PortBuilder {
  public:
   PortBuilder(UnitModel& model, Evaluator& evaluator, const DesignIndex& index,
-              Diagnostics& diagnostics, LineCounter& lines, const RangeHints& hints)
+              Diagnostics& diagnostics, const RangeHints& hints)
       : m_Model(model),
         m_Evaluator(evaluator),
         m_Index(index),
         m_Diagnostics(diagnostics),
-        m_Lines(lines),
         m_Hints(hints) {}
 
   std::vector<ScanPort> build() {
@@ -225,7 +224,7 @@ class PortBuilder {
   void emit(const std::string& name, const std::string& typeName, int direction,
             const SourceBuffer* source, size_t offset, const Range& range, const Written& written,
             const std::string& problem) {
-    size_t line = source ? m_Lines.lineOf(*source, offset) : 0;
+    size_t line = source ? source->lineOf(offset) : 0;
     ScanPort port(name, typeName, direction, static_cast<int>(line));
     if (source) port.setSourceFile(source->path());
     port.setDeclaredType(written.type);
@@ -537,7 +536,6 @@ class PortBuilder {
   Evaluator& m_Evaluator;
   const DesignIndex& m_Index;
   Diagnostics& m_Diagnostics;
-  LineCounter& m_Lines;
   const RangeHints& m_Hints;
   std::vector<ScanPort> m_Ports;
   std::string m_Error;
@@ -548,9 +546,8 @@ class PortBuilder {
 }  // namespace
 
 std::vector<ScanPort> buildPorts(UnitModel& model, Evaluator& evaluator, const DesignIndex& index,
-                                 Diagnostics& diagnostics, LineCounter& lines,
-                                 const RangeHints& hints) {
-  return PortBuilder(model, evaluator, index, diagnostics, lines, hints).build();
+                                 Diagnostics& diagnostics, const RangeHints& hints) {
+  return PortBuilder(model, evaluator, index, diagnostics, hints).build();
 }
 
 }  // namespace scan::verilog
