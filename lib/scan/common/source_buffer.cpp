@@ -1,7 +1,7 @@
 // Platform-independent parts of SourceBuffer: in-memory buffers and offset → line:column.
 #include <algorithm>
-#include <cstring>
 
+#include "scan/common/byte_blocks.h"
 #include "scan/common/source_buffer.h"
 
 namespace scan {
@@ -21,6 +21,28 @@ namespace {
 /// follows (old Mac line ends), as both readers take them.
 bool endsLine(const char* data, size_t at) {
   return data[at] == '\n' || (data[at] == '\r' && data[at + 1] != '\n');
+}
+
+/// The line ends in [from, to), as endsLine tells them; the byte at `to` must be readable.
+/// The ports of a unit at the end of a large file need this over all of it, in one pass.
+size_t countLineEnds(const char* from, const char* to) {
+  size_t count = 0;
+#ifdef PINFORGE_BYTE_BLOCKS
+  constexpr size_t kBatch = 255;  // blocks one byte counter can count
+  for (size_t left = static_cast<size_t>(to - from) / blocks::kSize; left > 0;) {
+    const size_t batch = std::min(left, kBatch);
+    blocks::Counts counts;
+    for (const char* stop = from + batch * blocks::kSize; from < stop; from += blocks::kSize) {
+      const blocks::Block v = blocks::load(from);
+      const blocks::Block next = blocks::load(from + 1);
+      counts.add(blocks::is(v, '\n') | blocks::except(blocks::is(v, '\r'), blocks::is(next, '\n')));
+    }
+    count += counts.total();
+    left -= batch;
+  }
+#endif
+  for (; from < to; ++from) count += *from == '\n' || (*from == '\r' && from[1] != '\n');
+  return count;
 }
 
 }  // namespace
@@ -54,20 +76,7 @@ size_t LineCounter::lineOf(const SourceBuffer& source, size_t offset) {
     m_Offset = 0;
     m_Line = 1;
   }
-  const char* begin = source.begin() + m_Offset;
-  const char* end = source.begin() + offset;
-  // Two scans with memchr beat one that looks at every byte; a carriage return before a line
-  // feed is part of that line end.
-  for (const char* p = begin; p < end; ++p) {
-    p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-    if (p == nullptr) break;
-    ++m_Line;
-  }
-  for (const char* p = begin; p < end; ++p) {
-    p = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)));
-    if (p == nullptr) break;
-    if (p[1] != '\n') ++m_Line;
-  }
+  m_Line += countLineEnds(source.begin() + m_Offset, source.begin() + offset);
   m_Offset = offset;
   return m_Line;
 }
