@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "pinforge/ascii.h"
 #include "pinforge/vhdl_reserved.h"
 #include "scan/common/diagnostics.h"
 #include "scan/vhdl/vhdl_lexer.h"
@@ -42,6 +43,46 @@ std::string unitKey(UnitKind kind, std::string_view library, std::string_view na
   key.append(library).push_back('\0');
   key.append(name);
   return key;
+}
+
+// The words the sweep acts on where a statement starts.
+enum class StatementWord : uint8_t {
+  Other,
+  End,
+  Use,
+  Library,
+  Entity,
+  Architecture,
+  Package,
+  Configuration,
+  Context,
+};
+
+// Most statements start with a name or a word the sweep passes over: the length and the first
+// letter rule them out before any comparison of the whole word.
+StatementWord statementWord(std::string_view w) {
+  const char first = asciiLower(w.empty() ? '\0' : w[0]);
+  switch (w.size()) {
+    case 3:
+      if (first == 'e') return equalsWord(w, "end") ? StatementWord::End : StatementWord::Other;
+      if (first == 'u') return equalsWord(w, "use") ? StatementWord::Use : StatementWord::Other;
+      return StatementWord::Other;
+    case 6:
+      return first == 'e' && equalsWord(w, "entity") ? StatementWord::Entity : StatementWord::Other;
+    case 7:
+      if (first == 'l' && equalsWord(w, "library")) return StatementWord::Library;
+      if (first == 'p' && equalsWord(w, "package")) return StatementWord::Package;
+      if (first == 'c' && equalsWord(w, "context")) return StatementWord::Context;
+      return StatementWord::Other;
+    case 12:
+      return first == 'a' && equalsWord(w, "architecture") ? StatementWord::Architecture
+                                                           : StatementWord::Other;
+    case 13:
+      return first == 'c' && equalsWord(w, "configuration") ? StatementWord::Configuration
+                                                            : StatementWord::Other;
+    default:
+      return StatementWord::Other;
+  }
 }
 
 bool isNameToken(const Token& t) {
@@ -125,36 +166,37 @@ void Sweep::run(OnUnit onUnit) {
       lexicalError(t);
       continue;
     }
-    std::string_view w = t.text;
-    if (t.kind != TokenKind::Identifier || w.size() < 3 || w.size() > 13) continue;
-    if (equalsWord(w, "end")) {
+    if (t.kind != TokenKind::Identifier) continue;
+    const StatementWord word = statementWord(t.text);
+    if (word == StatementWord::Other) continue;
+    if (word == StatementWord::End) {
       m_Pending.clear();
       continue;
     }
     // The rest reads whole tokens; `t` ends as the first token not consumed, which the fast
     // path reads again.
-    UnitKind kind;
-    if (equalsWord(w, "use")) {
-      t = readUseList(false);
-    } else if (equalsWord(w, "library")) {
-      while (t.kind != TokenKind::End && !t.is(';')) t = next();
-    } else if (equalsWord(w, "entity")) {
-      kind = UnitKind::Entity;
-      t = readUnitHeader(t, kind, onUnit);
-    } else if (equalsWord(w, "architecture")) {
-      kind = UnitKind::Architecture;
-      t = readUnitHeader(t, kind, onUnit);
-    } else if (equalsWord(w, "package")) {
-      kind = UnitKind::Package;
-      t = readUnitHeader(t, kind, onUnit);
-    } else if (equalsWord(w, "configuration")) {
-      kind = UnitKind::Configuration;
-      t = readUnitHeader(t, kind, onUnit);
-    } else if (equalsWord(w, "context")) {
-      kind = UnitKind::Context;
-      t = readUnitHeader(t, kind, onUnit);
-    } else {
-      continue;
+    switch (word) {
+      case StatementWord::Use:
+        t = readUseList(false);
+        break;
+      case StatementWord::Library:
+        while (t.kind != TokenKind::End && !t.is(';')) t = next();
+        break;
+      case StatementWord::Entity:
+        t = readUnitHeader(t, UnitKind::Entity, onUnit);
+        break;
+      case StatementWord::Architecture:
+        t = readUnitHeader(t, UnitKind::Architecture, onUnit);
+        break;
+      case StatementWord::Package:
+        t = readUnitHeader(t, UnitKind::Package, onUnit);
+        break;
+      case StatementWord::Configuration:
+        t = readUnitHeader(t, UnitKind::Configuration, onUnit);
+        break;
+      default:
+        t = readUnitHeader(t, UnitKind::Context, onUnit);
+        break;
     }
     m_Lexer.seek(t.offset, false);
   }
