@@ -1,10 +1,12 @@
 // Table-driven scanning keeps the index pass near memory speed on gate-level netlists, where
-// almost every byte belongs to an identifier, an escaped name or punctuation.
+// almost every byte belongs to an identifier, an escaped name or punctuation; in coarse mode
+// the text between keywords and statement ends is passed over a block of bytes at a time.
 #include "scan/verilog/verilog_lexer.h"
 
 #include <array>
 #include <cstring>
 
+#include "scan/common/byte_blocks.h"
 #include "scan/common/diagnostics.h"
 #include "scan/verilog/verilog_keywords.h"
 
@@ -91,6 +93,44 @@ inline bool isBaseLetter(char c) {
       return false;
   }
 }
+
+// Where a coarse skip resumes when the plain text from `known` (where a token starts) ends at
+// the quote `quote`: a number written before it may take the quote in (8'hFF, 8 'hFF), so
+// lexing resumes at the run of name bytes before it, which starts that number if there is
+// one. Only the fraction or exponent of a number (1.5, 1e-5) may stand alone in such a run,
+// and lexing from there passes the same bytes.
+const char* quoteResume(const char* known, const char* quote) {
+  const char* p = quote;
+  while (p > known && (p[-1] == ' ' || p[-1] == '\t')) --p;
+  if (p == known || !(cls(p[-1]) & kIdChar)) return quote;
+  while (p > known && (cls(p[-1]) & kIdChar)) --p;
+  return p;
+}
+
+#ifdef PINFORGE_BYTE_BLOCKS
+// What a block of text holds for a coarse skip: bit i of each mask for byte i.
+struct PlainMarks {
+  unsigned names;       ///< bytes of identifiers and numbers: letters, digits, _ and $
+  unsigned candidates;  ///< a-w followed by a-z, or $: a keyword or system name if a name starts
+  unsigned stops;       ///< bytes the skip hands back or handles: " ' / : ; @ \ ` (*, NUL,
+                        ///< control bytes and bytes from DEL up
+};
+
+PlainMarks plainMarks(const char* at) {
+  using namespace blocks;
+  const Block v = load(at);
+  const Block next = load(at + 1);
+  const Block lower = folded(v);
+  const Block dollar = is(v, '$');
+  const Block names = within(lower, 'a', 'z') | within(v, '0', '9') | is(v, '_') | dollar;
+  const Block candidates = (within(v, 'a', 'w') & within(next, 'a', 'z')) | dollar;
+  // Folding maps @ onto `.
+  Block stops = is(v, '"') | is(v, '\'') | is(v, '/') | within(v, ':', ';') | is(lower, '`');
+  stops = stops | is(v, '\\') | except(atMost(v, 0x1F), within(v, '\t', '\r'));
+  stops = stops | atLeast(v, 0x7F) | (is(v, '(') & is(next, '*'));
+  return {bits(names), bits(candidates), bits(stops)};
+}
+#endif
 
 }  // namespace
 
@@ -180,8 +220,61 @@ const char* Lexer::lexNumber(const char* p) {
   return p;
 }
 
+// Passes over the plain text of a body from `from`, where a token starts: names that are no
+// keywords, numbers, escaped names, system names, blanks and punctuation. Returns where a token
+// starts that the byte-at-a-time loop below must see: a keyword, a symbol it returns, a
+// comment, an attribute, a quote or a byte it does not know.
+const char* Lexer::skipPlainText(const char* from) const {
+#ifdef PINFORGE_BYTE_BLOCKS
+  if (!m_BlockSkipping) return from;
+  constexpr ptrdiff_t kReadable = blocks::kSize + 1;
+  blocks::Tail tail;
+  const char* known = from;  // a token starts here, after the last escaped name passed
+  unsigned nameBefore = 0;   // whether the byte before the block belongs to a name
+  for (const char* p = from;;) {
+    const char* at = m_End - p < kReadable ? tail.fill(p, m_End) : p;
+    const PlainMarks marks = plainMarks(at);
+    unsigned stops = marks.stops | (marks.candidates & ~((marks.names << 1) | nameBefore));
+    const char* next = p + blocks::kSize;
+    while (stops != 0) {
+      const char* q = p + blocks::lowest(stops);
+      stops &= stops - 1;
+      const char c = *q;
+      if (c == '\\') {
+        if (q + 1 >= m_End || (cls(q[1]) & kSpace)) return q;
+        const char* end = blocks::findSpaceOrNul(q + 1, m_End);
+        if (*end == '\0' && end < m_End) ++end;
+        known = end;
+        if (end - p >= static_cast<ptrdiff_t>(blocks::kSize)) {
+          next = end;
+          break;
+        }
+        stops &= ~0u << (end - p);  // what the escaped name holds is no mark
+        continue;
+      }
+      if (c == '$') {
+        if (cls(q[1]) & kIdChar) continue;  // a system name
+        return q;
+      }
+      if (c == '\'') return quoteResume(known, q);
+      if (c >= 'a' && c <= 'w') {
+        const char* end = q + 1;
+        while (cls(*end) & kIdChar) ++end;
+        if (classify(std::string_view(q, static_cast<size_t>(end - q))) == Word::None) continue;
+      }
+      return q;
+    }
+    nameBefore = next == p + blocks::kSize ? (marks.names >> (blocks::kSize - 1)) & 1 : 0;
+    p = next;
+  }
+#else
+  return from;
+#endif
+}
+
 const char* Lexer::skipIrrelevant(const char* p) {
   for (;;) {
+    p = skipPlainText(p);
     char c = *p;
     uint8_t k = cls(c);
     if (k & kSpace) {

@@ -27,6 +27,10 @@ class Lexer {
   /// identifiers and identifiers that cannot be keywords without returning them: enough for
   /// the index pass, which only looks for keywords, `;`, `:`, `@`, strings and directives.
   void setCoarse(bool coarse) { m_Coarse = coarse; }
+  /// Coarse mode passes over plain text a block of bytes at a time where the machine allows
+  /// (see byte_blocks.h). Switched off, it looks at every byte itself, as elsewhere; tests
+  /// compare the two.
+  void setBlockSkipping(bool on) { m_BlockSkipping = on; }
 
   /// Raw access for directives: the start of the text, the current position and the end.
   const char* begin() const { return m_Begin; }
@@ -44,6 +48,7 @@ class Lexer {
   void error(const char* at, std::string_view text);
   const char* skipBlanks(const char* p);
   const char* skipIrrelevant(const char* p);
+  const char* skipPlainText(const char* from) const;
   const char* lexNumber(const char* p);
   const char* lexBasedDigits(const char* p);
 
@@ -54,6 +59,7 @@ class Lexer {
   size_t m_Fixed;
   Diagnostics* m_Diagnostics;
   bool m_Coarse = false;
+  bool m_BlockSkipping = true;
 };
 
 /// Character classes shared by the lexer and the preprocessor.
