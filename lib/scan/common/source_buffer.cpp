@@ -23,6 +23,14 @@ bool endsLine(const char* data, size_t at) {
   return data[at] == '\n' || (data[at] == '\r' && data[at + 1] != '\n');
 }
 
+#ifdef PINFORGE_BYTE_BLOCKS
+/// The bytes of block `v` that end a line, as endsLine tells them; `next` is the block one
+/// byte further on.
+blocks::Block lineEnds(blocks::Block v, blocks::Block next) {
+  return blocks::is(v, '\n') | blocks::except(blocks::is(v, '\r'), blocks::is(next, '\n'));
+}
+#endif
+
 /// The line ends in [from, to), as endsLine tells them; the byte at `to` must be readable.
 /// The ports of a unit at the end of a large file need this over all of it, in one pass.
 size_t countLineEnds(const char* from, const char* to) {
@@ -33,9 +41,7 @@ size_t countLineEnds(const char* from, const char* to) {
     const size_t batch = std::min(left, kBatch);
     blocks::Counts counts;
     for (const char* stop = from + batch * blocks::kSize; from < stop; from += blocks::kSize) {
-      const blocks::Block v = blocks::load(from);
-      const blocks::Block next = blocks::load(from + 1);
-      counts.add(blocks::is(v, '\n') | blocks::except(blocks::is(v, '\r'), blocks::is(next, '\n')));
+      counts.add(lineEnds(blocks::load(from), blocks::load(from + 1)));
     }
     count += counts.total();
     left -= batch;
@@ -47,9 +53,19 @@ size_t countLineEnds(const char* from, const char* to) {
 
 }  // namespace
 
+// Messages about a large file build this table, so it is found a block of bytes at a time.
 void SourceBuffer::buildLineIndex() const {
   m_LineStarts.push_back(0);
-  for (size_t i = 0; i < m_Size; ++i)
+  size_t i = 0;
+#ifdef PINFORGE_BYTE_BLOCKS
+  for (; m_Size - i >= blocks::kSize; i += blocks::kSize) {
+    const blocks::Block v = blocks::load(m_Data + i);
+    for (unsigned ends = blocks::bits(lineEnds(v, blocks::load(m_Data + i + 1))); ends != 0;
+         ends &= ends - 1)
+      m_LineStarts.push_back(i + blocks::lowest(ends) + 1);
+  }
+#endif
+  for (; i < m_Size; ++i)
     if (endsLine(m_Data, i)) m_LineStarts.push_back(i + 1);
 }
 
