@@ -96,9 +96,23 @@ inline const char* findWithin(const char* from, const char* end, unsigned char l
     from += kSize;
   }
 #endif
-  while (from < end && (static_cast<unsigned char>(*from) < lo ||
-                        static_cast<unsigned char>(*from) > hi))
+  while (from < end &&
+         (static_cast<unsigned char>(*from) < lo || static_cast<unsigned char>(*from) > hi))
     ++from;
+  return from;
+}
+
+/// The first byte in [from, end) that is `a` or `b`, or `end`.
+inline const char* findEither(const char* from, const char* end, char a, char b) {
+#ifdef PINFORGE_BYTE_BLOCKS
+  while (static_cast<size_t>(end - from) >= kSize) {
+    const Block v = load(from);
+    const unsigned mask = bits(is(v, a) | is(v, b));
+    if (mask != 0) return from + lowest(mask);
+    from += kSize;
+  }
+#endif
+  while (from < end && *from != a && *from != b) ++from;
   return from;
 }
 

@@ -108,27 +108,23 @@ const char* quoteResume(const char* known, const char* quote) {
 }
 
 #ifdef PINFORGE_BYTE_BLOCKS
-// What a block of text holds for a coarse skip: bit i of each mask for byte i.
-struct PlainMarks {
-  unsigned names;       ///< bytes of identifiers and numbers: letters, digits, _ and $
-  unsigned candidates;  ///< a-w followed by a-z, or $: a keyword or system name if a name starts
-  unsigned stops;       ///< bytes the skip hands back or handles: " ' / : ; @ \ ` (*, NUL,
-                        ///< control bytes and bytes from DEL up
-};
-
-PlainMarks plainMarks(const char* at) {
+// The marks of the block at `at`, of which `at[0..16]` must be readable.
+Lexer::BlockMarks plainMarks(const char* at) {
   using namespace blocks;
   const Block v = load(at);
   const Block next = load(at + 1);
   const Block lower = folded(v);
   const Block dollar = is(v, '$');
-  const Block names = within(lower, 'a', 'z') | within(v, '0', '9') | is(v, '_') | dollar;
   const Block candidates = (within(v, 'a', 'w') & within(next, 'a', 'z')) | dollar;
   // Folding maps @ onto `.
   Block stops = is(v, '"') | is(v, '\'') | is(v, '/') | within(v, ':', ';') | is(lower, '`');
   stops = stops | is(v, '\\') | except(atMost(v, 0x1F), within(v, '\t', '\r'));
   stops = stops | atLeast(v, 0x7F) | (is(v, '(') & is(next, '*'));
-  return {bits(names), bits(candidates), bits(stops)};
+  Lexer::BlockMarks marks{bits(candidates), bits(stops)};
+  // Only a candidate needs to know whether a name goes on before it.
+  if (marks.candidates != 0)
+    marks.names = bits(within(lower, 'a', 'z') | within(v, '0', '9') | is(v, '_') | dollar);
+  return marks;
 }
 #endif
 
@@ -160,8 +156,7 @@ const char* Lexer::skipBlanks(const char* p) {
     while (cls(*p) & kSpace) ++p;
     if (*p == '/') {
       if (p[1] == '/') {  // a lone CR ends the line too, as in old Mac files
-        p += 2;
-        while (p < m_End && *p != '\n' && *p != '\r') ++p;
+        p = blocks::findEither(p + 2, m_End, '\n', '\r');
         continue;
       }
       if (p[1] == '*') {
@@ -224,57 +219,70 @@ const char* Lexer::lexNumber(const char* p) {
 // keywords, numbers, escaped names, system names, blanks and punctuation. Returns where a token
 // starts that the byte-at-a-time loop below must see: a keyword, a symbol it returns, a
 // comment, an attribute, a quote or a byte it does not know.
-const char* Lexer::skipPlainText(const char* from) const {
+const char* Lexer::skipPlainText(const char* from, bool& atKeyword) {
 #ifdef PINFORGE_BYTE_BLOCKS
   if (!m_BlockSkipping) return from;
-  constexpr ptrdiff_t kReadable = blocks::kSize + 1;
+  constexpr size_t kSize = blocks::kSize;
+  // Mostly the skip starts after the token the last one stopped at, in the block it looked at.
+  const char* p = from;
+  if (m_BlockAt != nullptr && from > m_BlockAt && from < m_BlockAt + kSize) p = m_BlockAt;
+  unsigned first = 1u << (from - p);  // a token starts at `from`, whatever the byte before it
+  unsigned keep = ~(first - 1);       // the bits from `from` on
   blocks::Tail tail;
   const char* known = from;  // a token starts here, after the last escaped name passed
-  unsigned nameBefore = 0;   // whether the byte before the block belongs to a name
-  for (const char* p = from;;) {
-    const char* at = m_End - p < kReadable ? tail.fill(p, m_End) : p;
-    const PlainMarks marks = plainMarks(at);
-    unsigned stops = marks.stops | (marks.candidates & ~((marks.names << 1) | nameBefore));
-    const char* next = p + blocks::kSize;
+  for (;;) {
+    const BlockMarks marks =
+        p == m_BlockAt
+            ? m_Block
+            : plainMarks(m_End - p < static_cast<ptrdiff_t>(kSize) ? tail.fill(p, m_End) : p);
+    unsigned stops = marks.stops;
+    if (marks.candidates != 0) {
+      const unsigned nameBefore = p > from && (cls(p[-1]) & kIdChar) ? 1 : 0;
+      stops |= marks.candidates & ~(((marks.names << 1) | nameBefore) & ~first);
+    }
+    stops &= keep;
+    first = 0;
+    keep = ~0u;
+    const char* next = p + kSize;
     while (stops != 0) {
       const char* q = p + blocks::lowest(stops);
       stops &= stops - 1;
       const char c = *q;
-      if (c == '\\') {
-        if (q + 1 >= m_End || (cls(q[1]) & kSpace)) return q;
+      if (c == '\\' && q + 1 < m_End && !(cls(q[1]) & kSpace)) {
         const char* end = blocks::findSpaceOrNul(q + 1, m_End);
         if (*end == '\0' && end < m_End) ++end;
         known = end;
-        if (end - p >= static_cast<ptrdiff_t>(blocks::kSize)) {
+        if (end - p >= static_cast<ptrdiff_t>(kSize)) {
           next = end;
           break;
         }
         stops &= ~0u << (end - p);  // what the escaped name holds is no mark
         continue;
       }
-      if (c == '$') {
-        if (cls(q[1]) & kIdChar) continue;  // a system name
-        return q;
-      }
-      if (c == '\'') return quoteResume(known, q);
+      if (c == '$' && (cls(q[1]) & kIdChar)) continue;  // a system name
       if (c >= 'a' && c <= 'w') {
         const char* end = q + 1;
         while (cls(*end) & kIdChar) ++end;
         if (classify(std::string_view(q, static_cast<size_t>(end - q))) == Word::None) continue;
+        atKeyword = true;
       }
-      return q;
+      m_BlockAt = p;
+      m_Block = marks;
+      return c == '\'' ? quoteResume(known, q) : q;
     }
-    nameBefore = next == p + blocks::kSize ? (marks.names >> (blocks::kSize - 1)) & 1 : 0;
     p = next;
   }
 #else
+  static_cast<void>(atKeyword);
   return from;
 #endif
 }
 
 const char* Lexer::skipIrrelevant(const char* p) {
   for (;;) {
-    p = skipPlainText(p);
+    bool atKeyword = false;
+    p = skipPlainText(p, atKeyword);
+    if (atKeyword) return p;
     char c = *p;
     uint8_t k = cls(c);
     if (k & kSpace) {

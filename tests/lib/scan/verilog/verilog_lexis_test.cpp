@@ -4,10 +4,12 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scan/common/diagnostics.h"
 #include "scan/common/source_buffer.h"
+#include "scan/verilog/verilog_keywords.h"
 #include "scan/verilog/verilog_lexer.h"
 #include "scan/verilog/verilog_preprocessor.h"
 #include "scan/verilog/verilog_sources.h"
@@ -74,6 +76,31 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(VerilogLexerCoarseTest, ReturnsOnlyWhatTheIndexNeeds) {
   EXPECT_EQ(lex("NAND2 \\u[1] ( .A(n1), .Y(\\n[2] ) ); wire x; end : lbl @ \"s\" `D $f(1)", true),
             "P:; I:wire P:; I:end P:: P:@ Q:\"s\" D:D");
+}
+
+// Keywords of every length are told from names that share their length and first letter.
+TEST(VerilogKeywordsTest, TellsKeywordsFromNames) {
+  const std::pair<const char*, Word> keywords[] = {{"if", Word::If},
+                                                   {"ref", Word::Ref},
+                                                   {"reg", Word::VariableType},
+                                                   {"end", Word::OtherEnd},
+                                                   {"task", Word::Task},
+                                                   {"wire", Word::NetKind},
+                                                   {"input", Word::Input},
+                                                   {"inout", Word::Inout},
+                                                   {"module", Word::Module},
+                                                   {"output", Word::Output},
+                                                   {"endtask", Word::Endtask},
+                                                   {"package", Word::Package},
+                                                   {"function", Word::Function},
+                                                   {"endmodule", Word::Endmodule},
+                                                   {"localparam", Word::Localparam},
+                                                   {"endinterface", Word::Endinterface},
+                                                   {"endprimitive", Word::Endprimitive}};
+  for (const auto& [text, word] : keywords) EXPECT_EQ(classify(text), word) << text;
+  for (const char* text : {"", "i", "iff", "rex", "Module", "modulx", "modul", "modules",
+                           "endinterfacex", "endprimitivf", "xwire", "zz", "n1", "_end"})
+    EXPECT_EQ(classify(text), Word::None) << text;
 }
 
 // Coarse mode passes over plain text a block at a time; the tokens it returns, their places
