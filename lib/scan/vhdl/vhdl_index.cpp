@@ -138,6 +138,7 @@ Token Sweep::readUseList(bool context) {
   for (;;) {
     UseClause clause;
     clause.context = context;
+    clause.names.reserve(3);  // library, package, item
     while (isNameToken(t) || (t.kind == TokenKind::Identifier && equalsWord(t.text, "all"))) {
       clause.names.push_back(normalizeName(t.text));
       t = next();
@@ -272,9 +273,13 @@ void DesignIndex::addSource(std::unique_ptr<SourceBuffer> source, std::string_vi
 }
 
 void DesignIndex::registerUnit(UnitRecord unit, size_t nameOffset, const SourceBuffer& source) {
-  m_Met.push_back(unit);
-  m_Met.back().uses.clear();
-  if (unit.kind == UnitKind::Architecture || unit.kind == UnitKind::Configuration) return;
+  // Netlists hold tens of thousands of units: the list of units met keeps no use clauses.
+  if (unit.kind == UnitKind::Architecture || unit.kind == UnitKind::Configuration) {
+    unit.uses = {};
+    m_Met.push_back(std::move(unit));
+    return;
+  }
+  m_Met.push_back({unit.kind, unit.name, unit.library, unit.file, unit.offset, {}});
   std::string key = unitKey(unit.kind, unit.library, unit.name);
   auto [it, inserted] = m_ByKey.try_emplace(std::move(key), m_Units.size());
   if (!inserted) {

@@ -100,12 +100,14 @@ bool stopsPlainText(const char* from, const char* at) {
 }
 
 #ifdef PINFORGE_BYTE_BLOCKS
-// Marks the bytes of `v` where plain text may end; `next` and `after` are the blocks one and
-// two bytes further on. Marked: NUL, control and white-space bytes but the blank, ! " # $ %
-// ' ; `, the bytes from [ to _ and from { to DEL, the starts of comments and the letters of
-// `end` in any case.
-unsigned plainTextMarks(blocks::Block v, blocks::Block next, blocks::Block after) {
+// Marks the bytes of the block at `at` where plain text may end: NUL, control and white-space
+// bytes but the blank, ! " # $ % ' ; `, the bytes from [ to _ and from { to DEL, the starts
+// of comments and the letters of `end` in any case. `at[0..17]` must be readable.
+unsigned plainTextMarks(const char* at) {
   using namespace blocks;
+  const Block v = load(at);
+  const Block next = load(at + 1);
+  const Block after = load(at + 2);
   const Block lower = folded(v);
   // Folding also maps [ \ ] ^ _ onto { | } ~ DEL.
   Block marks = except(atMost(v, '%'), is(v, ' ')) | is(v, '\'') | is(v, ';') | is(v, '`');
@@ -113,15 +115,6 @@ unsigned plainTextMarks(blocks::Block v, blocks::Block next, blocks::Block after
   marks = marks | (is(v, '-') & is(next, '-')) | (is(v, '/') & is(next, '*'));
   marks = marks | (is(lower, 'e') & is(folded(next), 'n') & is(folded(after), 'd'));
   return bits(marks);
-}
-
-// The marks of the 32 bytes at `at`, of which `at[0..33]` must be readable.
-unsigned plainTextMarks(const char* at) {
-  using blocks::kSize;
-  using blocks::load;
-  const unsigned first = plainTextMarks(load(at), load(at + 1), load(at + 2));
-  return first | plainTextMarks(load(at + kSize), load(at + kSize + 1), load(at + kSize + 2))
-                     << kSize;
 }
 #endif
 
@@ -194,9 +187,9 @@ const char* Lexer::resumeAt(const char* from, const char* stop) {
 const char* Lexer::skipPlainText(const char* from) {
 #ifdef PINFORGE_BYTE_BLOCKS
   if (m_PlainStop != nullptr && from <= m_PlainStop) return resumeAt(from, m_PlainStop);
-  constexpr ptrdiff_t kReadable = 2 * blocks::kSize + 2;
+  constexpr ptrdiff_t kReadable = blocks::kSize + 2;
   blocks::Tail tail;
-  for (const char* p = from;; p += 2 * blocks::kSize) {
+  for (const char* p = from;; p += blocks::kSize) {
     const char* at = m_End - p < kReadable ? tail.fill(p, m_End) : p;
     for (unsigned marks = plainTextMarks(at); marks != 0; marks &= marks - 1) {
       const char* mark = p + blocks::lowest(marks);
