@@ -44,6 +44,8 @@ struct Block {
 inline Block load(const char* at) {
   return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))};
 }
+/// No byte marked.
+inline Block none() { return {_mm_setzero_si128()}; }
 /// Each byte equal to `c`.
 inline Block is(Block v, char c) { return {_mm_cmpeq_epi8(v.bytes, _mm_set1_epi8(c))}; }
 /// Each byte from `lo` to `hi`, both included, compared as unsigned.

@@ -39,11 +39,23 @@ size_t countLineEnds(const char* from, const char* to) {
   constexpr size_t kBatch = 255;  // blocks one byte counter can count
   for (size_t left = static_cast<size_t>(to - from) / blocks::kSize; left > 0;) {
     const size_t batch = std::min(left, kBatch);
+    const char* const stop = from + batch * blocks::kSize;
+    // Line feeds first; the carriage returns, rare outside files saved on Windows, only where
+    // a batch holds any.
     blocks::Counts counts;
-    for (const char* stop = from + batch * blocks::kSize; from < stop; from += blocks::kSize) {
-      counts.add(lineEnds(blocks::load(from), blocks::load(from + 1)));
+    blocks::Block returns = blocks::none();
+    for (const char* at = from; at < stop; at += blocks::kSize) {
+      const blocks::Block v = blocks::load(at);
+      counts.add(blocks::is(v, '\n'));
+      returns = returns | blocks::is(v, '\r');
+    }
+    if (blocks::bits(returns) != 0) {
+      for (const char* at = from; at < stop; at += blocks::kSize)
+        counts.add(blocks::except(blocks::is(blocks::load(at), '\r'),
+                                  blocks::is(blocks::load(at + 1), '\n')));
     }
     count += counts.total();
+    from = stop;
     left -= batch;
   }
 #endif
