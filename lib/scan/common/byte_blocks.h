@@ -62,8 +62,6 @@ inline Block atMost(Block v, unsigned char hi) {
 inline Block atLeast(Block v, unsigned char lo) {
   return {_mm_cmpeq_epi8(_mm_max_epu8(v.bytes, _mm_set1_epi8(static_cast<char>(lo))), v.bytes)};
 }
-/// Each byte from 0x80 up.
-inline Block high(Block v) { return {_mm_cmplt_epi8(v.bytes, _mm_setzero_si128())}; }
 /// The bytes with ASCII letters in lower case (other bytes change too; the callers compare
 /// the result with letters only).
 inline Block folded(Block v) { return {_mm_or_si128(v.bytes, _mm_set1_epi8(0x20))}; }

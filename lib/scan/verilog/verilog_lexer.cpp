@@ -94,6 +94,7 @@ inline bool isBaseLetter(char c) {
   }
 }
 
+#ifdef PINFORGE_BYTE_BLOCKS
 // Where a coarse skip resumes when the plain text from `known` (where a token starts) ends at
 // the quote `quote`: a number written before it may take the quote in (8'hFF, 8 'hFF), so
 // lexing resumes at the run of name bytes before it, which starts that number if there is
@@ -107,7 +108,6 @@ const char* quoteResume(const char* known, const char* quote) {
   return p;
 }
 
-#ifdef PINFORGE_BYTE_BLOCKS
 // The marks of the block at `at`, of which `at[0..16]` must be readable.
 Lexer::BlockMarks plainMarks(const char* at) {
   using namespace blocks;

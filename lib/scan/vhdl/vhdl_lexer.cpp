@@ -70,6 +70,7 @@ const char* wordTokenStart(const char* from, const char* to) {
   }
 }
 
+#ifdef PINFORGE_BYTE_BLOCKS
 // Whether the plain-text skip must stop at `at`, which its block test marked, when the skip
 // began at `from`. The test marks a few bytes that may be plain as well: white space other
 // than blanks, `[`, `]`, `|`, and `_` or `e n d` inside a word.
@@ -99,7 +100,6 @@ bool stopsPlainText(const char* from, const char* at) {
   }
 }
 
-#ifdef PINFORGE_BYTE_BLOCKS
 // Marks the bytes of the block at `at` where plain text may end: NUL, control and white-space
 // bytes but the blank, ! " # $ % ' ; `, the bytes from [ to _ and from { to DEL, the starts
 // of comments and the letters of `end` in any case. `at[0..17]` must be readable.
