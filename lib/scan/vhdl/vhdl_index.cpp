@@ -45,44 +45,43 @@ std::string unitKey(UnitKind kind, std::string_view library, std::string_view na
   return key;
 }
 
-// The words the sweep acts on where a statement starts.
-enum class StatementWord : uint8_t {
-  Other,
-  End,
-  Use,
-  Library,
-  Entity,
-  Architecture,
-  Package,
-  Configuration,
-  Context,
-};
+// The words the sweep acts on where a statement starts; a unit keyword also says its kind.
+enum class StatementWord : uint8_t { Other, End, Use, Library, Unit };
+
+StatementWord unitWord(UnitKind kind, UnitKind& unit) {
+  unit = kind;
+  return StatementWord::Unit;
+}
 
 // Most statements start with a name or a word the sweep passes over: the length and the first
 // letter rule them out before any comparison of the whole word.
-StatementWord statementWord(std::string_view w) {
+StatementWord statementWord(std::string_view w, UnitKind& unit) {
   const char first = asciiLower(w.empty() ? '\0' : w[0]);
   switch (w.size()) {
     case 3:
-      if (first == 'e') return equalsWord(w, "end") ? StatementWord::End : StatementWord::Other;
-      if (first == 'u') return equalsWord(w, "use") ? StatementWord::Use : StatementWord::Other;
-      return StatementWord::Other;
+      if (first == 'e' && equalsWord(w, "end")) return StatementWord::End;
+      if (first == 'u' && equalsWord(w, "use")) return StatementWord::Use;
+      break;
     case 6:
-      return first == 'e' && equalsWord(w, "entity") ? StatementWord::Entity : StatementWord::Other;
+      if (first == 'e' && equalsWord(w, "entity")) return unitWord(UnitKind::Entity, unit);
+      break;
     case 7:
       if (first == 'l' && equalsWord(w, "library")) return StatementWord::Library;
-      if (first == 'p' && equalsWord(w, "package")) return StatementWord::Package;
-      if (first == 'c' && equalsWord(w, "context")) return StatementWord::Context;
-      return StatementWord::Other;
+      if (first == 'p' && equalsWord(w, "package")) return unitWord(UnitKind::Package, unit);
+      if (first == 'c' && equalsWord(w, "context")) return unitWord(UnitKind::Context, unit);
+      break;
     case 12:
-      return first == 'a' && equalsWord(w, "architecture") ? StatementWord::Architecture
-                                                           : StatementWord::Other;
+      if (first == 'a' && equalsWord(w, "architecture"))
+        return unitWord(UnitKind::Architecture, unit);
+      break;
     case 13:
-      return first == 'c' && equalsWord(w, "configuration") ? StatementWord::Configuration
-                                                            : StatementWord::Other;
+      if (first == 'c' && equalsWord(w, "configuration"))
+        return unitWord(UnitKind::Configuration, unit);
+      break;
     default:
-      return StatementWord::Other;
+      break;
   }
+  return StatementWord::Other;
 }
 
 bool isNameToken(const Token& t) {
@@ -168,7 +167,8 @@ void Sweep::run(OnUnit onUnit) {
       continue;
     }
     if (t.kind != TokenKind::Identifier) continue;
-    const StatementWord word = statementWord(t.text);
+    UnitKind unit = UnitKind::Entity;
+    const StatementWord word = statementWord(t.text, unit);
     if (word == StatementWord::Other) continue;
     if (word == StatementWord::End) {
       m_Pending.clear();
@@ -176,28 +176,12 @@ void Sweep::run(OnUnit onUnit) {
     }
     // The rest reads whole tokens; `t` ends as the first token not consumed, which the fast
     // path reads again.
-    switch (word) {
-      case StatementWord::Use:
-        t = readUseList(false);
-        break;
-      case StatementWord::Library:
-        while (t.kind != TokenKind::End && !t.is(';')) t = next();
-        break;
-      case StatementWord::Entity:
-        t = readUnitHeader(t, UnitKind::Entity, onUnit);
-        break;
-      case StatementWord::Architecture:
-        t = readUnitHeader(t, UnitKind::Architecture, onUnit);
-        break;
-      case StatementWord::Package:
-        t = readUnitHeader(t, UnitKind::Package, onUnit);
-        break;
-      case StatementWord::Configuration:
-        t = readUnitHeader(t, UnitKind::Configuration, onUnit);
-        break;
-      default:
-        t = readUnitHeader(t, UnitKind::Context, onUnit);
-        break;
+    if (word == StatementWord::Use) {
+      t = readUseList(false);
+    } else if (word == StatementWord::Library) {
+      while (t.kind != TokenKind::End && !t.is(';')) t = next();
+    } else {
+      t = readUnitHeader(t, unit, onUnit);
     }
     m_Lexer.seek(t.offset, false);
   }
