@@ -162,6 +162,10 @@ void Lexer::seek(size_t offset, bool statementStart) {
 // that token when lexing it may take in the bytes at `stop` (a name before a quote, the word
 // bytes of `end` after a number) or depends on where it starts (a number).
 const char* Lexer::resumeAt(const char* from, const char* stop) {
+  if (stop > from && classOf(stop[-1]) == Delim) {  // the most common case: `);`, `) --`
+    m_Tick = stop[-1] == ')' || stop[-1] == ']' ? Tick::AfterBracket : Tick::No;
+    return stop;
+  }
   const char* q = stop;
   while (q > from && classOf(q[-1]) == Blank) --q;
   if (q == from) return stop;
