@@ -56,6 +56,7 @@ data_templates() {
   tcl "$module" symbol_svg "${module}.svg" "$@"
   tcl "$module" xdc_pins "${module}.xdc" "$@"
   tcl "$module" ipxact_component "${module}.ipxact.xml" "$@"
+  tcl "$module" ipxact_component_2009 "${module}.ipxact2009.xml" "$@"
   tcl "$module" datasheet_html "${module}_datasheet.html" "$@"
   tcl "$module" datasheet_markdown "${module}_datasheet.md" "$@"
   run "$module" cocotb_test "test_${module}.py" "$@"
@@ -72,6 +73,7 @@ vhdl_templates() {
   run "$module" vhdl_signals "${module}_signals.vhd" "$@"
   run "$module" vhdl_wrapper "${module}_wrapper.vhd" "$@"
   run "$module" vhdl_testbench "tb_${module}.vhd" "$@"
+  tcl "$module" vhdl_ip_wrapper "${module}_ip.vhd" "$@"
   data_templates "$module" "$@"
 }
 
@@ -83,6 +85,7 @@ verilog_templates() {
   run "$module" verilog_instance "${module}_instance.sv" "$@"
   run "$module" verilog_wrapper "${module}_wrapper.sv" "$@"
   run "$module" sv_testbench "tb_${module}.sv" "$@"
+  tcl "$module" verilog_ip_wrapper "${module}_ip.sv" "$@"
   data_templates "$module" "$@"
 }
 

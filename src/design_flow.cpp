@@ -145,6 +145,7 @@ bool runFoundUnit(RunContext& context) {
   if (context.debugMode()) startTrace(context);
   if (!createDesignData(context) || !buildPortList(context)) return false;
   buildUnitData(context);
+  if (!attachBusInterfaces(context)) return false;
   if (Host::FileName(context.templateFileName().view()).GetExtension().Compare(".tcl", 0) != 0)
     return runTemplateEngine(context);
   // The Tcl script writes the output by name, so the output is put in place first; the

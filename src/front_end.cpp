@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "bus_choices.h"
 #include "design_flow.h"
 #include "help_text.h"
 #include "message_lines.h"
@@ -332,7 +333,7 @@ bool readScanSettings(RunContext& context, const UT_CMDARGS& parser) {
   if (context.moduleName().Compare(kUndefinedName, 0) != 0)
     settings.unit = std::string(context.moduleName().view());
   context.setScanSettings(std::move(settings));
-  return wellFormed;
+  return readBusChoices(context, parser) && wellFormed;
 }
 
 int runFrontEnd(int argc, char** argv) {

@@ -12,7 +12,7 @@ inline constexpr const char* kUsageText =
     "pinforge {-lib <libname> {<vhdfile>}} \t[-lang vhdl|verilog] \t[-module <module_name>] "
     "[-prj <project>] [-template <template_file>] \t[-o <stbfile>] [-err <errfile>] "
     "[-deleteonerror] [--nodelist] [--a] [--inc] {-g <name>=<value>} {-D <macro>} {-I <incdir>} "
-    "[--list] {-I<incdir>} {-D<macro>}";
+    "[--list] {-I<incdir>} {-D<macro>} {-bus <name>=<protocol>}";
 
 /// One whole run of the program over the process's arguments; returns the exit status (0 on
 /// success, 1 when errors occurred). Installs the interrupt handlers and closes the "-err"

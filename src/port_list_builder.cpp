@@ -178,6 +178,7 @@ bool isPhysicalLiteral(std::string_view text) {
 /// The evaluated value, else the default text. A physical default keeps its unit: a number
 /// alone is no value of a physical type.
 std::string valueOf(const ScanGeneric& generic, bool verilog) {
+  if (!generic.valueProblem.empty()) return {};
   if (!generic.value) return generic.defaultText;
   const std::string& value = *generic.value;
   if (!verilog && isPhysicalLiteral(generic.defaultText) && !value.empty() &&
@@ -187,9 +188,22 @@ std::string valueOf(const ScanGeneric& generic, bool verilog) {
 }
 
 GenericRecord genericRecord(const ScanGeneric& generic, bool verilog) {
-  return GenericRecord{generic.name,        generic.typeText,
-                       generic.defaultText, valueOf(generic, verilog),
-                       generic.kind,        generic.unpackedDims};
+  return GenericRecord{
+      generic.name, generic.typeText,     generic.defaultText, valueOf(generic, verilog),
+      generic.kind, generic.unpackedDims, generic.valueProblem};
+}
+
+/// Whether the values of a VHDL port are signed: numeric_std's `signed`, fixed_pkg's `sfixed`,
+/// and an `integer` without a range or with one that reaches below 0.
+bool isSignedVhdlType(const ScanPort& port) {
+  const Host::StringBase type(port.typeName());
+  if (type.Compare("signed", 1) == 0 || type.Compare("sfixed", 1) == 0) return true;
+  if (type.Compare("integer", 1) != 0) return false;
+  if (!port.hasRange() || port.rangeUnknown()) return true;
+  int64_t left = 0;
+  int64_t right = 0;
+  port.getBounds(left, right);
+  return std::min(left, right) < 0;
 }
 
 /// The program's record of `port`, whose record bounds are `bounds`.
@@ -209,6 +223,9 @@ PortRecord portRecordOf(RunContext& context, const ScanPort& port, const Bounds&
   if (port.rangeUnknown()) record.setRangeUnknown(port.rangeProblem());
   record.m_Unpacked = port.unpackedDims();
   record.m_UnpackedCount = port.unpackedCount();
+  record.m_UnpackedBounds = port.unpackedBounds();
+  record.m_PackedDims = port.packedDims();
+  record.m_Signed = context.isVerilog() ? port.isSigned() : isSignedVhdlType(port);
   if (record.m_Kind == PortTypeKind::Interface)
     record.m_InterfaceInstance = interfaceInstance(context, port);
   return record;
@@ -241,9 +258,18 @@ void buildUnitData(RunContext& context) {
   data.m_Generics.clear();
   for (const ScanGeneric& generic : context.extractor().getGenerics()) {
     GenericRecord record = genericRecord(generic, verilog);
-    // A name given twice takes its last -g.
+    const GenericRecord read = record;
+    // A name given twice takes its last -g. A member set after it changes the value, which
+    // the reader then writes as a whole.
     for (const auto& [name, value] : context.scanSettings().genericOverrides)
-      if (sameName(name, generic.name, verilog)) record.m_Value = value;
+      if (sameName(name, generic.name, verilog)) {
+        record.m_Value = value;
+        record.m_ValueProblem.clear();
+      } else if (verilog && ScanExtractor::isMemberOverride(name, generic.name)) {
+        record.m_Value = read.m_Value;
+        record.m_ValueProblem = read.m_ValueProblem;
+      }
+    if (!generic.overrideText.empty()) record.m_Value = generic.overrideText;
     data.m_Generics.push_back(std::move(record));
   }
   data.m_Localparams.clear();

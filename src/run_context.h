@@ -11,7 +11,9 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
+#include "bus_recognition.h"
 #include "data/typed_lists.h"
 #include "owned_stream.h"
 #include "pinforge/hostkit.h"
@@ -90,6 +92,9 @@ class RunContext {
   /// What -g, -D and -I ask of the readers; parseDesignFiles hands it to the extractor.
   const ScanSettings& scanSettings() const { return m_ScanSettings; }
   void setScanSettings(ScanSettings settings) { m_ScanSettings = std::move(settings); }
+  /// What -bus asks of bus recognition, in command-line order.
+  const std::vector<BusOverride>& busChoices() const { return m_BusChoices; }
+  void setBusChoices(std::vector<BusOverride> choices) { m_BusChoices = std::move(choices); }
   ScanExtractor::Language language() const { return m_Language; }
   void setLanguage(ScanExtractor::Language language) { m_Language = language; }
   /// True when the design files are read as Verilog or SystemVerilog.
@@ -141,6 +146,7 @@ class RunContext {
  private:
   ScanExtractor m_Extractor;
   ScanSettings m_ScanSettings;
+  std::vector<BusOverride> m_BusChoices;
   ScanExtractor::Language m_Language = ScanExtractor::Vhdl;
   std::unique_ptr<StbDataList> m_DesignData;
   bool m_Debug = false;

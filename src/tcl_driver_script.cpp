@@ -316,6 +316,70 @@ std::string docDetails(StbDataList& design) {
   return text;
 }
 
+/// The bus interfaces, after everything else the script defines: one item per bus in the
+/// BusIf lists, whose member lists are Tcl lists themselves, and the bus and logical signal of
+/// each port, parallel to PortName.
+std::string busDetails(StbDataList& design) {
+  std::string names, types, roles, clocks, resets, polarities, logicals, ports;
+  for (const BusInterface& bus : design.m_BusInterfaces) {
+    names += quotedItem(bus.name);
+    types += quotedItem(busTypeWord(bus.type));
+    roles += quotedItem(busRoleWord(bus.role));
+    clocks += quotedItem(bus.clock);
+    resets += quotedItem(bus.reset);
+    polarities += quotedItem(bus.reset.empty() ? "" : bus.resetActiveLow ? "low" : "high");
+    std::string memberLogicals;
+    std::string memberPorts;
+    for (const BusMember& member : bus.members) {
+      memberLogicals += quotedItem(member.logical);
+      memberPorts += quotedItem(member.port);
+    }
+    logicals += " [ list " + memberLogicals + " ]";
+    ports += " [ list " + memberPorts + " ]";
+  }
+  std::string portBuses;
+  std::string portLogicals;
+  for (PortRecord* port = design.first(); design.hasCurrent(); port = design.next()) {
+    portBuses += quotedItem(port->m_BusIf);
+    portLogicals += quotedItem(port->m_Logical);
+  }
+  std::string text = "\n# Bus Interfaces\n";
+  const std::pair<std::string_view, const std::string*> busLists[] = {
+      {"BusIfName", &names},       {"BusIfType", &types},   {"BusIfRole", &roles},
+      {"BusIfClock", &clocks},     {"BusIfReset", &resets}, {"BusIfResetPolarity", &polarities},
+      {"BusIfLogical", &logicals}, {"BusIfPorts", &ports}};
+  for (const auto& [variable, items] : busLists) text += listLine(variable, *items);
+  text += "set TotalBusIfs " + std::to_string(design.m_BusInterfaces.size()) + '\n';
+  text += listLine("PortBusIf", portBuses);
+  text += listLine("PortLogical", portLogicals);
+  return text;
+}
+
+/// " [ list  [ list L R ] ... ]": a list of dimensions as one list item.
+std::string dimensionsItem(const std::vector<std::pair<int64_t, int64_t>>& dims) {
+  std::string items;
+  for (const auto& [left, right] : dims)
+    items += " [ list " + std::to_string(left) + ' ' + std::to_string(right) + " ]";
+  return " [ list " + items + " ]";
+}
+
+/// Signedness and the evaluated dimensions of each port, parallel to PortName, last.
+std::string dimensionDetails(StbDataList& design) {
+  std::string signs;
+  std::string packed;
+  std::string unpacked;
+  for (PortRecord* port = design.first(); design.hasCurrent(); port = design.next()) {
+    signs += port->m_Signed ? " 1" : " 0";
+    packed += dimensionsItem(port->m_PackedDims);
+    unpacked += dimensionsItem(port->m_UnpackedBounds);
+  }
+  std::string text = "\n# Signedness and Dimensions\n";
+  text += listLine("PortSigned", signs);
+  text += listLine("PortPackedDims", packed);
+  text += listLine("PortUnpackedBounds", unpacked);
+  return text;
+}
+
 /// The output's name as the script opens it: "-" means standard output, which the script
 /// shell shares with this program (see runTclGenerator).
 std::string_view scriptOutputName(const RunContext& context) {
@@ -360,5 +424,5 @@ std::string tclDriverScriptHead(RunContext& context) {
   script += listLine("PortDir", dirs);
   script += "set TotalPorts " + std::to_string(count) + '\n';
   return script + designDetails(ports) + libraryFilesAndArrays(context) + docDetails(ports) +
-         languageDetails(ports) + flatDetails(ports);
+         languageDetails(ports) + flatDetails(ports) + busDetails(ports) + dimensionDetails(ports);
 }

@@ -1,40 +1,20 @@
-# Writes the design unit as an IEEE 1685-2022 (IP-XACT) component: its VLNV, a model with one
-# RTL view, the component instantiation with the generics as module parameters, every port as
-# a wire with its direction and vector, and a file set of the design files the run read. The
-# doc comments give the component, its ports and its module parameters their descriptions.
-# Vendor, library and version come from PINFORGE_IPXACT_VENDOR, PINFORGE_IPXACT_LIBRARY and
+# Writes the design unit as an IEEE 1685-2022 (IP-XACT) component: its VLNV, a bus interface
+# per recognised bus with its protocol's standard bus and abstraction definitions
+# (common/buses.tcl), its initiator or target mode and its port map, a model with one RTL view,
+# the component instantiation with the generics as module parameters, every port as a wire with
+# its direction and vector, and a file set of the design files the run read. The doc comments
+# give the component, its ports and its module parameters their descriptions. Vendor, library
+# and version come from PINFORGE_IPXACT_VENDOR, PINFORGE_IPXACT_LIBRARY and
 # PINFORGE_IPXACT_VERSION; without them they are "local", the unit's library and "1.0".
 source [file join [file dirname $TemplateFileName] common pinforge.tcl]
-
-# Stops the run with a message when `text` is not a name the schema's `pattern` accepts.
-proc checkName {what text pattern} {
-  if {![regexp -- $pattern $text]} {
-    pinforge::fail "ipxact_component: $what \"[pinforge::text $text]\" is not a valid IP-XACT\
-name (letters, digits, '_', '.', '-' and ':', beginning with a letter or '_')"
-  }
-  return $text
-}
-set xmlName {^[A-Za-z_:][A-Za-z0-9_.:-]*$}
-set token {^[A-Za-z0-9_.:-]+$}
-
-proc setting {variable default} {
-  if {[info exists ::env($variable)] && $::env($variable) ne ""} { return $::env($variable) }
-  return $default
-}
-
-# The IP-XACT file type of a design file, by its extension.
-proc fileType {path} {
-  switch -- [string tolower [file extension $path]] {
-    .vhd - .vhdl { return vhdlSource }
-    .sv - .svh { return systemVerilogSource }
-    .v - .vh { return verilogSource }
-  }
-  return [expr {$::Language eq "vhdl" ? "vhdlSource" : "systemVerilogSource"}]
-}
+source [file join [file dirname $TemplateFileName] common ipxact.tcl]
+source [file join [file dirname $TemplateFileName] common buses.tcl]
 
 # {left right} pairs of port i's unpacked dimensions; none when it has none.
 proc arrayBounds {i} {
-  global PortUnpackedDims PortUnpackedCount PortName
+  global PortUnpackedDims PortUnpackedCount PortName PortUnpackedBounds
+  set evaluated [lindex $PortUnpackedBounds $i]
+  if {[llength $evaluated] > 0} { return $evaluated }
   set dims [lindex $PortUnpackedDims $i]
   set count [lindex $PortUnpackedCount $i]
   set pairs {}
@@ -53,53 +33,57 @@ proc arrayBounds {i} {
   return $pairs
 }
 
-set vendor [checkName vendor [setting PINFORGE_IPXACT_VENDOR local] $xmlName]
-set library [checkName library [setting PINFORGE_IPXACT_LIBRARY $Library] $xmlName]
-set name [checkName "unit name" $ModuleName $xmlName]
-set version [checkName version [setting PINFORGE_IPXACT_VERSION 1.0] $token]
-set language VHDL
-if {$Language eq "verilog"} {
-  set language Verilog
-  foreach file $DesignFiles {
-    if {[fileType $file] eq "systemVerilogSource"} { set language SystemVerilog }
-  }
-}
-
 # Everything that can stop the run is checked before the output is written.
-for {set i 0} {$i < $TotalGenerics} {incr i} {
-  checkName generic [lindex $GenericName $i] $xmlName
-}
+lassign [pinforge::ipxact::vlnv] vendor library name version
+set language [pinforge::ipxact::language]
+pinforge::ipxact::checkUnit
 set arrays {}
 for {set i 0} {$i < $TotalPorts} {incr i} {
-  set port [checkName port [lindex $PortName $i] {^[A-Za-z_][A-Za-z0-9_.:-]*$}]
-  if {[lindex [pinforge::bounds $i] 0] eq ""} {
-    pinforge::fail "ipxact_component: the range of port $port\
-([pinforge::text [lindex $PortType $i]]) could not be evaluated, and an IP-XACT wire needs its\
-bounds; give the generics it depends on with -g NAME=VALUE"
-  }
   lappend arrays [arrayBounds $i]
 }
 
 set x pinforge::xml
 
 # Writes the description element of `text`, indented by `indent`, when there is text.
-proc description {indent text} {
-  if {$text eq ""} { return }
-  puts $::out "$indent<ipxact:description>[pinforge::xml $text]</ipxact:description>"
-}
+proc description {indent text} { pinforge::ipxact::description $::out $indent $text }
 
 set out [open $OutputFileName w]
 fconfigure $out -translation lf
-puts $out {<?xml version="1.0" encoding="UTF-8"?>}
-puts $out {<ipxact:component xmlns:ipxact="http://www.accellera.org/XMLSchema/IPXACT/1685-2022"}
-puts $out {    xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance"}
-puts $out {    xsi:schemaLocation="http://www.accellera.org/XMLSchema/IPXACT/1685-2022\
- http://www.accellera.org/XMLSchema/IPXACT/1685-2022/index.xsd">}
-puts $out "  <ipxact:vendor>[$x $vendor]</ipxact:vendor>"
-puts $out "  <ipxact:library>[$x $library]</ipxact:library>"
-puts $out "  <ipxact:name>[$x $name]</ipxact:name>"
-puts $out "  <ipxact:version>[$x $version]</ipxact:version>"
+pinforge::ipxact::componentHead $out http://www.accellera.org/XMLSchema/IPXACT/1685-2022 \
+    $vendor $library $name $version
 description "  " $UnitDescription
+if {$TotalBusIfs > 0} {
+  puts $out "  <ipxact:busInterfaces>"
+  foreach bus $BusIfName type $BusIfType role $BusIfRole clock $BusIfClock reset $BusIfReset \
+      polarity $BusIfResetPolarity logicals $BusIfLogical physicals $BusIfPorts {
+    lassign [pinforge::bus::standard $type] busVendor busLibrary busName busVersion abstraction \
+        clockSignal resetSignal
+    # The definition's own clock and reset, the reset when its polarity is the definition's.
+    if {$clock ne ""} {
+      lappend logicals $clockSignal
+      lappend physicals $clock
+    }
+    set definitionLow [expr {$type ne "wishbone"}]
+    if {$reset ne "" && ($polarity eq "low") == $definitionLow} {
+      lappend logicals $resetSignal
+      lappend physicals $reset
+    }
+    puts $out "    <ipxact:busInterface>"
+    puts $out "      <ipxact:name>[$x $bus]</ipxact:name>"
+    puts $out "      <ipxact:busType vendor=\"$busVendor\" library=\"$busLibrary\"\
+name=\"$busName\" version=\"$busVersion\"/>"
+    puts $out "      <ipxact:abstractionTypes>"
+    puts $out "        <ipxact:abstractionType>"
+    puts $out "          <ipxact:abstractionRef vendor=\"$busVendor\" library=\"$busLibrary\"\
+name=\"$abstraction\" version=\"$busVersion\"/>"
+    pinforge::ipxact::portMaps $out "          " $logicals $physicals
+    puts $out "        </ipxact:abstractionType>"
+    puts $out "      </ipxact:abstractionTypes>"
+    puts $out "      <ipxact:[expr {$role eq "master" ? "initiator" : "target"}]/>"
+    puts $out "    </ipxact:busInterface>"
+  }
+  puts $out "  </ipxact:busInterfaces>"
+}
 puts $out "  <ipxact:model>"
 puts $out "    <ipxact:views>"
 puts $out "      <ipxact:view>"
@@ -138,31 +122,8 @@ if {$TotalPorts > 0} {
   puts $out "    <ipxact:ports>"
 }
 for {set i 0} {$i < $TotalPorts} {incr i} {
-  set port [lindex $PortName $i]
-  lassign [pinforge::bounds $i] left right
   puts $out "      <ipxact:port>"
-  puts $out "        <ipxact:name>[$x $port]</ipxact:name>"
-  description "        " [lindex $PortDescription $i]
-  puts $out "        <ipxact:wire>"
-  puts $out "          <ipxact:direction>[pinforge::direction [lindex $PortDir $i]]</ipxact:direction>"
-  if {$left != -1 || $right != -1} {
-    puts $out "          <ipxact:vectors>"
-    puts $out "            <ipxact:vector>"
-    puts $out "              <ipxact:left>$left</ipxact:left>"
-    puts $out "              <ipxact:right>$right</ipxact:right>"
-    puts $out "            </ipxact:vector>"
-    puts $out "          </ipxact:vectors>"
-  }
-  set type [lindex $PortType $i]
-  if {$type ne ""} {
-    puts $out "          <ipxact:wireTypeDefs>"
-    puts $out "            <ipxact:wireTypeDef>"
-    puts $out "              <ipxact:typeName>[$x $type]</ipxact:typeName>"
-    puts $out "              <ipxact:viewRef>rtl</ipxact:viewRef>"
-    puts $out "            </ipxact:wireTypeDef>"
-    puts $out "          </ipxact:wireTypeDefs>"
-  }
-  puts $out "        </ipxact:wire>"
+  pinforge::ipxact::portWire $out $i rtl
   if {[llength [lindex $arrays $i]] > 0} {
     puts $out "        <ipxact:arrays>"
     foreach pair [lindex $arrays $i] {
@@ -179,19 +140,6 @@ if {$TotalPorts > 0} {
   puts $out "    </ipxact:ports>"
 }
 puts $out "  </ipxact:model>"
-puts $out "  <ipxact:fileSets>"
-puts $out "    <ipxact:fileSet>"
-puts $out "      <ipxact:name>rtl_files</ipxact:name>"
-foreach file $DesignFiles fileLibrary $DesignFileLibraries {
-  puts $out "      <ipxact:file>"
-  puts $out "        <ipxact:name>[$x $file]</ipxact:name>"
-  puts $out "        <ipxact:fileType>[fileType $file]</ipxact:fileType>"
-  if {[fileType $file] eq "vhdlSource"} {
-    puts $out "        <ipxact:logicalName>[$x $fileLibrary]</ipxact:logicalName>"
-  }
-  puts $out "      </ipxact:file>"
-}
-puts $out "    </ipxact:fileSet>"
-puts $out "  </ipxact:fileSets>"
+pinforge::ipxact::fileSets $out
 puts $out "</ipxact:component>"
 close $out

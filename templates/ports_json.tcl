@@ -1,10 +1,12 @@
 # Writes the design unit as one JSON object, described by the JSON Schema
-# docs/schema/ports-1.schema.json (its id and version open the object): the unit's name,
+# docs/schema/ports-2.schema.json (its id and version open the object): the unit's name,
 # library, language, context and design files, its generics (name, type, default, value,
-# unpacked dimensions) and ports (name, direction, declared type, left, right, width, unpacked
-# dimensions, elements), with the descriptions and section headings of the doc comments where
-# there are any. A single-bit port has null bounds; a bound that could not be evaluated is
-# null, and so is its width; elements is null when an unpacked dimension could not be evaluated.
+# unpacked dimensions), its ports (name, direction, declared type, left, right, width, unpacked
+# dimensions, elements, signedness, the packed and unpacked dimensions as evaluated, and the
+# interface and modport of an interface port) and its bus interfaces, with the descriptions and
+# section headings of the doc comments where there are any. A single-bit port has null bounds;
+# a bound that could not be evaluated is null, and so are its width and dimensions; elements
+# and the unpacked dimensions are null when an unpacked dimension could not be evaluated.
 source [file join [file dirname $TemplateFileName] common pinforge.tcl]
 
 proc jsonNumber {text} {
@@ -18,6 +20,21 @@ proc jsonList {items} {
   return "\[[join $quoted {, }]\]"
 }
 
+# A JSON string, or null for empty text.
+proc jsonTextOrNull {text} {
+  if {$text eq ""} { return null }
+  return [pinforge::json $text]
+}
+
+# A list of {left right} pairs as an array of dimension objects.
+proc jsonDimensions {pairs} {
+  set objects {}
+  foreach pair $pairs {
+    lappend objects "\{\"left\": [lindex $pair 0], \"right\": [lindex $pair 1]\}"
+  }
+  return "\[[join $objects {, }]\]"
+}
+
 # The `, "key": "text"` member of an optional text field; nothing when the text is empty.
 proc jsonOptional {key text} {
   if {$text eq ""} { return "" }
@@ -28,8 +45,8 @@ set json pinforge::json
 set out [open $OutputFileName w]
 fconfigure $out -translation lf
 puts $out "\{"
-puts $out "  \"schema\": \"urn:pinforge:schema:ports:1\","
-puts $out "  \"schemaVersion\": 1,"
+puts $out "  \"schema\": \"urn:pinforge:schema:ports:2\","
+puts $out "  \"schemaVersion\": 2,"
 puts $out "  \"unit\": [$json $ModuleName],"
 puts $out "  \"library\": [$json $Library],"
 puts $out "  \"language\": [$json $Language],"
@@ -59,15 +76,49 @@ for {set i 0} {$i < $TotalPorts} {incr i} {
   }
   set elements [lindex $PortUnpackedCount $i]
   if {$elements == 0} { set elements null }
+  # The dimensions of one element: those the reader gives when the bounds flatten several,
+  # else the bounds themselves.
+  set packed [lindex $PortPackedDims $i]
+  if {[llength $packed] == 0 && $left ne ""} { set packed [list [list $left $right]] }
+  set packed [expr {$width eq "null" ? "null" : [jsonDimensions $packed]}]
+  set unpacked [jsonDimensions [lindex $PortUnpackedBounds $i]]
+  if {[lindex $PortUnpackedDims $i] ne "" && [llength [lindex $PortUnpackedBounds $i]] == 0} {
+    set unpacked null
+  }
+  set interface ""
+  set type [lindex $PortType $i]
+  if {[pinforge::isInterface $i] || $type eq "interface" || [string match interface.* $type]} {
+    set dot [string first . $type]
+    set name [expr {$dot < 0 ? $type : [string range $type 0 [expr {$dot - 1}]]}]
+    if {$name eq "interface"} { set name "" }
+    set modport [expr {$dot < 0 ? "" : [string range $type [expr {$dot + 1}] end]}]
+    set interface ", \"interface\": [$json $name], \"modport\": [$json $modport]"
+  }
   set comma [expr {$i + 1 < $TotalPorts ? "," : ""}]
   set docs [jsonOptional description [lindex $PortDescription $i]]
   append docs [jsonOptional section [lindex $PortSection $i]]
   puts $out "    \{\"name\": [$json [lindex $PortName $i]],\
 \"direction\": [$json [pinforge::direction [lindex $PortDir $i]]],\
-\"type\": [$json [lindex $PortType $i]],\
+\"type\": [$json $type],\
 \"left\": [jsonNumber $left], \"right\": [jsonNumber $right], \"width\": $width,\
 \"unpacked\": [$json [lindex $PortUnpackedDims $i]],\
-\"elements\": $elements$docs\}$comma"
+\"elements\": $elements,\
+\"signed\": [expr {[lindex $PortSigned $i] ? "true" : "false"}],\
+\"packedDimensions\": $packed, \"unpackedDimensions\": $unpacked$interface$docs\}$comma"
+}
+puts $out "  \],"
+puts $out "  \"buses\": \["
+for {set b 0} {$b < $TotalBusIfs} {incr b} {
+  set members {}
+  foreach logical [lindex $BusIfLogical $b] physical [lindex $BusIfPorts $b] {
+    lappend members "\{\"logical\": [$json $logical], \"physical\": [$json $physical]\}"
+  }
+  set comma [expr {$b + 1 < $TotalBusIfs ? "," : ""}]
+  puts $out "    \{\"name\": [$json [lindex $BusIfName $b]],\
+\"type\": [$json [lindex $BusIfType $b]], \"role\": [$json [lindex $BusIfRole $b]],\
+\"clock\": [jsonTextOrNull [lindex $BusIfClock $b]],\
+\"reset\": [jsonTextOrNull [lindex $BusIfReset $b]],\
+\"ports\": \[[join $members {, }]\]\}$comma"
 }
 puts $out "  \]"
 puts $out "\}"

@@ -22,7 +22,7 @@ const std::string kUsage =
     "Usage: pinforge {-lib <libname> {<vhdfile>}} \t[-lang vhdl|verilog] \t[-module "
     "<module_name>] [-prj <project>] [-template <template_file>] \t[-o <stbfile>] [-err "
     "<errfile>] [-deleteonerror] [--nodelist] [--a] [--inc] {-g <name>=<value>} {-D <macro>} "
-    "{-I <incdir>} [--list] {-I<incdir>} {-D<macro>}\n";
+    "{-I <incdir>} [--list] {-I<incdir>} {-D<macro>} {-bus <name>=<protocol>}\n";
 const std::string kFailed = "forge(vhdl) completed with errors.\n";
 const std::string kDone = "forge(vhdl) completed successfully.\n";
 const std::string kMissing = "<missing>";

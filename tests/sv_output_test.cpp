@@ -48,6 +48,18 @@ const std::vector<Unit> kUnits = {
      "defaults under `ifdef, SVA bodies (assert/cover property, sequence) skipped"},
     {"BusWide", "so_bus", "so_bus.sv", "-DSO_WIDE -g DW=64 -g AW=6", false,
      "defaults under `ifdef, SVA bodies skipped, the interface's parameters"},
+    {"Config", "so_core", "so_cfg_pkg.sv so_core.sv", "", false,
+     "members of struct parameters in widths, struct defaults kept as written"},
+    {"ConfigBuilt", "so_core", "so_cfg_pkg.sv so_core.sv",
+     "-g P=so_cfg_pkg::widen(so_cfg_pkg::Rv32Cfg,2) -g Lanes=2", false,
+     "a struct parameter set by a package function"},
+    {"ConfigPattern", "so_core", "so_cfg_pkg.sv so_core.sv",
+     "-g P='{XLEN:64,PA_BITS:40,BPRED:so_cfg_pkg::BpTwoBit,default:0}", false,
+     "a struct parameter set by an assignment pattern with default:"},
+    {"ConfigMember", "so_core", "so_cfg_pkg.sv so_core.sv", "-g P.XLEN=16", false,
+     "one member of a struct parameter set, the value written as a pattern"},
+    {"ConfigLocal", "so_cfg_top", "so_cfg_pkg.sv so_core.sv so_cfg_top.sv", "", false,
+     "header localparams without parameters, a struct built by a package function"},
 };
 
 const std::string kFixtures = "/tests/fixtures/sv_output/";

@@ -109,6 +109,51 @@ TEST(TclDriverHead, KeepsTheOldLinesAndAppendsTheDesignDetails) {
   }
 }
 
+// The bus interfaces come after everything else: one item per bus, its members as lists of
+// their own, and each port's bus and signal parallel to PortName; then each port's signedness
+// and dimensions.
+TEST(TclDriverHead, EndsWithTheBusInterfacesAndDimensions) {
+  const Design buses = {.ports = {{"aclk", -1, -1, 'I'},
+                                  {"s_axis_tvalid", -1, -1, 'I'},
+                                  {"s_axis_tready", -1, -1, 'O'},
+                                  {"irq", -1, -1, 'O'}},
+                        .language = DesignLanguage::Verilog,
+                        .buses = {{"s_axis",
+                                   BusType::Axi4Stream,
+                                   BusRole::Slave,
+                                   "aclk",
+                                   "",
+                                   false,
+                                   {{"TVALID", "s_axis_tvalid"}, {"TREADY", "s_axis_tready"}}}}};
+  const std::string expected =
+      "\n# Bus Interfaces\nset BusIfName [ list  \"s_axis\" ]\n"
+      "set BusIfType [ list  \"axi4stream\" ]\nset BusIfRole [ list  \"slave\" ]\n"
+      "set BusIfClock [ list  \"aclk\" ]\nset BusIfReset [ list  \"\" ]\n"
+      "set BusIfResetPolarity [ list  \"\" ]\n"
+      "set BusIfLogical [ list  [ list  \"TVALID\" \"TREADY\" ] ]\n"
+      "set BusIfPorts [ list  [ list  \"s_axis_tvalid\" \"s_axis_tready\" ] ]\n"
+      "set TotalBusIfs 1\n"
+      "set PortBusIf [ list  \"\" \"s_axis\" \"s_axis\" \"\" ]\n"
+      "set PortLogical [ list  \"\" \"TVALID\" \"TREADY\" \"\" ]\n"
+      "\n# Signedness and Dimensions\nset PortSigned [ list  0 0 0 1 ]\n"
+      "set PortPackedDims [ list  [ list  ] [ list  ] [ list  ] [ list  [ list 3 0 ] [ list 7 0 ] "
+      "] ]\n"
+      "set PortUnpackedBounds [ list  [ list  ] [ list  ] [ list  ] [ list  [ list 0 1 ] ] ]\n";
+  const std::unique_ptr<RunContext> context = contextFor(buses);
+  PortRecord& last = (*context->designData())[3];
+  last.m_Signed = true;
+  last.m_PackedDims = {{3, 0}, {7, 0}};
+  last.m_UnpackedBounds = {{0, 1}};
+  EXPECT_TRUE(tclDriverScriptHead(*context).ends_with(expected));
+  const std::string none =
+      "\n# Bus Interfaces\nset BusIfName [ list  ]\nset BusIfType [ list  ]\n"
+      "set BusIfRole [ list  ]\nset BusIfClock [ list  ]\nset BusIfReset [ list  ]\n"
+      "set BusIfResetPolarity [ list  ]\nset BusIfLogical [ list  ]\nset BusIfPorts [ list  ]\n"
+      "set TotalBusIfs 0\nset PortBusIf [ list  \"\" \"\" \"\" \"\" ]\n"
+      "set PortLogical [ list  \"\" \"\" \"\" \"\" ]\n";
+  EXPECT_NE(tclDriverScriptHead(*contextFor(kVhdl)).find(none), std::string::npos);
+}
+
 /// Runs `script` with tclsh in `dir` (with a locale that reads the script byte by byte).
 RunResult runTcl(const ScratchDir& dir, const std::string& script) {
   if (!dir.write("driver.tcl", script)) return {};

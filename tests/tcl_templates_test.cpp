@@ -1,7 +1,7 @@
 // The bundled Tcl templates against what their outputs promise: valid UTF-8 (and valid JSON
 // or XML) whatever bytes the design holds, widths (an unranged integer port as wide as its
 // type, a null range as none, an interface port counted apart), ports_json documents the
-// published schema accepts, IP-XACT components the IEEE 1685-2022 schema accepts, and a
+// published schemas accept, IP-XACT components the IEEE 1685-2022 schema accepts, and a
 // datasheet Chromium renders. A missing tool skips, except under CI=true.
 #include <gtest/gtest.h>
 
@@ -76,6 +76,8 @@ const std::vector<Unit>& units() {
       unit("sync_fifo", "examples/fifo/sync_fifo.sv"),
       unit("doc_uart", "tests/fixtures/doc/doc_uart.vhd"),
       unit("doc_spi", "tests/fixtures/doc/doc_spi.sv -lang sv"),
+      unit("tl_axi_dma", "T/tl_axi_dma.v"),
+      unit("tl_bus_bridge", "T/tl_bus_bridge.vhd"),
   };
   return all;
 }
@@ -194,10 +196,15 @@ struct BytesCase {
 };
 
 const BytesCase kBytesCases[] = {
-    {"ports_json", "bu", Format::Json},         {"ports_csv", "bu", Format::Text},
-    {"ports_markdown", "bu", Format::Text},     {"port_table", "bu", Format::Text},
-    {"xdc_pins", "bu", Format::Text},           {"symbol_svg", "bu", Format::Xml},
-    {"ipxact_component", "bv", Format::Xml},    {"datasheet_html", "bu", Format::Html},
+    {"ports_json", "bu", Format::Json},
+    {"ports_csv", "bu", Format::Text},
+    {"ports_markdown", "bu", Format::Text},
+    {"port_table", "bu", Format::Text},
+    {"xdc_pins", "bu", Format::Text},
+    {"symbol_svg", "bu", Format::Xml},
+    {"ipxact_component", "bv", Format::Xml},
+    {"datasheet_html", "bu", Format::Html},
+    {"ipxact_component_2009", "bv", Format::Xml},
     {"datasheet_markdown", "bu", Format::Text},
 };
 
@@ -242,11 +249,26 @@ constexpr const char* kIntegers =
     "        r : in integer range 0 to 15; z : out bit_vector(N - 1 downto 0));\n"
     "end entity ints;\n";
 
-TEST_F(TclTemplates, WidthsOfUnrangedIntegersNullRangesAndInterfaces) {
+constexpr const char* kDimensions =
+    "typedef struct packed { logic [3:0] a; logic b; } s_t;\n"
+    "module dims (input logic [3:0][7:0] a, input int b, input s_t [1:0] d,\n"
+    "  output wire signed [3:0] h, input logic [7:0] f [2], input byte unsigned g);\nendmodule\n";
+
+// The widths (an unranged integer as wide as its type, a null range as none, an interface port
+// counted apart), and what ports_json version 2 adds: signedness, the dimensions as evaluated,
+// an interface port's interface and modport, and the buses.
+TEST_F(TclTemplates, WidthsDimensionsAndBusesOfTheDataTemplates) {
   ASSERT_TRUE(dir.write("ints.vhd", kIntegers));
+  ASSERT_TRUE(dir.write("dims.sv", kDimensions));
+  ASSERT_TRUE(dir.write("noclk.v",
+                        "module noclk (input m_axis_tready, output m_axis_tvalid,\n"
+                        "  output [7:0] m_axis_tdata, input a_clk, input b_clk);\nendmodule\n"));
   const Words ints = {"ints.vhd", "-module", "ints"};
+  const Words dims = {"dims.sv", "-lang", "sv", "-module", "dims"};
+  const Words noClock = {"noclk.v", "-module", "noclk"};
   const std::string fixtures = difftest::sourceDir() + "/tests/fixtures/templates/";
   const Words bus = {fixtures + "tl_sv_pkg.sv", fixtures + "tl_sv_bus.sv", "-module", "tl_sv_bus"};
+  const Words bridge = {fixtures + "tl_bus_bridge.vhd", "-module", "tl_bus_bridge"};
   const struct {
     const Words& args;
     const char* templateName;
@@ -270,6 +292,33 @@ TEST_F(TclTemplates, WidthsOfUnrangedIntegersNullRangesAndInterfaces) {
       {bus,
        "port_table",
        {"bus          inout      -  -\n", "3 ports, 9 pins, 1 of no known width\n"}},
+      {dims,
+       "ports_json",
+       {"\"elements\": 1, \"signed\": false, \"packedDimensions\": [{\"left\": 3, \"right\": 0}, "
+        "{\"left\": 7, \"right\": 0}], \"unpackedDimensions\": []}",
+        "\"type\": \"int\", \"left\": 31, \"right\": 0, \"width\": 32, \"unpacked\": \"\", "
+        "\"elements\": 1, \"signed\": true, \"packedDimensions\": [{\"left\": 31, \"right\": 0}]",
+        "\"packedDimensions\": [{\"left\": 1, \"right\": 0}, {\"left\": 4, \"right\": 0}]",
+        "\"type\": \"wire signed [3:0]\", \"left\": 3, \"right\": 0, \"width\": 4, \"unpacked\": "
+        "\"\", \"elements\": 1, \"signed\": true",
+        "\"unpacked\": \"[2]\", \"elements\": 2, \"signed\": false, \"packedDimensions\": "
+        "[{\"left\": 7, \"right\": 0}], \"unpackedDimensions\": [{\"left\": 0, \"right\": 1}]}",
+        "\"type\": \"byte unsigned\", \"left\": 7, \"right\": 0, \"width\": 8, \"unpacked\": "
+        "\"\", \"elements\": 1, \"signed\": false",
+        "\"buses\": [\n  ]\n}\n"}},
+      {bus,
+       "ports_json",
+       {"\"width\": null, \"unpacked\": \"\", \"elements\": 1, \"signed\": false, "
+        "\"packedDimensions\": null, \"unpackedDimensions\": [], \"interface\": \"tl_bus_if\", "
+        "\"modport\": \"slave\""}},
+      {bridge,
+       "ports_json",
+       {"{\"name\": \"wb\", \"type\": \"wishbone\", \"role\": \"slave\", \"clock\": \"clk_i\", "
+        "\"reset\": \"rst_ni\", \"ports\": [{\"logical\": \"adr\", \"physical\": \"wb_adr_i\"}, "
+        "{\"logical\": \"dat_ms\", \"physical\": \"wb_dat_i\"}, {\"logical\": \"dat_sm\", "
+        "\"physical\": \"wb_dat_o\"}"}},
+      // Without a clock the names make clear, a bus's clock is null.
+      {noClock, "ports_json", {"\"role\": \"master\", \"clock\": null, \"reset\": null"}},
   };
   for (const auto& output : outputs) {
     const std::string text = expectGenerated(output.args, output.templateName);
@@ -284,14 +333,27 @@ TEST_F(TclTemplates, WidthsOfUnrangedIntegersNullRangesAndInterfaces) {
 
 // ---- ports_json and its schema ----------------------------------------------------------
 
+// Each document against schema 2, and, with what version 2 adds taken out, against schema 1,
+// which stays published: version 2 is a superset.
 constexpr const char* kValidate =
     "import json, sys, jsonschema\n"
-    "schema = json.load(open(sys.argv[1]))\n"
-    "jsonschema.Draft202012Validator.check_schema(schema)\n"
-    "validator = jsonschema.Draft202012Validator(schema)\n"
-    "for name in sys.argv[2:]:\n"
-    "    for error in validator.iter_errors(json.load(open(name, encoding='utf-8'))):\n"
-    "        print(name + ': ' + error.message)\n";
+    "validators = []\n"
+    "for path in sys.argv[1:3]:\n"
+    "    schema = json.load(open(path))\n"
+    "    jsonschema.Draft202012Validator.check_schema(schema)\n"
+    "    validators.append(jsonschema.Draft202012Validator(schema))\n"
+    "for name in sys.argv[3:]:\n"
+    "    document = json.load(open(name, encoding='utf-8'))\n"
+    "    for error in validators[1].iter_errors(document):\n"
+    "        print(name + ': ' + error.message)\n"
+    "    document.update(schema='urn:pinforge:schema:ports:1', schemaVersion=1)\n"
+    "    document.pop('buses', None)\n"
+    "    for port in document['ports']:\n"
+    "        for key in ('signed', 'packedDimensions', 'unpackedDimensions', 'interface',\n"
+    "                    'modport'):\n"
+    "            port.pop(key, None)\n"
+    "    for error in validators[0].iter_errors(document):\n"
+    "        print(name + ' as version 1: ' + error.message)\n";
 
 TEST_F(TclTemplates, PortsJsonSchemaAcceptsEveryDocumentTheTemplateWrites) {
   DIFFTEST_FIND_TOOL(python, "python3");
@@ -316,8 +378,8 @@ TEST_F(TclTemplates, PortsJsonSchemaAcceptsEveryDocumentTheTemplateWrites) {
          std::filesystem::directory_iterator(difftest::sourceDir() + folder, error))
       if (entry.path().extension() == ".json") documents.push_back(entry.path().string());
   }
-  Words argv = {python, "-c", kValidate,
-                difftest::sourceDir() + "/docs/schema/ports-1.schema.json"};
+  Words argv = {python, "-c", kValidate, difftest::sourceDir() + "/docs/schema/ports-1.schema.json",
+                difftest::sourceDir() + "/docs/schema/ports-2.schema.json"};
   argv.insert(argv.end(), documents.begin(), documents.end());
   const difftest::ToolRun run = difftest::runTool(argv, dir.path());
   EXPECT_EQ(run.status, 0) << run.output;
@@ -326,52 +388,79 @@ TEST_F(TclTemplates, PortsJsonSchemaAcceptsEveryDocumentTheTemplateWrites) {
 
 // ---- IP-XACT -----------------------------------------------------------------------------
 
-/// The IEEE 1685-2022 schema beside the source tree; empty when it is not there.
-std::string ipxactSchema() {
+/// The IEEE 1685 schema of `version` (2022, 2009) beside the source tree; empty when it is not
+/// there.
+std::string ipxactSchema(const std::string& version) {
   // CI keeps shared/ beside the clone; a worktree may lie a level deeper.
   std::error_code error;
   std::filesystem::path folder = std::filesystem::absolute(difftest::sourceDir(), error);
   for (int up = 0; up < 2 && folder.has_parent_path(); ++up) {
     folder = folder.parent_path();
-    const std::filesystem::path index = folder / "shared/ipxact/1685-2022/index.xsd";
+    const std::filesystem::path index =
+        folder / "shared/ipxact" / ("1685-" + version) / "index.xsd";
     if (std::filesystem::is_regular_file(index, error)) return index.string();
   }
   return "";
 }
 
-TEST_F(TclTemplates, IpxactSchemaAcceptsTheComponentOfEveryUnit) {
+// Each IP-XACT template against its standard's schema: the component of every unit, and the
+// reviewed copies of the suite and of the examples.
+TEST_F(TclTemplates, IpxactSchemasAcceptTheComponentOfEveryUnit) {
   DIFFTEST_FIND_TOOL(xmllint, "xmllint");
-  const std::string schema = ipxactSchema();
-  if (schema.empty()) {
-    if (difftest::inCi()) FAIL() << "../shared/ipxact/1685-2022/index.xsd is missing (CI=true)";
-    GTEST_SKIP() << "the IP-XACT schema is not in ../shared/ipxact/1685-2022 beside the source "
-                    "tree; the components are not validated";
+  const struct {
+    std::string version;
+    std::string templateName;
+    std::string prefix;    ///< of the elements
+    std::string reviewed;  ///< the end of a reviewed copy's name
+  } standards[] = {{"2022", "ipxact_component", "ipxact", "ipxact.xml"},
+                   {"2009", "ipxact_component_2009", "spirit", "ipxact2009.xml"}};
+  for (const auto& standard : standards) {
+    SCOPED_TRACE(standard.templateName);
+    const std::string schema = ipxactSchema(standard.version);
+    if (schema.empty()) {
+      if (difftest::inCi()) FAIL() << "../shared/ipxact/1685-" << standard.version << " is missing";
+      GTEST_SKIP() << "the IP-XACT schemas are not in ../shared/ipxact beside the source tree; "
+                      "the components are not validated";
+    }
+    std::vector<Unit> all = units();
+    all.push_back({"bv", {"bytes.v", "-module", "bv"}});
+    const size_t chosen = all.size();
+    // A reader fixture may hold what IP-XACT cannot name.
+    for (const Unit& unit : readerFixtureUnits()) all.push_back(unit);
+    Words components =
+        writeAll(all, chosen, standard.templateName, ".xml", standard.templateName + ":",
+                 {{"PINFORGE_IPXACT_VENDOR", "example.org"}, {"PINFORGE_IPXACT_VERSION", "2.1"}});
+    EXPECT_GT(components.size(), 30u) << "too few components were validated";
+    for (const std::string& name : components) {
+      const std::string text = dir.read(name);
+      const std::string& x = standard.prefix;
+      EXPECT_NE(text.find("<" + x + ":vendor>example.org</" + x + ":vendor>"), std::string::npos)
+          << name;
+      EXPECT_NE(text.find("<" + x + ":version>2.1</" + x + ":version>"), std::string::npos) << name;
+    }
+    for (const char* folder : {"/tests/fixtures/templates/expected", "/examples/expected"}) {
+      std::error_code error;
+      for (const auto& entry :
+           std::filesystem::directory_iterator(difftest::sourceDir() + folder, error))
+        if (entry.path().filename().string().ends_with(standard.reviewed))
+          components.push_back(entry.path().string());
+    }
+    Words argv = {xmllint, "--noout", "--nonet", "--schema", schema};
+    argv.insert(argv.end(), components.begin(), components.end());
+    const difftest::ToolRun run = difftest::runTool(argv, dir.path());
+    EXPECT_EQ(run.status, 0) << run.output;
   }
-  std::vector<Unit> all = units();
-  all.push_back({"bv", {"bytes.v", "-module", "bv"}});
-  const size_t chosen = all.size();
-  // A reader fixture may hold what IP-XACT cannot name.
-  for (const Unit& unit : readerFixtureUnits()) all.push_back(unit);
-  const Words components =
-      writeAll(all, chosen, "ipxact_component", ".xml", "ipxact_component:",
-               {{"PINFORGE_IPXACT_VENDOR", "example.org"}, {"PINFORGE_IPXACT_VERSION", "2.1"}});
-  EXPECT_GT(components.size(), 30u) << "too few components were validated";
-  for (const std::string& name : components) {
-    const std::string text = dir.read(name);
-    EXPECT_NE(text.find("<ipxact:vendor>example.org</ipxact:vendor>"), std::string::npos) << name;
-    EXPECT_NE(text.find("<ipxact:version>2.1</ipxact:version>"), std::string::npos) << name;
-  }
-  Words argv = {xmllint, "--noout", "--schema", schema};
-  argv.insert(argv.end(), components.begin(), components.end());
-  const difftest::ToolRun run = difftest::runTool(argv, dir.path());
-  EXPECT_EQ(run.status, 0) << run.output;
 }
 
 TEST_F(TclTemplates, IpxactRefusesWhatItCannotName) {
+  ASSERT_TRUE(dir.write("dims.sv",
+                        "module arr (input logic [7:0] a [4]);\nendmodule\n"
+                        "module neg (input logic [3:-2] a);\nendmodule\n"));
   const struct {
     Words args;
     EnvChanges env;
     const char* message;
+    const char* templateName = "ipxact_component";
   } cases[] = {
       {{"bytes.v", "-module", "bu"}, {}, "ipxact_component: port \"\\p\\xED\\xA0\\x80"},
       {{"bytes.v", "-module", "bv"},
@@ -381,12 +470,94 @@ TEST_F(TclTemplates, IpxactRefusesWhatItCannotName) {
        {},
        "ipxact_component: the range of port din (std_ulogic_vector(DATA_W - 1 downto 0)) could "
        "not be evaluated"},
+      {{"bytes.v", "-module", "bv"},
+       {{"PINFORGE_IPXACT_VERSION", "1 0"}},
+       "ipxact_component_2009: version \"1 0\" is not a valid IP-XACT name",
+       "ipxact_component_2009"},
+      {{"dims.sv", "-module", "arr"},
+       {},
+       "ipxact_component_2009: port a has unpacked dimensions, which an IEEE 1685-2009 wire "
+       "cannot describe",
+       "ipxact_component_2009"},
+      {{"dims.sv", "-module", "neg"},
+       {},
+       "ipxact_component_2009: port a has the bounds 3 and -2, and an IEEE 1685-2009 vector has "
+       "none below 0",
+       "ipxact_component_2009"},
   };
   for (const auto& c : cases) {
-    const pinforge_test::RunResult run = generate(c.args, "ipxact_component", "out.xml", c.env);
+    const pinforge_test::RunResult run = generate(c.args, c.templateName, "out.xml", c.env);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE((run.out + run.err).find(c.message), std::string::npos) << run.out << run.err;
   }
+}
+
+// ---- IP wrappers ---------------------------------------------------------------------------
+
+/// An entity of the unit's name with its ports and generics in VHDL: what a VHDL wrapper of a
+/// Verilog unit is analysed against.
+constexpr const char* kEntityStub =
+    "@SET lang=vhdl@%context%\nentity %module% is\n@IFHAS GENERIC=*@  generic (\n@SET SIGDELIM=;\n"
+    "@@ITERATE@%GENERIC%    @GENERIC_DECL@@ENDITERATE@\n  );\n@ENDIF@@IFHAS SIGNAL=*@  port (\n"
+    "@SET SIGDELIM=;\n@@ITERATE@%SIGNAL%    @ITERATOR@ : @PORT_MODE@ @PORT_TYPE@@ENDITERATE@\n"
+    "  );\n@ENDIF@end entity %module%;\n\narchitecture stub of %module% is\nbegin\n"
+    "end architecture stub;\n";
+
+// Both wrappers of every unit compile: in the unit's own language with its sources, in the
+// other against a stand-in of the unit (verilog_stub, or the entity above). A unit whose
+// ports or generics have no text in the other language is refused there with a message.
+TEST_F(TclTemplates, IpWrappersOfEveryUnitCompile) {
+  DIFFTEST_FIND_TOOL(ghdl, "ghdl");
+  DIFFTEST_FIND_TOOL(verilator, "verilator");
+  ASSERT_TRUE(dir.write("entity.tmpl", kEntityStub));
+  size_t compiled = 0;
+  for (const Unit& unit : units()) {
+    SCOPED_TRACE(unit.name);
+    const Words args = fromSource(unit.args);
+    Words sources;
+    bool vhdl = false;
+    for (const std::string& arg : args) {
+      if (arg.front() != '/') continue;
+      sources.push_back(arg);
+      vhdl = vhdl || arg.ends_with(".vhd");
+    }
+    const std::string top = unit.name + "_ip";
+    for (const bool own : {true, false}) {
+      const bool writesVhdl = own == vhdl;
+      const std::string templateName = writesVhdl ? "vhdl_ip_wrapper" : "verilog_ip_wrapper";
+      const std::string wrapper = top + (writesVhdl ? ".vhd" : ".sv");
+      const pinforge_test::RunResult run = generate(args, templateName, wrapper);
+      if (!own && run.status != 0) {
+        EXPECT_NE((run.out + run.err).find(templateName + ": "), std::string::npos) << run.err;
+        continue;
+      }
+      ASSERT_EQ(run.status, 0) << run.out << run.err;
+      Words files = own ? sources : Words{};
+      if (!own) {
+        files.push_back(writesVhdl ? "stub.vhd" : "stub.sv");
+        ASSERT_EQ(generate(args, writesVhdl ? "entity.tmpl" : "verilog_stub", files.back()).status,
+                  0);
+      }
+      files.push_back(wrapper);
+      Words argv = writesVhdl ? Words{ghdl, "-a", "--std=08"}
+                              : Words{verilator,        "--lint-only",  "-Wno-TIMESCALEMOD",
+                                      "-Wno-LITENDIAN", "--top-module", top};
+      argv.insert(argv.end(), files.begin(), files.end());
+      difftest::ToolRun check = difftest::runTool(argv, dir.path());
+      EXPECT_EQ(check.status, 0) << templateName << ":\n" << check.output << dir.read(wrapper);
+      if (writesVhdl) {
+        // The doc fixtures declare their entities only.
+        check = difftest::runTool({ghdl, "-e", "--std=08", top}, dir.path());
+        if (check.output.find("no architecture in library for entity \"" + unit.name) ==
+            std::string::npos) {
+          EXPECT_EQ(check.status, 0) << check.output;
+        }
+        difftest::runTool({ghdl, "--remove"}, dir.path());
+      }
+      ++compiled;
+    }
+  }
+  EXPECT_GE(compiled, 15u);
 }
 
 // ---- The datasheet -----------------------------------------------------------------------

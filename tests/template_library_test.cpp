@@ -51,6 +51,8 @@ const Words kLegacy = {"tl_legacy.v", "-lang", "verilog", "-module", "tl_legacy"
 const Words kDefaults = {"tl_dflt.vhd", "-module", "tl_dflt"};
 const Words kRecords = {"tl_rec_pkg.vhd", "tl_rec.vhd", "-module", "tl_rec", "-g", "COUNT_W=8"};
 const Words kSvDefaults = {"tl_sv_dflt.sv", "-lang", "sv", "-module", "tl_sv_dflt"};
+const Words kDma = {"tl_axi_dma.v", "-lang", "verilog", "-module", "tl_axi_dma"};
+const Words kBridge = {"tl_bus_bridge.vhd", "-module", "tl_bus_bridge"};
 constexpr const char* kQuotedNames = "\\a\"b\\\n\\c\\\\d\\\n\\e,f\\\n";
 
 const std::vector<Case> kCases = {
@@ -100,6 +102,18 @@ const std::vector<Case> kCases = {
     {"tl_core_ipxact.xml", "ipxact_component", kCore},
     {"tl_sv_bus_datasheet.html", "datasheet_html", kSvBus},
     {"tl_core_datasheet.md", "datasheet_markdown", kCore},
+    {"tl_axi_dma_ip.sv", "verilog_ip_wrapper", kDma, Check::SvTop},
+    {"tl_bus_bridge_ip.sv", "verilog_ip_wrapper", kBridge},
+    {"tl_sv_core_ip.sv", "verilog_ip_wrapper", kSvCore, Check::SvTop},
+    {"tl_bus_bridge_ip.vhd", "vhdl_ip_wrapper", kBridge, Check::GhdlTop},
+    {"tl_core_ip.vhd", "vhdl_ip_wrapper", kCore, Check::GhdlTop, "-gDATA_W=8"},
+    {"tl_axi_dma_ip.vhd", "vhdl_ip_wrapper", kDma},
+    {"tl_axi_dma_ipxact.xml", "ipxact_component", kDma},
+    {"tl_bus_bridge_ipxact.xml", "ipxact_component", kBridge},
+    {"tl_axi_dma_ipxact2009.xml", "ipxact_component_2009", kDma},
+    {"tl_bus_bridge_ipxact2009.xml", "ipxact_component_2009", kBridge},
+    {"tl_core_ipxact2009.xml", "ipxact_component_2009", kCore},
+    {"tl_bus_bridge.json", "ports_json", kBridge},
 };
 
 const std::string kFixtures = "/tests/fixtures/templates";

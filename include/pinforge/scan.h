@@ -74,6 +74,26 @@ class ScanPort {
   void setUnpackedCount(uint64_t count) { m_UnpackedCount = count; }
   uint64_t unpackedCount() const { return m_UnpackedCount; }
 
+  /// SystemVerilog: the packed dimensions as evaluated, outer first, when the range alone does
+  /// not tell them: several dimensions (`logic [3:0][7:0]`), or dimensions of a packed struct
+  /// or integer atom, whose bits then count as the last one; empty otherwise.
+  void setPackedDims(std::vector<std::pair<int64_t, int64_t>> dims) {
+    m_PackedDims = std::move(dims);
+  }
+  const std::vector<std::pair<int64_t, int64_t>>& packedDims() const { return m_PackedDims; }
+  /// SystemVerilog: the unpacked dimensions as evaluated ({0, 3} for `[4]`), outer first; empty
+  /// when there are none or one could not be evaluated.
+  void setUnpackedBounds(std::vector<std::pair<int64_t, int64_t>> dims) {
+    m_UnpackedBounds = std::move(dims);
+  }
+  const std::vector<std::pair<int64_t, int64_t>>& unpackedBounds() const {
+    return m_UnpackedBounds;
+  }
+  /// The port's values are signed: a Verilog type written `signed` or an integer atom not
+  /// written `unsigned`, as the reader knows the type.
+  void setSigned(bool isSigned) { m_Signed = isSigned; }
+  bool isSigned() const { return m_Signed; }
+
   /// 1-based line of the port's declaration.
   int sourceLine() const { return m_SourceLine; }
   /// The port's name as declared (Verilog escaped names without their terminating blank).
@@ -114,6 +134,9 @@ class ScanPort {
   bool m_HasRange = false;
   bool m_Ascending = false;
   bool m_RecordElements = false;
+  bool m_Signed = false;
+  std::vector<std::pair<int64_t, int64_t>> m_PackedDims;
+  std::vector<std::pair<int64_t, int64_t>> m_UnpackedBounds;
   int64_t m_Left = 0;
   int64_t m_Right = 0;
   std::vector<ScanField> m_Fields;
@@ -155,10 +178,17 @@ struct ScanGeneric {
   /// bit or enumeration literal, written in the design's language ("8", "true", "\"abc\"",
   /// "'1'", "3.5", "IDLE"; for Verilog "8", "1.5", "\"abc\"").
   std::optional<std::string> value;
+  /// The `-g` value as the design's language writes it, when that differs from the command
+  /// line's text: a VHDL logic vector given bare, as simulators take it (`-g POLY=10011`),
+  /// is "\"10011\"". Empty otherwise.
+  std::string overrideText;
   /// SystemVerilog unpacked dimensions of a parameter array as written ("[4]"); empty when
   /// none.
   std::string unpackedDims;
   int sourceLine = 0;
+  /// Why no text can give the value, when neither `value` nor the default's text does (a
+  /// struct changed member by member, too large to write out); empty otherwise.
+  std::string valueProblem = {};
 };
 
 /// One design unit the readers found, for listings and "did you mean" hints.
@@ -294,12 +324,19 @@ class ScanExtractor {
   /// has failed. Warnings do not count.
   size_t errorCount() const;
 
-  /// `-g` names that match no generic of the found unit (see sameName). Valid after getPorts.
+  /// `-g` names that match no generic of the found unit (see sameName), nor, in Verilog, a
+  /// member of one (see isMemberOverride). Valid after getPorts.
   std::vector<std::string> unknownOverrides() const;
 
   /// Whether two names of `language` name the same thing: VHDL basic identifiers ignore
   /// letter case, VHDL extended identifiers (`\Ext\`) and Verilog names do not.
   static bool sameName(std::string_view a, std::string_view b, Language language);
+  /// Whether the `-g` name `name` sets a member of Verilog parameter `generic`
+  /// (`Cfg.Bus.IdWidth` of `Cfg`); the reader checks that the members exist.
+  static bool isMemberOverride(std::string_view name, std::string_view generic) {
+    return !name.empty() && name.front() != '\\' && name.size() > generic.size() + 1 &&
+           name.starts_with(generic) && name[generic.size()] == '.';
+  }
 
   /// A registered design file and its library, in command-line order.
   struct RegisteredFile {

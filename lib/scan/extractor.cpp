@@ -134,7 +134,8 @@ std::vector<std::string> ScanExtractor::unknownOverrides() const {
   for (const auto& [name, value] : m_Settings.genericOverrides) {
     bool found = false;
     for (const ScanGeneric& generic : m_Generics)
-      found = found || sameName(name, generic.name, m_Language);
+      found = found || sameName(name, generic.name, m_Language) ||
+              (m_Language == Verilog && isMemberOverride(name, generic.name));
     if (!found) unknown.push_back(name);
   }
   return unknown;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pinforge/scan.h"
@@ -99,6 +100,21 @@ struct PortRecord {
   /// Why the port has no flat form (an array of records, a field of an enumeration type, ...),
   /// naming the field; empty when it has one or needs none.
   std::string m_FlattenProblem;
+
+  /// The values are signed: a Verilog type written `signed` or an integer atom, a VHDL
+  /// `signed`, `sfixed` or an `integer` whose range reaches below 0.
+  bool m_Signed = false;
+  /// SystemVerilog: the packed dimensions as evaluated, outer first, when the bounds above
+  /// flatten several (ScanPort::packedDims); empty otherwise.
+  std::vector<std::pair<int64_t, int64_t>> m_PackedDims;
+  /// SystemVerilog: the unpacked dimensions as evaluated, outer first; empty when there are
+  /// none or one could not be evaluated.
+  std::vector<std::pair<int64_t, int64_t>> m_UnpackedBounds;
+
+  /// For a member of a bus interface: the interface's name and the protocol's signal the port
+  /// carries there ("AWADDR"); both empty for every other port.
+  std::string m_BusIf;
+  std::string m_Logical;
 
  private:
   std::optional<std::string> m_RangeProblem;

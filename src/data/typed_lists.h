@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/bus_interface.h"
 #include "data/list.h"
 #include "data/port_record.h"
 #include "pinforge/scan.h"
@@ -27,6 +28,9 @@ struct GenericRecord {
   /// SystemVerilog unpacked dimensions of a parameter array as written ("[4]"); empty when
   /// none.
   std::string m_Unpacked = {};
+  /// Why the value cannot be written, when `m_Value` is empty for a reason other than a
+  /// missing default ("its value was set member by member ...").
+  std::string m_ValueProblem = {};
 };
 
 /// The design data of one run: the ports in extraction order, eight header values, and the
@@ -73,6 +77,10 @@ class StbDataList : public Object_list<PortRecord> {
   /// SystemVerilog: the localparams of the unit's `#( )` header, in declaration order (port
   /// ranges may use them).
   std::vector<GenericRecord> m_Localparams;
+
+  /// The bus interfaces recognised among the ports (and chosen with -bus), in the order of
+  /// their first member port; each member's record names its bus and logical signal.
+  std::vector<BusInterface> m_BusInterfaces;
 };
 
 /// The tokens of one @ITERATE@ body, in template order.

@@ -108,8 +108,9 @@ Flow Forge::doIf(const WordUse& use, bool isIfHas) {
     return Flow::Stop;
   }
   const Word* kind = lookupKeyword(makeVariableToken(*signalType));
-  if (kind != nullptr && kind->generics != nullptr) {
-    const bool found = hasMatchingGeneric(*kind, *signalName);
+  if (kind != nullptr && (kind->generics != nullptr || kind->busInterfaces)) {
+    const bool found = kind->busInterfaces ? hasMatchingBusInterface(*kind, *signalName)
+                                           : hasMatchingGeneric(*kind, *signalName);
     return addCondition(found == isIfHas ? Condition::Held : Condition::Failed, use.word);
   }
   if (kind == nullptr || kind->ports == nullptr) {

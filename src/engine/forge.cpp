@@ -72,9 +72,13 @@ void Forge::reportValueError(const GenericRecord& generic) {
   message += std::to_string(m_Reader.line());
   message += " needs the value of generic ";
   message += generic.m_Name;
-  message += ", which has neither a default nor a -g value; give one with -g ";
-  message += generic.m_Name;
-  message += "=VALUE\n";
+  if (generic.m_ValueProblem.empty()) {
+    message += ", which has neither a default nor a -g value; give one with -g ";
+    message += generic.m_Name;
+    message += "=VALUE\n";
+  } else {
+    message += ", which " + generic.m_ValueProblem + "\n";
+  }
   m_Message = std::move(message);
 }
 

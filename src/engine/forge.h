@@ -49,6 +49,9 @@ class Forge {
   enum class DeclaredPart { Default, Type, Unpacked };
   /// What @GENERIC_TYPE@, @GENERIC_DEFAULT@, @GENERIC_UNPACKED@ and @GENERIC_VALUE@ write.
   enum class GenericField { Type, Default, Unpacked, Value };
+  /// What @BUSIF_TYPE@, @BUSIF_ROLE@, @BUSIF_CLOCK@, @BUSIF_RESET@, @BUSIF_PORTS@ and
+  /// @BUSIF_LOGICAL@ write.
+  enum class BusIfField { Type, Role, Clock, Reset, Ports, Logical };
   /// m_Message keeps at most this many bytes.
   static constexpr size_t kMessageCapacity = 255;
 
@@ -202,6 +205,23 @@ class Forge {
   /// it does not hold yet.
   std::string flatContext() const;
 
+  // --- Bus interfaces (bus_words.cpp) ---
+  /// %busif%: the names of the unit's bus interfaces, delimited and in the case mode.
+  bool writeBusInterfaceList();
+  /// Replays `list` once per bus interface with m_CurrentBusIf set.
+  Flow doIterateBusInterfaces(TokList* list);
+  /// Writes `field` of the current bus interface (which must exist). True when that failed.
+  bool writeBusInterfaceField(BusIfField field);
+  /// Whether a bus interface's name matches `pattern` (the @IFHAS rules).
+  bool hasMatchingBusInterface(const Word& kind, std::string_view pattern);
+  /// @PORT_BUSIF@: the bus interface the port is a member of; nothing for any other port.
+  bool writePortBusIf(const PortRecord& port);
+  /// @PORT_LOGICAL@: the protocol's signal the port carries in its bus interface.
+  bool writePortLogical(const PortRecord& port);
+  /// @IFBUSIF@ / @IFNBUSIF@ (`negated`): whether the current port of an iteration over ports is
+  /// a member of a bus interface.
+  Flow doIfBusIf(const WordUse& use, bool negated);
+
   // --- Names of the design in the output (name_writer.cpp) ---
   /// How a design name that is no plain identifier (a Verilog escaped or VHDL extended
   /// identifier) is written: in the design's language, or for Python (`@SET names=python@`).
@@ -353,6 +373,8 @@ class Forge {
   bool m_Iterating = false;
   /// The generic of the @ITERATE@%GENERIC% pass being replayed; null otherwise.
   const GenericRecord* m_CurrentGeneric = nullptr;
+  /// The bus interface of the @ITERATE@%BUSIF% pass being replayed; null otherwise.
+  const BusInterface* m_CurrentBusIf = nullptr;
   /// Searches by name see every port of the list, never bus bits, so the mapping of
   /// @MAPSIGNAL lands on the bus itself and the searches leave every walk alone.
   std::unique_ptr<PortIndex> m_PortIndex;

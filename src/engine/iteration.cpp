@@ -96,7 +96,8 @@ Flow Forge::eatIterate() {
   if (!readToken(iterator)) return Flow::Stop;
   const Word* kind = lookupKeyword(iterator);
   trace("eatIterate() Iterator=%.*s\n", static_cast<int>(iterator.size()), iterator.data());
-  if (kind == nullptr || (kind->ports == nullptr && kind->generics == nullptr)) {
+  if (kind == nullptr ||
+      (kind->ports == nullptr && kind->generics == nullptr && !kind->busInterfaces)) {
     reportError("Iterator must be one of: %IPORT% %OBPORT% %OPORT% %BPORT% %PORT% %NODE% %SIGNAL%");
     return Flow::Stop;
   }
@@ -115,6 +116,7 @@ Flow Forge::eatIterate() {
     return Flow::Stop;
   }
   if (kind->generics != nullptr) return doIterateGenerics(&body, m_DataList->*kind->generics);
+  if (kind->busInterfaces) return doIterateBusInterfaces(&body);
   return doIterate(*kind->ports, &body);
 }
 

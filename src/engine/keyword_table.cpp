@@ -69,6 +69,17 @@ Flow listGenerics(Forge& forge, const WordUse& use) {
   return stopIf(forge.writeGenericList(forge.m_DataList->*use.word.generics));
 }
 
+Flow listBusInterfaces(Forge& forge, const WordUse&) {
+  return stopIf(forge.writeBusInterfaceList());
+}
+
+// A word about the current bus interface of an iteration; an error anywhere else.
+template <Forge::BusIfField kField>
+Flow busIfWord(Forge& forge, const WordUse& use) {
+  if (forge.m_CurrentBusIf == nullptr) return forge.refuseOutside(use.word, "%BUSIF% body.");
+  return stopIf(forge.writeBusInterfaceField(kField));
+}
+
 template <char kCharacter>
 Flow writeCharacter(Forge& forge, const WordUse&) {
   static constexpr char kText = kCharacter;
@@ -91,6 +102,7 @@ Flow ignore(Forge&, const WordUse&) { return Flow::Continue; }
 
 using enum WordKind;
 using Declared = Forge::DeclaredPart;
+using BusIf = Forge::BusIfField;
 
 // Sorted by bytes (letters are lower case, as the lookup folds them); a directive that takes
 // argument text carries no closing "@". Block words open or close conditional blocks.
@@ -98,6 +110,7 @@ constexpr Word kWords[] = {
     {"%bbusport%", listPorts, Plain, &kBBus},
     {"%bport%", listPorts, Plain, &kB},
     {"%bscalarport%", listPorts, Plain, &kBScalar},
+    {"%busif%", listBusInterfaces, Plain, nullptr, nullptr, true},
     {"%busport%", listPorts, Plain, &kIobBus},
     {"%context%", call<&Forge::writeContext>},
     {"%date%", call<&Forge::writeScalarVariable, &StbDataList::m_Date>},
@@ -127,6 +140,12 @@ constexpr Word kWords[] = {
     {"%tool%", call<&Forge::writeScalarVariable, &StbDataList::m_Tool>},
     {"%ver%", call<&Forge::writeScalarVariable, &StbDataList::m_Ver>},
     {"@at@", writeCharacter<'@'>},
+    {"@busif_clock@", busIfWord<BusIf::Clock>},
+    {"@busif_logical@", busIfWord<BusIf::Logical>},
+    {"@busif_ports@", busIfWord<BusIf::Ports>},
+    {"@busif_reset@", busIfWord<BusIf::Reset>},
+    {"@busif_role@", busIfWord<BusIf::Role>},
+    {"@busif_type@", busIfWord<BusIf::Type>},
     {"@comment", ignore},
     {"@cr@", writeCharacter<'\n'>},
     {"@description@", call<&Forge::writeDocWord, &DocText::description>},
@@ -138,9 +157,11 @@ constexpr Word kWords[] = {
     {"@generic_type@", genericWord<&Forge::writeGenericField, Forge::GenericField::Type>},
     {"@generic_unpacked@", genericWord<&Forge::writeGenericField, Forge::GenericField::Unpacked>},
     {"@generic_value@", genericWord<&Forge::writeGenericField, Forge::GenericField::Value>},
+    {"@ifbusif@", call<&Forge::doIfBusIf, false>, Block},
     {"@ifdefault@", call<&Forge::doIfDeclared, Declared::Default, false>, Block},
     {"@ifhas", call<&Forge::doIf, true>, Block},
     {"@ifkind", call<&Forge::doIfKind, true>, Block},
+    {"@ifnbusif@", call<&Forge::doIfBusIf, true>, Block},
     {"@ifndefault@", call<&Forge::doIfDeclared, Declared::Default, true>, Block},
     {"@ifnewsection@", call<&Forge::doIfNewSection>, Block},
     {"@ifnhas", call<&Forge::doIf, false>, Block},
@@ -162,9 +183,11 @@ constexpr Word kWords[] = {
     {"@noshowrange@", setSwitch<&Forge::m_ShowRange, false>},
     {"@nosuppresnewline@", setSwitch<&Forge::m_SuppresNewLine, false>},
     {"@percent@", writeCharacter<'%'>},
+    {"@port_busif@", portWord<&Forge::writePortBusIf>},
     {"@port_default@", portWord<&Forge::writePortDefault>},
     {"@port_formal@", portWord<&Forge::writePortFormal>},
     {"@port_interface@", portWord<&Forge::writePortInterface>},
+    {"@port_logical@", portWord<&Forge::writePortLogical>},
     {"@port_mode@", portWord<&Forge::writePortMode>},
     {"@port_type@", portWord<&Forge::writePortType>},
     {"@port_unpacked@", portWord<&Forge::writePortUnpacked>},
@@ -193,6 +216,7 @@ constexpr bool rowsNameWhatTheyList() {
   for (const Word& row : kWords) {
     if ((row.handler == listPorts) != (row.ports != nullptr)) return false;
     if ((row.handler == listGenerics) != (row.generics != nullptr)) return false;
+    if ((row.handler == listBusInterfaces) != row.busInterfaces) return false;
   }
   return true;
 }

@@ -85,9 +85,11 @@ struct Word {
   WordHandler handler;
   WordKind kind = WordKind::Plain;
   /// What the word names as an @ITERATE@ iterator or an @IFHAS signal type: the ports of a
-  /// port-list variable, or a generic list; at most one of them is set.
+  /// port-list variable, a generic list, or the bus interfaces; at most one of them is set.
   const PortKind* ports = nullptr;
   GenericList generics = nullptr;
+  /// The unit's bus interfaces (%BUSIF%).
+  bool busInterfaces = false;
 };
 
 /// The word that closes an @ITERATE@ body.
@@ -106,7 +108,7 @@ std::span<const Word> keywordTable();
 /// begin with
 /// "%" or "@"; when it does not sort after the row before it (bytes compared); when the word
 /// before it is its beginning; when it is a block word that is no directive; or when it names
-/// both ports and generics.
+/// more than one of ports, generics and bus interfaces.
 constexpr size_t firstBadRow(std::span<const Word> words) {
   for (size_t i = 0; i < words.size(); ++i) {
     const Word& row = words[i];
@@ -115,7 +117,7 @@ constexpr size_t firstBadRow(std::span<const Word> words) {
     for (const char c : row.text)
       if (c >= 'A' && c <= 'Z') return i;
     if (row.kind == WordKind::Block && row.text[0] != '@') return i;
-    if (row.ports != nullptr && row.generics != nullptr) return i;
+    if ((row.ports != nullptr) + (row.generics != nullptr) + row.busInterfaces > 1) return i;
     // In a sorted table a word that begins another sorts right before it or before a word
     // that it begins too, so comparing neighbours finds every such pair.
     if (i > 0 && (words[i - 1].text >= row.text || row.text.starts_with(words[i - 1].text)))

@@ -53,6 +53,7 @@ bool Forge::rangeNeeded(const PortRecord& port) {
 }
 
 Flow Forge::doIterator(const PortRecord* port) {
+  if (m_CurrentBusIf != nullptr) return stopIf(writeName(nameInCase(m_CurrentBusIf->name)));
   if (m_CurrentGeneric != nullptr) {
     if (refuseName(nullptr)) return Flow::Stop;
     return stopIf(writeName(nameInCase(m_CurrentGeneric->m_Name)));

@@ -102,6 +102,33 @@ const Design kExtendedVhdl{.ports = {{"\\a b\\", -1, -1, 'I'}, {"q", -1, -1, 'O'
                            .generics = {{"\\Ext\\", "natural", "1", "1"}},
                            .module = "\\my ent\\"};
 
+// An AXI4-Lite slave (cut short) with its clock and reset, and a Wishbone master without them.
+const Design kBuses{
+    .ports = {{"aclk", -1, -1, 'I', "wire", K::Bit},
+              {"aresetn", -1, -1, 'I', "wire", K::Bit},
+              {"s_axi_awaddr", 1, 0, 'I', "wire [1:0]", K::BitVector},
+              {"s_axi_awvalid", -1, -1, 'I', "wire", K::Bit},
+              {"s_axi_awready", -1, -1, 'O', "wire", K::Bit},
+              {"irq", -1, -1, 'O', "wire", K::Bit},
+              {"wbm_cyc_o", -1, -1, 'O', "wire", K::Bit},
+              {"wbm_dat_i", 1, 0, 'I', "wire [1:0]", K::BitVector}},
+    .language = DesignLanguage::Verilog,
+    .buses = {
+        {"s_axi",
+         BusType::Axi4Lite,
+         BusRole::Slave,
+         "aclk",
+         "aresetn",
+         true,
+         {{"AWADDR", "s_axi_awaddr"}, {"AWVALID", "s_axi_awvalid"}, {"AWREADY", "s_axi_awready"}}},
+        {"wbm",
+         BusType::Wishbone,
+         BusRole::Master,
+         "",
+         "",
+         false,
+         {{"cyc", "wbm_cyc_o"}, {"dat_sm", "wbm_dat_i"}}}}};
+
 // `word` as the innermost of `depth` nested blocks inside a generic iteration.
 std::string nestedInGenericBody(const std::string& word, int depth) {
   return "@ITERATE@%GENERIC%" + handlers_test::nested(depth, word) + "@ENDITERATE@";
@@ -117,6 +144,7 @@ INSTANTIATE_TEST_SUITE_P(DesignWords, TemplateTest,
                               {"empty-value", kEmptyValue},
                               {"parameter-array", kParameterArray},
                               {"sv", kSv},
+                              {"buses", kBuses},
                               {"escaped-verilog", kEscapedVerilog},
                               {"extended-vhdl", kExtendedVhdl},
                               // A plain unit whose only extended name

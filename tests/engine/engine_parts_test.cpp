@@ -139,6 +139,9 @@ TEST(KeywordTable, ChecksRejectBrokenTables) {
       {"ports and generics",
        {{"%g%", noHandler, WordKind::Plain, &kAny, &StbDataList::m_Generics}},
        0},
+      {"generics and bus interfaces",
+       {{"%g%", noHandler, WordKind::Plain, nullptr, &StbDataList::m_Generics, true}},
+       0},
   };
   for (const BrokenTable& table : tables)
     EXPECT_EQ(firstBadRow(table.words), table.badRow) << table.why;

@@ -37,6 +37,8 @@ struct Design {
   DesignLanguage language = DesignLanguage::Vhdl;
   std::vector<GenericRecord> localparams = {};
   std::string module = "top";
+  /// Each member's port record is given its bus and logical name.
+  std::vector<BusInterface> buses = {};
 };
 
 /// `design` as the program hands it to a template (project "prj", output out.vhd).
@@ -57,8 +59,15 @@ inline std::unique_ptr<StbDataList> build(const Design& design) {
     record.m_InterfaceInstance = p.interfaceInstance;
     record.m_Default = p.defaultText;
     if (p.rangeProblem) record.setRangeUnknown(*p.rangeProblem);
+    for (const BusInterface& bus : design.buses)
+      for (const BusMember& member : bus.members)
+        if (member.port == p.name) {
+          record.m_BusIf = bus.name;
+          record.m_Logical = member.logical;
+        }
     data->append(std::move(record));
   }
+  data->m_BusInterfaces = design.buses;
   return data;
 }
 

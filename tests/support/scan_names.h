@@ -38,13 +38,16 @@ inline std::string portLine(const ScanPort& port, const std::string& bounds) {
 }
 
 /// "W 'natural' = '8' -> 8 @2": a generic other than a constant is marked with its kind, a
-/// missing value is "none"; unpacked dimensions follow.
+/// missing value is "none", a -g value written otherwise than given follows as "written TEXT";
+/// unpacked dimensions follow, then why no text gives the value.
 inline std::string genericLine(const ScanGeneric& generic) {
   static const char* const kinds[] = {"", " type", " package", " subprogram"};
   return generic.name + kinds[static_cast<int>(generic.kind)] + " '" + generic.typeText + "' = '" +
-         generic.defaultText + "' -> " + generic.value.value_or("none") + " @" +
+         generic.defaultText + "' -> " + generic.value.value_or("none") +
+         (generic.overrideText.empty() ? "" : " written " + generic.overrideText) + " @" +
          std::to_string(generic.sourceLine) +
-         (generic.unpackedDims.empty() ? "" : " unpacked '" + generic.unpackedDims + "'");
+         (generic.unpackedDims.empty() ? "" : " unpacked '" + generic.unpackedDims + "'") +
+         (generic.valueProblem.empty() ? "" : " (" + generic.valueProblem + ")");
 }
 
 /// "work entity top t.vhd:5": library, kind, name, file without its folder and line of a

@@ -88,12 +88,16 @@ class Value {
 };
 
 /// An array or record value. An array keeps its index range's left bound and direction; a
-/// record keeps its field names (normalized), one per element.
+/// record (a VHDL record, a SystemVerilog struct) keeps its field names (normalized), one per
+/// element.
 struct Composite {
   std::vector<Value> elements;
   std::vector<std::string> fields;
   int64_t left = 0;
   bool ascending = true;
+  /// A packed SystemVerilog struct or array: each element's width in bits, so that the value
+  /// reads as the number its bits make; empty for every other composite.
+  std::vector<int64_t> widths;
 };
 
 inline Value Value::composite(Composite v) {

@@ -20,6 +20,10 @@ bool Evaluator::failAt(Unresolved::Kind kind, const std::string& name, std::stri
 }
 
 bool Evaluator::toInteger(const Value& value, int64_t& out) {
+  if (value.isComposite()) {
+    Value number = value;
+    return packed(number) && toInteger(number, out);
+  }
   if (value.isReal()) {
     double r = std::round(value.asReal());
     if (!(r >= -9.2e18 && r <= 9.2e18)) return fail("real value out of integer range");
@@ -85,6 +89,16 @@ Parameter* Evaluator::findParameter(const std::string& name, Scope& scope, Scope
   return findInScopes(name, scope, &Scope::parameters, owner);
 }
 
+Parameter* Evaluator::findNamed(const Expr& name, Scope& scope, Scope*& owner) {
+  if (name.scope.empty()) return findParameter(name.name, scope, owner);
+  Scope* package = m_Scopes.package(name.scope);
+  if (!package) return nullptr;
+  auto found = package->parameters.find(name.name);
+  if (found == package->parameters.end()) return nullptr;
+  owner = package;
+  return &found->second;
+}
+
 Function* Evaluator::findFunction(const std::string& name, Scope& scope, Scope*& owner) {
   std::shared_ptr<Function>* found = findInScopes(name, scope, &Scope::functions, owner);
   return found ? found->get() : nullptr;
@@ -136,6 +150,19 @@ bool Evaluator::typeWidth(const TypeSpec& type, Scope& scope, int64_t& width) {
   DepthGuard guard(m_Depth, limits::kVerilogDefinitionNesting);
   if (guard.tooDeep()) return fail("type definitions nested too deeply");
   int64_t element = 1;
+  if (!elementWidth(type, scope, element)) return false;
+  for (const std::vector<Dimension>* dims : {&type.packed, &type.unpacked})
+    for (const Dimension& dim : *dims) {
+      Bounds bounds;
+      if (!dimension(dim, scope, bounds)) return false;
+      if (!checkedMul(element, bounds.size(), element)) return fail("type too wide");
+    }
+  width = element;
+  return true;
+}
+
+bool Evaluator::elementWidth(const TypeSpec& type, Scope& scope, int64_t& element) {
+  element = 1;
   switch (type.base) {
     case TypeSpec::Base::Implicit:
     case TypeSpec::Base::Bit:
@@ -167,20 +194,22 @@ bool Evaluator::typeWidth(const TypeSpec& type, Scope& scope, int64_t& width) {
       if (type.members.empty() || !typeWidth(type.members[0], scope, element)) return false;
       break;
   }
-  for (const Dimension& dim : type.packed) {
-    int64_t left = 0, right = 0, size = 0;
-    Value value;
-    if (!eval(dim.left, scope, nullptr, value) || !toInteger(value, left)) return false;
-    if (dim.right != kNoExpr) {
-      if (!eval(dim.right, scope, nullptr, value) || !toInteger(value, right)) return false;
-      if (!checkedSub(left, right, size)) return fail("dimension too large");
-      size = (size < 0 ? -size : size) + 1;
-    } else {
-      size = left;
-    }
-    if (!checkedMul(element, size, element)) return fail("type too wide");
+  return true;
+}
+
+bool Evaluator::dimension(const Dimension& dim, Scope& scope, Bounds& bounds) {
+  Value value;
+  if (!eval(dim.left, scope, nullptr, value) || !toInteger(value, bounds.left)) return false;
+  if (dim.right == kNoExpr) {  // [N] is [0:N-1]
+    if (bounds.left <= 0) return fail("dimension size must be positive");
+    bounds.right = bounds.left - 1;
+    bounds.left = 0;
+    return true;
   }
-  width = element;
+  if (!eval(dim.right, scope, nullptr, value) || !toInteger(value, bounds.right)) return false;
+  int64_t size = 0;
+  if (!checkedSub(bounds.left, bounds.right, size) || size == INT64_MIN || size == INT64_MAX)
+    return fail("dimension too large");
   return true;
 }
 
@@ -196,12 +225,22 @@ bool Evaluator::evalParameter(const std::string& name, Parameter& parameter, Sco
                   "parameter '" + name + "' has no value");
   if (parameter.busy) return fail("parameter '" + name + "' depends on itself");
   parameter.busy = true;
-  bool ok = eval(parameter.value, owner, nullptr, out);
+  bool ok = false;
+  if (parameter.type && isShaped(*parameter.type, owner, &parameter.unpacked)) {
+    Shape shape;
+    ok = shapeOf(*parameter.type, owner, shape, &parameter.unpacked) &&
+         typed(parameter.value, owner, nullptr, shape, 0, out);
+    for (size_t i = 0; ok && i < parameter.memberValues.size(); ++i)
+      ok = setMember(shape, out, parameter.memberValues[i].first, parameter.memberValues[i].second,
+                     owner);
+  } else {
+    ok = eval(parameter.value, owner, nullptr, out);
+    // '1 fills the declared type: logic [7:0] M = '1 is 8'hff.
+    if (ok && parameter.type && owner.expr(parameter.value).fill == '1') out = Value::integer(-1);
+    ok = ok && (!parameter.type || convert(*parameter.type, owner, out));
+  }
   parameter.busy = false;
   if (!ok) return false;
-  // '1 fills the declared type: logic [7:0] M = '1 is 8'hff.
-  if (parameter.type && owner.expr(parameter.value).fill == '1') out = Value::integer(-1);
-  if (parameter.type && !convert(*parameter.type, owner, out)) return false;
   parameter.cached = out;
   return true;
 }
@@ -227,13 +266,7 @@ bool Evaluator::convert(const TypeSpec& type, Scope& scope, Value& value) {
       return true;
   }
   if (width <= 0) return true;
-  uint64_t bits = static_cast<uint64_t>(value.asInteger()) & lowMask(width);
-  if (!isSigned) {
-    value = unsignedValue(bits, width);
-  } else {
-    if (width < 64 && (bits >> (width - 1)) & 1) bits |= ~lowMask(width);
-    value = Value::integer(static_cast<int64_t>(bits));
-  }
+  value = fitted(static_cast<uint64_t>(value.asInteger()), width, isSigned);
   return true;
 }
 }  // namespace scan::verilog

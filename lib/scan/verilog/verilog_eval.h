@@ -3,8 +3,10 @@
 // run by a small interpreter with a step limit.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "scan/verilog/verilog_scope.h"
 
@@ -14,12 +16,38 @@ class Evaluator {
  public:
   explicit Evaluator(ScopeProvider& scopes) : m_Scopes(scopes) {}
 
+  /// A dimension's bounds: [l:r] as written, [N] as [0:N-1].
+  struct Bounds {
+    int64_t left = 0;
+    int64_t right = 0;
+    int64_t size() const { return (left > right ? left - right : right - left) + 1; }
+  };
+
+  /// A data type followed through its typedefs: every dimension, the unpacked ones first and
+  /// each outside in, then the element, which is a bit, an atom, a real, a struct or an enum.
+  /// A value of a shape with arrays() or of a struct element is a Composite; of any other, a
+  /// number (or a real or string).
+  struct Shape {
+    std::vector<Bounds> dims;
+    size_t unpacked = 0;  ///< how many of `dims` are unpacked
+    const TypeSpec* element = nullptr;
+    Scope* scope = nullptr;  ///< where the element's members and dimensions are declared
+    bool vector = false;     ///< the element is a bit and the last of `dims` its bit range
+    int signing = 0;         ///< as TypeSpec::signing, the first one written along the way
+    size_t arrays() const { return dims.size() - (vector ? 1 : 0); }
+    bool isStruct() const { return element->base == TypeSpec::Base::Struct; }
+    /// Whether a value at `level` (a number of dimensions already indexed) is a Composite.
+    bool composite(size_t level) const { return level < arrays() || isStruct(); }
+  };
+
   /// Evaluates `expr` of `scope`'s arena in `scope`; on failure error() says why.
   bool evaluate(ExprId expr, Scope& scope, Value& out);
   /// Like evaluate, then converts to an integer (reals round to nearest).
   bool integer(ExprId expr, Scope& scope, int64_t& out);
   /// The number of bits of `type` declared in `scope`.
   bool typeWidth(const TypeSpec& type, Scope& scope, int64_t& width);
+  /// The number of bits of one element of `type`: its dimensions left out.
+  bool elementWidth(const TypeSpec& type, Scope& scope, int64_t& width);
   /// The typedef or type parameter `name` (in `package` when set) seen from `scope`.
   const TypeSpec* findType(const std::string& package, const std::string& name, Scope& scope,
                            Scope*& owner);
@@ -27,6 +55,27 @@ class Evaluator {
   /// The parameter `name` seen from `scope` (the scope itself, its imports, the compilation
   /// unit), with the scope that declares it.
   Parameter* findParameter(const std::string& name, Scope& scope, Scope*& owner);
+  /// The parameter the Name expression `name` refers to: `pkg::P` in that package only.
+  Parameter* findNamed(const Expr& name, Scope& scope, Scope*& owner);
+
+  /// The shape of `type` declared in `scope`, with the `unpacked` dimensions of a declaration
+  /// around it; every dimension evaluated.
+  bool shapeOf(const TypeSpec& type, Scope& scope, Shape& shape,
+               const std::vector<Dimension>* unpacked = nullptr);
+  /// Whether values of `type` (with `unpacked` around it) are Composites: a struct, or an
+  /// array of anything but bits. Only names are followed; nothing is evaluated.
+  bool isShaped(const TypeSpec& type, Scope& scope,
+                const std::vector<Dimension>* unpacked = nullptr);
+  /// The shape of member `index` of the struct element of `shape`.
+  bool memberShape(const Shape& shape, size_t index, Shape& member);
+  /// The number of bits of a value of `shape` at `level`.
+  bool shapeWidth(const Shape& shape, size_t level, int64_t& width);
+  /// `value` as a value of `shape` at `level`, as Verilog assignment converts it.
+  bool conform(const Shape& shape, size_t level, Value& value);
+  /// Sets member `path` ({"bus", "id"} of cfg.bus.id) of `value`, a value of `shape`, to
+  /// `member`, read from `scope`'s arena.
+  bool setMember(const Shape& shape, Value& value, const std::vector<std::string>& path,
+                 ExprId member, Scope& scope);
 
   const std::string& error() const { return m_Error; }
 
@@ -41,22 +90,60 @@ class Evaluator {
   const Unresolved& unresolved() const { return m_Unresolved; }
 
  private:
-  using Locals = std::unordered_map<std::string, Value>;
+  /// A variable of a constant function; its type, when written, is declared in the scope the
+  /// function runs in.
+  struct Local {
+    Value value;
+    const TypeSpec* type = nullptr;
+  };
+  using Locals = std::unordered_map<std::string, Local>;
   enum class Flow { Normal, Return };
+  /// One step of the way into a value: a member, an element, or a bit or part select.
+  struct PlaceStep {
+    const std::string* member = nullptr;  ///< set for a member; else an index
+    int64_t index = 0;
+    int64_t indexEnd = 0;
+    Op op = Op::None;
+    bool part = false;
+  };
+  /// Makes the new value of a place: for `shape` at `level`, or a plain value for a bit or
+  /// part select (null shape).
+  using MakeValue = std::function<bool(const Shape* shape, size_t level, Value& out)>;
 
   bool eval(ExprId id, Scope& scope, Locals* locals, Value& out);
+  /// Evaluates `id` as a value of `shape` at `level`: assignment patterns and fill literals
+  /// take their structure from the shape.
+  bool typed(ExprId id, Scope& scope, Locals* locals, const Shape& shape, size_t level, Value& out);
+  bool pattern(const Expr& expr, Scope& scope, Locals* locals, const Shape& shape, size_t level,
+               Value& out);
+  bool fill(const Shape& shape, size_t level, const Value& leaf, Value& out);
+  bool unpack(const Shape& shape, size_t level, const Value& source, int64_t low, Value& out);
+  bool leaf(const Shape& shape, Value& value);
+  bool structWidths(const Shape& shape, std::vector<Shape>& members, std::vector<int64_t>* widths);
+  /// A packed Composite as the number its bits make; any other value unchanged.
+  bool packed(Value& value);
+  bool evalMember(const Expr& expr, Scope& scope, Locals* locals, Value& out);
+  bool evalCast(const Expr& expr, Scope& scope, Locals* locals, Value& out);
+  bool selectElement(const Expr& expr, const Value& base, Scope& scope, Locals* locals, Value& out);
+  /// The shape and level of the value `id` names (a name, member or element), for $bits.
+  bool placeShape(ExprId id, Scope& scope, Locals* locals, Shape& shape, size_t& level);
+  bool setPlace(Value& node, const Shape& shape, size_t level, const std::vector<PlaceStep>& steps,
+                size_t at, const MakeValue& make);
+  bool assignPlace(const Stmt& stmt, Scope& scope, Locals& locals);
+  /// Stores `value` (or, with `expr`, that expression's value) in `local` as its type wants.
+  bool store(Local& local, ExprId expr, const Value* value, Scope& scope, Locals& locals);
   /// Applies the binary operator `expr` to the value `a` of its left operand.
   bool binary(const Expr& expr, const Value& a, Scope& scope, Locals* locals, Value& out);
   bool unsignedBinary(Op op, const Value& a, const Value& b, int64_t x, int64_t y, Value& out);
   bool convert(const TypeSpec& type, Scope& scope, Value& value);
+  bool dimension(const Dimension& dim, Scope& scope, Bounds& bounds);
   bool evalElement(const Expr& select, const std::string& name, Parameter& parameter, Scope& owner,
                    Scope& scope, Locals* locals, Value& out);
-  bool assignSelect(const Stmt& stmt, const Value& v, Scope& scope, Locals& locals);
   bool evalName(const Expr& expr, Scope& scope, Locals* locals, Value& out);
   bool evalParameter(const std::string& name, Parameter& parameter, Scope& owner, Value& out);
   bool evalSystem(const Expr& expr, Scope& scope, Locals* locals, Value& out);
   bool evalCall(const Expr& expr, Scope& scope, Locals* locals, Value& out);
-  bool evalBits(const Expr& arg, Scope& scope, Locals* locals, int64_t& width);
+  bool evalBits(ExprId id, Scope& scope, Locals* locals, int64_t& width);
   bool sizedValue(const Expr& expr, Scope& scope, Locals* locals, int64_t& value, int64_t& width);
   bool run(const std::vector<Stmt>& body, Scope& scope, Locals& locals, Flow& flow);
   bool runOne(const Stmt& stmt, Scope& scope, Locals& locals, Flow& flow);

@@ -62,6 +62,10 @@ bool Evaluator::eval(ExprId id, Scope& scope, Locals* locals, Value& out) {
       return true;
     case Expr::Kind::Pattern:
       return fail("an assignment pattern is not a number");
+    case Expr::Kind::Member:
+      return evalMember(expr, scope, locals, out);
+    case Expr::Kind::Cast:
+      return evalCast(expr, scope, locals, out);
     case Expr::Kind::Real:
       out = Value::real(expr.real);
       return true;
@@ -99,22 +103,16 @@ bool Evaluator::eval(ExprId id, Scope& scope, Locals* locals, Value& out) {
           base.kind == Expr::Kind::Name &&
           !(locals && base.scope.empty() && locals->count(base.name))) {
         Scope* owner = nullptr;
-        Parameter* parameter = nullptr;
-        if (base.scope.empty()) {
-          parameter = findParameter(base.name, scope, owner);
-        } else if (Scope* package = m_Scopes.package(base.scope)) {
-          auto it = package->parameters.find(base.name);
-          if (it != package->parameters.end()) {
-            owner = package;
-            parameter = &it->second;
-          }
-        }
+        Parameter* parameter = findNamed(base, scope, owner);
         if (parameter && !parameter->unpacked.empty())
           return evalElement(expr, base.name, *parameter, *owner, scope, locals, out);
       }
       Value base, index;
       int64_t b = 0, i = 0, j = 0;
-      if (!eval(expr.args[0], scope, locals, base) || !toInteger(base, b)) return false;
+      if (!eval(expr.args[0], scope, locals, base)) return false;
+      if (base.isComposite() && base.asComposite().fields.empty())
+        return selectElement(expr, base, scope, locals, out);
+      if (!toInteger(base, b)) return false;
       if (!eval(expr.args[1], scope, locals, index) || !toInteger(index, i)) return false;
       if (expr.args.size() == 3) {
         Value second;
@@ -128,7 +126,7 @@ bool Evaluator::eval(ExprId id, Scope& scope, Locals* locals, Value& out) {
     }
     case Expr::Kind::Unary: {
       Value operand;
-      if (!eval(expr.args[0], scope, locals, operand)) return false;
+      if (!eval(expr.args[0], scope, locals, operand) || !packed(operand)) return false;
       Op op = expr.op;
       if (operand.isReal() && (op == Op::Minus || op == Op::Plus)) {
         out = Value::real(op == Op::Minus ? -operand.asReal() : operand.asReal());
@@ -245,8 +243,11 @@ bool Evaluator::unsignedBinary(Op op, const Value& a, const Value& b, int64_t x,
   return true;
 }
 
-bool Evaluator::binary(const Expr& expr, const Value& a, Scope& scope, Locals* locals, Value& out) {
+bool Evaluator::binary(const Expr& expr, const Value& operand, Scope& scope, Locals* locals,
+                       Value& out) {
   Op op = expr.op;
+  Value a = operand;
+  if (!packed(a)) return false;
   Value b;
   if (op == Op::LogicalAnd ||
       op == Op::LogicalOr) {  // short-circuit, as constant functions rely on it
@@ -263,7 +264,7 @@ bool Evaluator::binary(const Expr& expr, const Value& a, Scope& scope, Locals* l
     out = Value::integer(right ? 1 : 0);
     return true;
   }
-  if (!eval(expr.args[1], scope, locals, b)) return false;
+  if (!eval(expr.args[1], scope, locals, b) || !packed(b)) return false;
   if (a.isString() && b.isString() && isComparison(op)) {
     bool equal = a.asString() == b.asString();
     out = Value::integer(isInequality(op) ? !equal : equal);

@@ -5,26 +5,6 @@
 
 namespace scan::verilog {
 
-bool Evaluator::assignSelect(const Stmt& stmt, const Value& v, Scope& scope, Locals& locals) {
-  auto target = locals.find(stmt.target);
-  if (target == locals.end()) return fail("unknown variable '" + stmt.target + "'");
-  int64_t old = 0, value = 0, i = 0, j = 0;
-  Value index;
-  if (!toInteger(target->second, old) || !toInteger(v, value)) return false;
-  if (!eval(stmt.index, scope, &locals, index) || !toInteger(index, i)) return false;
-  bool part = stmt.indexEnd != kNoExpr;
-  if (part && (!eval(stmt.indexEnd, scope, &locals, index) || !toInteger(index, j))) return false;
-  int64_t low = 0, width = 0;
-  selectBits(stmt.selectOp, i, j, part, low, width);
-  if (low < 0 || low >= 64 || width <= 0) return fail("bit select out of range");
-  uint64_t mask = lowMask(width) << low;
-  uint64_t bits =
-      (static_cast<uint64_t>(old) & ~mask) | ((static_cast<uint64_t>(value) << low) & mask);
-  int w = target->second.unsignedWidth();
-  target->second = w ? unsignedValue(bits, w) : Value::integer(static_cast<int64_t>(bits));
-  return true;
-}
-
 bool Evaluator::run(const std::vector<Stmt>& body, Scope& scope, Locals& locals, Flow& flow) {
   for (const Stmt& stmt : body) {
     if (!runOne(stmt, scope, locals, flow)) return false;
@@ -57,23 +37,25 @@ bool Evaluator::runOne(const Stmt& stmt, Scope& scope, Locals& locals, Flow& flo
     case Stmt::Kind::Block:
       return run(stmt.body, scope, locals, flow);
     case Stmt::Kind::Declare: {
-      Value v = Value::integer(0);
-      if (stmt.value != kNoExpr && !eval(stmt.value, scope, &locals, v)) return false;
-      locals[stmt.target] = v;
+      Local local{Value::integer(0), stmt.type.get()};
+      if (stmt.value != kNoExpr) {
+        if (!store(local, stmt.value, nullptr, scope, locals)) return false;
+      } else if (local.type && isShaped(*local.type, scope)) {
+        Shape shape;
+        if (!shapeOf(*local.type, scope, shape) || !fill(shape, 0, Value::integer(0), local.value))
+          return false;
+      }
+      locals[stmt.target] = std::move(local);
       return true;
     }
     case Stmt::Kind::Assign: {
+      if (stmt.place != kNoExpr) return assignPlace(stmt, scope, locals);
+      auto target = locals.find(stmt.target);
+      if (target == locals.end()) return fail("unknown variable '" + stmt.target + "'");
+      if (stmt.update == kNoExpr) return store(target->second, stmt.value, nullptr, scope, locals);
       Value v;
-      if (!eval(stmt.value, scope, &locals, v)) return false;
-      if (stmt.index != kNoExpr) return assignSelect(stmt, v, scope, locals);
-      if (stmt.update != kNoExpr) {
-        if (!locals.count(stmt.target)) return fail("unknown variable '" + stmt.target + "'");
-        if (!eval(stmt.update, scope, &locals, v)) return false;
-      } else if (!locals.count(stmt.target)) {
-        return fail("unknown variable '" + stmt.target + "'");
-      }
-      locals[stmt.target] = v;
-      return true;
+      if (!eval(stmt.update, scope, &locals, v)) return false;
+      return store(target->second, kNoExpr, &v, scope, locals);
     }
     case Stmt::Kind::If: {
       bool yes = false;
@@ -110,11 +92,8 @@ bool Evaluator::runOne(const Stmt& stmt, Scope& scope, Locals& locals, Flow& flo
       return true;
     }
     case Stmt::Kind::Return:
-      if (stmt.value != kNoExpr) {
-        Value v;
-        if (!eval(stmt.value, scope, &locals, v)) return false;
-        locals[m_ReturnName] = v;
-      }
+      if (stmt.value != kNoExpr && !store(locals[m_ReturnName], stmt.value, nullptr, scope, locals))
+        return false;
       flow = Flow::Return;
       return true;
     case Stmt::Kind::Case: {

@@ -68,7 +68,7 @@ bool Evaluator::evalName(const Expr& expr, Scope& scope, Locals* locals, Value& 
   if (expr.scope.empty() && locals) {
     auto it = locals->find(expr.name);
     if (it != locals->end()) {
-      out = it->second;
+      out = it->second.value;
       return true;
     }
   }
@@ -135,8 +135,18 @@ bool Evaluator::sizedValue(const Expr& expr, Scope& scope, Locals* locals, int64
   return fail("a concatenation needs sized operands");
 }
 
-bool Evaluator::evalBits(const Expr& arg, Scope& scope, Locals* locals, int64_t& width) {
+bool Evaluator::evalBits(ExprId id, Scope& scope, Locals* locals, int64_t& width) {
+  const Expr& arg = scope.expr(id);
   if (arg.kind == Expr::Kind::TypeName) return typeWidth(*arg.type, scope, width);
+  // A member or element counts the bits of its declared type, known with or without a value.
+  if (arg.kind == Expr::Kind::Member || arg.kind == Expr::Kind::Select) {
+    Shape shape;
+    size_t level = 0;
+    std::string error = m_Error;
+    if (placeShape(id, scope, locals, shape, level)) return shapeWidth(shape, level, width);
+    if (arg.kind == Expr::Kind::Member) return false;
+    m_Error = std::move(error);
+  }
   if (arg.kind == Expr::Kind::Name) {
     Scope* owner = nullptr;
     if (const TypeSpec* type = findType(arg.scope, arg.name, scope, owner))
@@ -164,7 +174,7 @@ bool Evaluator::evalSystem(const Expr& expr, Scope& scope, Locals* locals, Value
   if (name == "$bits") {
     int64_t width = 0;
     if (expr.args.size() != 1) return fail("$bits takes one argument");
-    if (!evalBits(scope.expr(expr.args[0]), scope, locals, width)) return false;
+    if (!evalBits(expr.args[0], scope, locals, width)) return false;
     out = Value::integer(width);
     return true;
   }
@@ -251,11 +261,26 @@ bool Evaluator::evalCall(const Expr& expr, Scope& scope, Locals* locals, Value& 
   if (m_Depth >= limits::kVerilogDefinitionNesting) return fail("function calls nested too deeply");
   Locals frame;
   for (size_t i = 0; i < expr.args.size(); ++i) {
-    Value v;
-    if (!eval(expr.args[i], scope, locals, v)) return false;
-    frame[function->inputs[i]] = v;
+    Local& input = frame[function->inputs[i]];
+    input.type = i < function->inputTypes.size() ? function->inputTypes[i].get() : nullptr;
+    // The argument is read against the input's type, in the function's scope.
+    if (input.type && isShaped(*input.type, *owner)) {
+      Shape shape;
+      if (!shapeOf(*input.type, *owner, shape) ||
+          !typed(expr.args[i], scope, locals, shape, 0, input.value))
+        return false;
+    } else if (!eval(expr.args[i], scope, locals, input.value)) {
+      return false;
+    }
   }
-  frame[function->name] = Value::integer(0);
+  Local& result = frame[function->name];
+  result.type = function->returnType.get();
+  result.value = Value::integer(0);
+  if (result.type && isShaped(*result.type, *owner)) {
+    Shape shape;
+    if (!shapeOf(*result.type, *owner, shape) || !fill(shape, 0, Value::integer(0), result.value))
+      return false;
+  }
   ++m_Depth;
   Flow flow = Flow::Normal;
   std::string savedReturn = std::move(m_ReturnName);
@@ -264,7 +289,7 @@ bool Evaluator::evalCall(const Expr& expr, Scope& scope, Locals* locals, Value& 
   m_ReturnName = std::move(savedReturn);
   --m_Depth;
   if (!ok) return false;
-  out = frame[function->name];
+  out = frame[function->name].value;
   return true;
 }
 }  // namespace scan::verilog

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "scan/common/reader_limits.h"
 #include "scan/common/value.h"
@@ -31,9 +32,24 @@ inline void selectBits(Op op, int64_t i, int64_t j, bool part, int64_t& low, int
   }
 }
 
+/// The position of member `name` among the fields of struct `type`; -1 when it has none.
+inline int fieldIndex(const TypeSpec& type, const std::string& name) {
+  auto found = std::find(type.fields.begin(), type.fields.end(), name);
+  return found == type.fields.end() ? -1 : static_cast<int>(found - type.fields.begin());
+}
+
 inline Value unsignedValue(uint64_t bits, int64_t width) {
   int w = width >= 64 ? 64 : static_cast<int>(width);
   return Value::unsignedInteger(static_cast<int64_t>(bits & lowMask(w)), w);
+}
+
+/// `bits` as a variable of `width` bits holds them: truncated, then sign-extended when the
+/// variable is signed, else kept unsigned.
+inline Value fitted(uint64_t bits, int64_t width, bool isSigned) {
+  bits &= lowMask(width);
+  if (!isSigned) return unsignedValue(bits, width);
+  if (width < 64 && (bits >> (width - 1)) & 1) bits |= ~lowMask(width);
+  return Value::integer(static_cast<int64_t>(bits));
 }
 
 }  // namespace scan::verilog

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "scan/common/expr_arena.h"
@@ -85,6 +86,9 @@ struct Expr {
     TypeName,   ///< a data type used as an argument ($bits(logic [3:0]))
     Pattern,    ///< '{args}; PatternReplicate: '{args[0]{args[1..]}}; PatternKeyed: key,
                 ///< value pairs (kNoExpr key: default)
+    Member,     ///< args[0].name
+    Cast,       ///< type'(args.back()) or type'{...}: the type is `type` when written as a
+                ///< data type, else args[0] (a type name, or a size such as W'(x))
   };
   Kind kind = Kind::Number;
   Op op = Op::None;   ///< operator, or the kind of a part select or pattern
@@ -102,7 +106,7 @@ struct Expr {
   /// is that bit.
   char fill = 0;
   std::vector<ExprId> args;
-  std::shared_ptr<const struct TypeSpec> type;  ///< for TypeName
+  std::shared_ptr<const struct TypeSpec> type;  ///< for TypeName, and Cast to a data type
 };
 
 /// The expressions of one scope (a unit, a package or the compilation unit): its parameters,
@@ -134,8 +138,15 @@ struct TypeSpec {
   int atomWidth = 0;
   int signing = 0;  ///< 1 when written `signed`, -1 when `unsigned`, 0 when left to the type
   bool isUnion = false;
+  bool isPacked = false;  ///< a struct or union written `packed`
   std::vector<Dimension> packed;
+  /// Unpacked dimensions that belong to the type: a struct member's, or a typedef's
+  /// (`typedef logic [7:0] mem_t [4]`).
+  std::vector<Dimension> unpacked;
   std::vector<TypeSpec> members;
+  std::vector<std::string> fields;  ///< a struct's member names, one per member
+  /// An enum's names with their values; a value not written is the previous one plus 1.
+  std::vector<std::pair<std::string, ExprId>> enumerators;
 };
 
 /// One statement of a constant function.
@@ -147,18 +158,22 @@ struct Stmt {
   std::vector<Stmt> body;  ///< block statements; If: then, else; loops: init, step, body
   std::vector<std::vector<ExprId>> labels;  ///< Case: one label list per body statement
   bool hasDefault = false;                  ///< Case: the last body statement is the default
-  /// Assign to a bit or part select, target[index], target[index selectOp indexEnd].
-  ExprId index = kNoExpr;
-  ExprId indexEnd = kNoExpr;
-  Op selectOp = Op::None;
+  /// Assign to part of `target`: the place as an expression of Member and Select nodes over
+  /// the target's name (`cfg.bus.id`, `x[3:0]`, `arr[i].w`); kNoExpr for the whole variable.
+  ExprId place = kNoExpr;
   /// Assign with an operator (`+=`, `<<=`, `++`, ...): the expression `target op value`
   /// whose value is assigned; kNoExpr for `=`.
   ExprId update = kNoExpr;
+  /// Declare: the declared type, when one is written.
+  std::shared_ptr<const TypeSpec> type;
 };
 
 struct Function {
   std::string name;
   std::vector<std::string> inputs;
+  /// The inputs' declared types, one per input (null where none is written).
+  std::vector<std::shared_ptr<const TypeSpec>> inputTypes;
+  std::shared_ptr<const TypeSpec> returnType;  ///< null when none is written
   std::vector<Stmt> body;
   bool supported = true;  ///< false when the body uses a construct the interpreter lacks
   const SourceBuffer* source = nullptr;

@@ -171,10 +171,156 @@ bool writeType(const TypeSpec& type, Scope& scope, Scope& unit, Evaluator& evalu
   return true;
 }
 
+// Whether `id` means the same wherever it is written: literals and package-qualified names
+// only, no name the unit declares or imports. Member names (of a member select or a pattern
+// key) are no references.
+bool selfContained(const Scope& scope, ExprId id, int depth = 0) {
+  if (id == kNoExpr) return true;
+  if (depth > kMaxTypeDepth) return false;
+  const Expr& expr = scope.expr(id);
+  switch (expr.kind) {
+    case Expr::Kind::Name:
+    case Expr::Kind::Call:
+      if (expr.scope.empty()) return false;
+      break;
+    case Expr::Kind::TypeName:
+      return false;
+    case Expr::Kind::Cast:
+      if (expr.type) return false;
+      break;
+    case Expr::Kind::Pattern:
+      if (expr.op == Op::PatternKeyed) {
+        for (size_t i = 1; i < expr.args.size(); i += 2)
+          if (!selfContained(scope, expr.args[i], depth + 1)) return false;
+        return true;
+      }
+      break;
+    default:
+      break;
+  }
+  for (ExprId arg : expr.args)
+    if (!selfContained(scope, arg, depth + 1)) return false;
+  return true;
+}
+
+// Writes a struct or array value as an assignment pattern, its leaves as parameterValueText
+// writes numbers, until more than `m_Budget` leaves would be written.
+class PatternWriter {
+ public:
+  PatternWriter(Scope& unit, Evaluator& evaluator, size_t budget)
+      : m_Unit(unit), m_Evaluator(evaluator), m_Budget(budget) {}
+
+  bool write(const Evaluator::Shape& shape, size_t level, const Value& value, std::string& out) {
+    if (!shape.composite(level)) return leaf(shape, value, out);
+    if (!value.isComposite()) return false;
+    const Composite& composite = value.asComposite();
+    const bool isArray = level < shape.arrays();
+    if (isArray == !composite.fields.empty()) return false;
+    if (!isArray && composite.elements.size() != shape.element->members.size()) return false;
+    out += "'{";
+    for (size_t i = 0; i < composite.elements.size(); ++i) {
+      if (i > 0) out += ", ";
+      if (isArray) {
+        if (!write(shape, level + 1, composite.elements[i], out)) return false;
+        continue;
+      }
+      Evaluator::Shape member;
+      if (!m_Evaluator.memberShape(shape, i, member)) return false;
+      out += composite.fields[i] + ": ";
+      if (!write(member, 0, composite.elements[i], out)) return false;
+    }
+    out += '}';
+    return true;
+  }
+
+ private:
+  bool leaf(const Evaluator::Shape& shape, const Value& value, std::string& out) {
+    if (m_Budget == 0) return false;
+    --m_Budget;
+    const TypeSpec& element = *shape.element;
+    std::optional<std::string> text;
+    if (value.isString()) {
+      text = "\"" + value.asString() + "\"";
+    } else if (value.isReal()) {
+      text = realText(value.asReal());
+    } else if (value.isInteger()) {
+      const int64_t v = value.asInteger();
+      int64_t width = 0;
+      switch (element.base) {
+        case TypeSpec::Base::Atom:
+          if (element.written != "time" && v >= std::numeric_limits<int32_t>::min() &&
+              v <= std::numeric_limits<int32_t>::max())
+            text = std::to_string(v);
+          else
+            text = sizedLiteral(static_cast<uint64_t>(v), element.atomWidth,
+                                shape.signing >= 0 && element.written != "time");
+          break;
+        case TypeSpec::Base::Enum:
+          text = enumeratorText(shape, v);
+          break;
+        case TypeSpec::Base::Bit:
+        case TypeSpec::Base::Implicit:
+          width = shape.vector ? shape.dims.back().size() : 1;
+          if (width <= 64) text = sizedLiteral(static_cast<uint64_t>(v), width, shape.signing > 0);
+          break;
+        default:
+          break;
+      }
+    }
+    if (!text) return false;
+    out += *text;
+    return true;
+  }
+
+  // The enumerator of value `v`, named so that an instance can write it: qualified by the
+  // package that declares the enum, nothing for the unit's own.
+  std::optional<std::string> enumeratorText(const Evaluator::Shape& shape, int64_t v) {
+    Scope& owner = *shape.scope;
+    if (&owner == &m_Unit || owner.isCompilationUnit) return std::nullopt;
+    for (const auto& [name, ignored] : shape.element->enumerators) {
+      auto found = owner.parameters.find(name);
+      Value named;
+      if (found == owner.parameters.end() || !evaluateIn(owner, name, named)) continue;
+      if (named.isInteger() && named.asInteger() == v) return owner.name + "::" + name;
+    }
+    return std::nullopt;
+  }
+
+  bool evaluateIn(Scope& owner, const std::string& name, Value& out) {
+    Expr reference;
+    reference.kind = Expr::Kind::Name;
+    reference.name = name;
+    reference.scope = owner.name;
+    return m_Evaluator.evaluate(m_Unit.arena.add(std::move(reference)), m_Unit, out);
+  }
+
+  Scope& m_Unit;
+  Evaluator& m_Evaluator;
+  size_t m_Budget;
+};
+
 }  // namespace
+
+std::optional<std::string> structValueText(const Parameter& parameter, const Value& value,
+                                           Scope& scope, Evaluator& evaluator, bool exact) {
+  if (!parameter.type) return std::nullopt;
+  if (!exact) {
+    if (selfContained(scope, parameter.value)) return std::nullopt;
+    if (std::optional<std::string> named = packageNameText(parameter, scope, evaluator))
+      return named;
+  }
+  Evaluator::Shape shape;
+  std::string text;
+  if (!evaluator.shapeOf(*parameter.type, scope, shape, &parameter.unpacked) ||
+      !PatternWriter(scope, evaluator, kShortStructLeaves).write(shape, 0, value, text))
+    return std::nullopt;
+  return text;
+}
 
 std::optional<std::string> parameterValueText(const Parameter& parameter, const Value& value,
                                               Scope& scope, Evaluator& evaluator) {
+  if (value.isComposite() && parameter.unpacked.empty())
+    return structValueText(parameter, value, scope, evaluator, false);
   if (!parameter.unpacked.empty()) return std::nullopt;
   if (value.isInteger()) return integerText(parameter, value, scope, evaluator);
   if (value.isBoolean()) return std::string(value.asBoolean() ? "1" : "0");

@@ -101,6 +101,7 @@ class Parser {
   ExprId parseSystemCall(const Token& name);
   ExprId parseConcatenation();
   ExprId parsePattern();
+  ExprId parseCastOperand();
   void parseStructBody(TypeSpec& type);
   void parseEnumBody(TypeSpec& type);
   bool parseStatement(Function& function, std::vector<Stmt>& out);

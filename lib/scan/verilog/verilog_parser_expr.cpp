@@ -155,12 +155,17 @@ ExprId Parser::parsePostfix(ExprId base) {
       }
       if (!expectSymbol("]")) return kNoExpr;
       base = m_Arena.add(std::move(select));
-    } else if (next.isSymbol("'") && m_Tokens.peek(1).isSymbol("(")) {
+    } else if (next.isSymbol(".") && m_Tokens.peek(1).kind == TokenKind::Identifier) {
       m_Tokens.take();
-      m_Tokens.take();
-      ExprId inner = parseExpression();
-      if (inner == kNoExpr || !expectSymbol(")")) return kNoExpr;
-      base = inner;  // size and sign casts keep the value
+      Expr member = node(Expr::Kind::Member, Op::None, m_Tokens.take().text);
+      member.args = {base};
+      base = m_Arena.add(std::move(member));
+    } else if ((next.isSymbol("'") && m_Tokens.peek(1).isSymbol("(")) || next.isSymbol("'{")) {
+      ExprId inner = parseCastOperand();
+      if (inner == kNoExpr) return kNoExpr;
+      Expr cast = node(Expr::Kind::Cast);
+      cast.args = {base, inner};
+      base = m_Arena.add(std::move(cast));
     } else {
       return base;
     }
@@ -214,17 +219,23 @@ ExprId Parser::parsePrimary() {
       return parseSystemCall(token);
     case TokenKind::Identifier: {
       if (isTypeWord(classify(token.text))) {  // a cast such as int'(x)
-        TypeSpec ignored;
-        parseDataType(ignored);
-        if (!m_Tokens.peek().isSymbol("'")) {
+        auto type = std::make_shared<TypeSpec>();
+        parseDataType(*type);
+        if (!m_Tokens.peek().isSymbol("'") && !m_Tokens.peek().isSymbol("'{")) {
           fail("expected an expression but found '" + std::string(token.text) + "'");
           return kNoExpr;
         }
-        m_Tokens.take();
-        if (!expectSymbol("(")) return kNoExpr;
-        ExprId inner = parseExpression();
-        if (inner == kNoExpr || !expectSymbol(")")) return kNoExpr;
-        return inner;
+        if (m_Tokens.peek().isSymbol("'") && !m_Tokens.peek(1).isSymbol("(")) {
+          m_Tokens.take();
+          expectSymbol("(");
+          return kNoExpr;
+        }
+        ExprId inner = parseCastOperand();
+        if (inner == kNoExpr) return kNoExpr;
+        Expr cast = node(Expr::Kind::Cast);
+        cast.type = std::move(type);
+        cast.args = {inner};
+        return m_Arena.add(std::move(cast));
       }
       m_Tokens.take();
       Expr expr = node(Expr::Kind::Name, Op::None, token.text);
@@ -269,6 +280,16 @@ ExprId Parser::parsePrimary() {
            ? std::string("expected an expression but found the end of the file")
            : "expected an expression but found '" + std::string(token.text.substr(0, 40)) + "'");
   return kNoExpr;
+}
+
+// What a cast applies to: '(x) or an assignment pattern '{...}, the quote next.
+ExprId Parser::parseCastOperand() {
+  if (m_Tokens.acceptSymbol("'{")) return parsePattern();
+  m_Tokens.take();
+  m_Tokens.take();
+  ExprId inner = parseExpression();
+  if (inner == kNoExpr || !expectSymbol(")")) return kNoExpr;
+  return inner;
 }
 
 // {a, b, ...} or {n{a, b, ...}}, the '{' taken.

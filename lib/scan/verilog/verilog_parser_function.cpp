@@ -30,8 +30,8 @@ void Parser::skipLabel() {
 }
 
 bool Parser::parseDeclaration(std::vector<Stmt>& out) {
-  TypeSpec type;
-  if (!parseDataType(type)) return false;
+  auto type = std::make_shared<TypeSpec>();
+  if (!parseDataType(*type)) return false;
   do {
     if (m_Tokens.peek().kind != TokenKind::Identifier) {
       fail("expected a variable name");
@@ -42,6 +42,13 @@ bool Parser::parseDeclaration(std::vector<Stmt>& out) {
     stmt.target.assign(m_Tokens.take().text);
     std::vector<Dimension> unpacked;
     parseDimensions(unpacked);
+    if (unpacked.empty()) {
+      stmt.type = type;
+    } else {
+      auto withDims = std::make_shared<TypeSpec>(*type);
+      withDims->unpacked.insert(withDims->unpacked.begin(), unpacked.begin(), unpacked.end());
+      stmt.type = std::move(withDims);
+    }
     if (m_Tokens.acceptSymbol("=")) stmt.value = parseExpression();
     out.push_back(std::move(stmt));
   } while (!failed() && m_Tokens.acceptSymbol(","));
@@ -49,7 +56,9 @@ bool Parser::parseDeclaration(std::vector<Stmt>& out) {
 }
 
 void Parser::compoundUpdate(Stmt& stmt, Op op) {
-  ExprId target = m_Arena.add(node(Expr::Kind::Name, Op::None, stmt.target));
+  ExprId target = stmt.place != kNoExpr
+                      ? stmt.place
+                      : m_Arena.add(node(Expr::Kind::Name, Op::None, stmt.target));
   Expr update = node(Expr::Kind::Binary, op);
   update.args = {target, stmt.value};
   stmt.update = m_Arena.add(std::move(update));
@@ -66,16 +75,15 @@ bool Parser::parseAssignment(Stmt& stmt) {
     return true;
   }
   if (m_Tokens.peek().kind != TokenKind::Identifier) return false;
-  stmt.target.assign(m_Tokens.take().text);
-  if (m_Tokens.acceptSymbol("[")) {  // x[i] = ..., x[hi:lo] = ..., x[i +: w] = ...
-    if ((stmt.index = parseExpression()) == kNoExpr) return false;
-    const Token& sep = m_Tokens.peek();
-    if (sep.isSymbol(":") || sep.isSymbol("+:") || sep.isSymbol("-:")) {
-      stmt.selectOp = operatorOf(m_Tokens.take().text);
-      if ((stmt.indexEnd = parseExpression()) == kNoExpr) return false;
-    }
-    if (!expectSymbol("]")) return false;
-    if (!m_Tokens.peek().isSymbol("=") && !m_Tokens.peek().isSymbol("<=")) return false;
+  stmt.target.assign(m_Tokens.peek().text);
+  // x[i], x[hi:lo], x[i +: w], cfg.bus.id, arr[i].w: the place is read as the expression it
+  // also is, so that a compound assignment reads it back.
+  if (m_Tokens.peek(1).isSymbol("[") || m_Tokens.peek(1).isSymbol(".")) {
+    ExprId base = m_Arena.add(node(Expr::Kind::Name, Op::None, m_Tokens.take().text));
+    stmt.place = parsePostfix(base);
+    if (stmt.place == kNoExpr || stmt.place == base) return false;
+  } else {
+    m_Tokens.take();
   }
   const Token& op = m_Tokens.peek();
   if (op.isSymbol("++") || op.isSymbol("--")) {
@@ -216,7 +224,8 @@ bool Parser::parseStatement(Function& function, std::vector<Stmt>& out) {
       break;
     }
     default:
-      if (isTypeWord(word) || userTypeAt(0)) {
+      // `cfg.w = ...` assigns a member; `intf.mp x` would declare, but not in a function.
+      if (isTypeWord(word) || (!m_Tokens.peek(1).isSymbol(".") && userTypeAt(0))) {
         if (!parseDeclaration(out)) return false;
         return expectSymbol(";");
       }
@@ -234,8 +243,8 @@ std::shared_ptr<Function> Parser::parseFunction() {
   function->source = keyword.source;
   function->offset = keyword.offset;
   if (!m_Tokens.acceptWord(Word::Automatic)) m_Tokens.acceptWord(Word::Static);
-  TypeSpec returnType;
-  parseDataType(returnType);
+  auto returnType = std::make_shared<TypeSpec>();
+  if (parseDataType(*returnType)) function->returnType = std::move(returnType);
   if (m_Tokens.peek().kind != TokenKind::Identifier) {
     fail("expected a function name");
     skipStatement(Word::Endfunction);
@@ -244,17 +253,23 @@ std::shared_ptr<Function> Parser::parseFunction() {
   }
   function->name.assign(m_Tokens.take().text);
   if (m_Tokens.acceptSymbol("(")) {
+    std::shared_ptr<const TypeSpec> previous;
     while (!failed() && !m_Tokens.atEnd() && !m_Tokens.acceptSymbol(")")) {
       Word word = m_Tokens.peekWord();
-      if (word == Word::Input || word == Word::Output || word == Word::Inout || word == Word::Ref)
-        m_Tokens.take();
-      TypeSpec type;
-      parseDataType(type);
+      bool direction =
+          word == Word::Input || word == Word::Output || word == Word::Inout || word == Word::Ref;
+      if (direction) m_Tokens.take();
+      auto type = std::make_shared<TypeSpec>();
+      if (parseDataType(*type))
+        previous = std::move(type);
+      else if (direction)
+        previous.reset();
       if (m_Tokens.peek().kind != TokenKind::Identifier) {
         fail("expected an argument name");
         break;
       }
       function->inputs.emplace_back(m_Tokens.take().text);
+      function->inputTypes.push_back(previous);
       std::vector<Dimension> unpacked;
       parseDimensions(unpacked);
       if (m_Tokens.acceptSymbol("=")) parseExpression();
@@ -269,11 +284,13 @@ std::shared_ptr<Function> Parser::parseFunction() {
     Word word = m_Tokens.peekWord();
     if (word == Word::Input) {
       m_Tokens.take();
-      TypeSpec type;
-      parseDataType(type);
+      auto type = std::make_shared<TypeSpec>();
+      std::shared_ptr<const TypeSpec> written;
+      if (parseDataType(*type)) written = std::move(type);
       do {
         if (m_Tokens.peek().kind != TokenKind::Identifier) break;
         function->inputs.emplace_back(m_Tokens.take().text);
+        function->inputTypes.push_back(written);
       } while (m_Tokens.acceptSymbol(","));
       expectSymbol(";");
       continue;

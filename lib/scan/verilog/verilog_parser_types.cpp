@@ -89,7 +89,7 @@ bool Parser::userTypeAt(size_t n) {
 
 void Parser::parseStructBody(TypeSpec& type) {
   type.base = TypeSpec::Base::Struct;
-  m_Tokens.acceptWord(Word::Packed);
+  type.isPacked = m_Tokens.acceptWord(Word::Packed);
   if (!m_Tokens.acceptWord(Word::Signed)) m_Tokens.acceptWord(Word::Unsigned);
   if (!expectSymbol("{")) return;
   while (!failed() && !m_Tokens.atEnd() && !m_Tokens.acceptSymbol("}")) {
@@ -103,16 +103,17 @@ void Parser::parseStructBody(TypeSpec& type) {
         fail("expected a member name");
         return;
       }
-      m_Tokens.take();
-      std::vector<Dimension> unpacked;
-      parseDimensions(unpacked);
+      type.fields.emplace_back(m_Tokens.take().text);
+      TypeSpec& added = type.members.emplace_back(member);
+      parseDimensions(added.unpacked);
       if (m_Tokens.acceptSymbol("=") && parseExpression() == kNoExpr) return;
-      type.members.push_back(member);
     } while (m_Tokens.acceptSymbol(","));
     if (!expectSymbol(";")) return;
   }
 }
 
+// The enumerators are kept with their values, so that names such as IDLE evaluate; a range of
+// names (`S[4]`) is passed over, as is anything after an error in the list.
 void Parser::parseEnumBody(TypeSpec& type) {
   type.base = TypeSpec::Base::Enum;
   TypeSpec base;
@@ -125,7 +126,39 @@ void Parser::parseEnumBody(TypeSpec& type) {
   }
   type.members.push_back(base);
   if (!expectSymbol("{")) return;
+  // The list used to be skipped unread: a value that does not parse is no error of the
+  // declaration, and leaves the names unknown.
+  const bool failedBefore = failed();
+  bool listed = true;
+  ExprId previous = kNoExpr;
+  while (listed && !failed() && m_Tokens.peek().kind == TokenKind::Identifier &&
+         (m_Tokens.peek(1).isSymbol("=") || m_Tokens.peek(1).isSymbol(",") ||
+          m_Tokens.peek(1).isSymbol("}"))) {
+    std::string name(m_Tokens.take().text);
+    ExprId value = kNoExpr;
+    if (m_Tokens.acceptSymbol("=")) {
+      value = parseExpression();
+      if (value == kNoExpr) break;
+    } else if (previous == kNoExpr) {
+      value = m_Arena.add(node(Expr::Kind::Number));
+    } else {
+      Expr one = node(Expr::Kind::Number);
+      one.integer = 1;
+      Expr next = node(Expr::Kind::Binary, Op::Plus);
+      next.args = {previous, m_Arena.add(std::move(one))};
+      value = m_Arena.add(std::move(next));
+    }
+    Expr reference = node(Expr::Kind::Name, Op::None, name);
+    previous = m_Arena.add(std::move(reference));
+    type.enumerators.emplace_back(std::move(name), value);
+    listed = m_Tokens.acceptSymbol(",");
+  }
+  if (!failedBefore && failed()) {
+    clearError();
+    type.enumerators.clear();
+  }
   int depth = 1;
+  if (m_Tokens.acceptSymbol("}")) return;
   while (depth > 0 && !m_Tokens.atEnd()) {
     Token token = m_Tokens.take();
     if (token.isSymbol("{")) ++depth;

@@ -14,6 +14,14 @@ struct Range {
   bool present = false;
   int64_t left = 0;
   int64_t right = 0;
+  /// The dimensions the bounds above flatten, when there are several (see setPackedDims).
+  std::vector<std::pair<int64_t, int64_t>> packed;
+  bool isSigned = false;
+  void set(int64_t newLeft, int64_t newRight) {
+    present = true;
+    left = newLeft;
+    right = newRight;
+  }
 };
 
 /// What a port is reported with besides its name, direction and range.
@@ -90,10 +98,13 @@ class PortBuilder {
     std::vector<Bounds> dims;
     int64_t element = 1;
     bool noBits = false;
+    int signing = 0;
     const TypeSpec* current = &type;
     Scope* scope = &m_Model.scope;
     for (int depth = 0;; ++depth) {
       if (depth > 32) return setError("type definitions nested too deeply");
+      // The outermost `signed` or `unsigned` written decides; a typedef's counts below it.
+      if (signing == 0) signing = current->signing;
       for (const Dimension& dim : current->packed) {
         Bounds bounds;
         m_OwnDimension = depth == 0;
@@ -115,28 +126,36 @@ class PortBuilder {
         noBits = true;
       } else if (current->base == TypeSpec::Base::Atom) {
         element = current->atomWidth;
+        // The integer atoms are signed unless written otherwise; time is not.
+        if (signing == 0 && current->written != "time") signing = 1;
       } else if (current->base == TypeSpec::Base::Struct || current->base == TypeSpec::Base::Enum) {
         TypeSpec bare = *current;
         bare.packed.clear();
+        bare.unpacked.clear();
         if (!m_Evaluator.typeWidth(bare, *scope, element)) return setError(m_Evaluator.error());
       }
       break;
     }
+    range.isSigned = signing > 0;
     if (noBits || (type.written == "integer" && type.packed.empty())) return true;
+    if (dims.size() > 1 || (!dims.empty() && element > 1)) {
+      for (const Bounds& bounds : dims) range.packed.emplace_back(bounds.left, bounds.right);
+      if (element > 1) range.packed.emplace_back(element - 1, 0);
+    }
     if (dims.empty()) {
       if (element > 1) {
-        range = {true, element - 1, 0};
+        range.set(element - 1, 0);
       }
       return true;
     }
     if (dims.size() == 1 && element == 1) {
-      range = {true, dims[0].left, dims[0].right};
+      range.set(dims[0].left, dims[0].right);
       return true;
     }
     int64_t total = element;
     for (const Bounds& bounds : dims)
       if (!checkedMul(total, bounds.size(), total)) return setError("range too wide");
-    range = {true, total - 1, 0};
+    range.set(total - 1, 0);
     return true;
   }
 
@@ -208,9 +227,12 @@ class PortBuilder {
     if (written.unpacked && !written.unpacked->empty()) {
       port.setUnpackedDims(written.unpackedText);
       port.setUnpackedCount(elementCount(*written.unpacked));
+      port.setUnpackedBounds(unpackedBounds(*written.unpacked));
     }
     if (!problem.empty()) port.setRangeUnknown(problem);
     if (range.present) port.setRange(range.left, range.right, range.left < range.right);
+    port.setPackedDims(range.packed);
+    port.setSigned(range.isSigned);
     m_Ports.push_back(std::move(port));
   }
 
@@ -225,6 +247,21 @@ class PortBuilder {
       }
     }
     return static_cast<uint64_t>(count);
+  }
+
+  // The bounds of each unpacked dimension ({0, N - 1} for [N]); empty when one cannot be
+  // evaluated.
+  std::vector<std::pair<int64_t, int64_t>> unpackedBounds(const std::vector<Dimension>& dims) {
+    std::vector<std::pair<int64_t, int64_t>> result;
+    for (const Dimension& dim : dims) {
+      Bounds bounds;
+      if (!dimension(dim, bounds)) {
+        m_Error.clear();
+        return {};
+      }
+      result.emplace_back(bounds.left, bounds.right);
+    }
+    return result;
   }
 
   void warn(const SourceBuffer* source, size_t offset, const std::string& text) {
@@ -347,6 +384,7 @@ class PortBuilder {
         type.isUnion = other.isUnion;
       }
       if (type.packed.empty()) type.packed = other.packed;
+      if (type.signing == 0) type.signing = other.signing;
     }
     if (written) *written = {text, kindOf(type, unpacked), text, *unpackedText, unpackedDims};
     return &found->second;
@@ -361,13 +399,13 @@ class PortBuilder {
     if (member.right == kNoExpr) return true;  // one bit
     if (!m_Evaluator.integer(member.right, scope, second)) return false;
     if (member.op == Op::RangeSelect) {
-      range = {true, first, second};
+      range.set(first, second);
     } else if (second <= 0) {
       return setError("part-select width must be positive");
     } else if (member.op == Op::PlusSelect) {
-      range = {true, first + second - 1, first};
+      range.set(first + second - 1, first);
     } else {
-      range = {true, first, first - second + 1};
+      range.set(first, first - second + 1);
     }
     if (range.left == range.right) range = {};
     return true;
@@ -430,7 +468,7 @@ class PortBuilder {
       }
     }
     Range range;
-    if (ok && total > 1) range = {true, total - 1, 0};
+    if (ok && total > 1) range.set(total - 1, 0);
     std::string problem;
     if (!ok) problem = rangeFailed(ref.name, ref.text, false, first->source, first->offset);
     Written whole{rangeText(range), range.present ? ScanPort::Kind::BitVector : ScanPort::Kind::Bit,

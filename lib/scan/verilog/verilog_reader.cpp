@@ -17,6 +17,67 @@
 namespace scan::verilog {
 namespace {
 
+// The member names of `Bus.IdWidth`; empty when one is no plain identifier.
+std::vector<std::string> memberPath(std::string_view text) {
+  std::vector<std::string> path;
+  for (;;) {
+    size_t dot = text.find('.');
+    std::string_view name = text.substr(0, dot);
+    if (name.empty() || !isIdentifierStart(name.front())) return {};
+    for (char c : name)
+      if (!isIdentifierChar(c)) return {};
+    path.emplace_back(name);
+    if (dot == std::string_view::npos) return path;
+    text.remove_prefix(dot + 1);
+  }
+}
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
+// What is wrong with setting member `path` of `parameter`; empty when nothing is. A type that
+// cannot be followed here (a package not read) is left to the evaluation of the ports.
+std::string memberProblem(const ParameterDeclaration& declared, const Parameter& parameter,
+                          const std::vector<std::string>& path, Scope& scope,
+                          Evaluator& evaluator) {
+  if (path.empty())
+    return "members are named by plain identifiers, as in -g " + declared.name + ".XLEN=64";
+  if (declared.isType || !parameter.type || !evaluator.isShaped(*parameter.type, scope))
+    return "parameter '" + declared.name + "' is no struct; set it whole with -g " + declared.name +
+           "=VALUE";
+  Evaluator::Shape shape;
+  if (!evaluator.shapeOf(*parameter.type, scope, shape, &parameter.unpacked)) return {};
+  std::string place = declared.name;
+  for (const std::string& member : path) {
+    if (shape.arrays() != 0 || !shape.isStruct()) return "'" + place + "' is no struct";
+    const std::vector<std::string>& fields = shape.element->fields;
+    auto found = std::find(fields.begin(), fields.end(), member);
+    if (found == fields.end())
+      return "'" + place + "' has no member '" + member + "'; its members are " + joined(fields);
+    Evaluator::Shape inner;
+    if (!evaluator.memberShape(shape, static_cast<size_t>(found - fields.begin()), inner))
+      return {};
+    shape = std::move(inner);
+    place += "." + member;
+  }
+  return {};
+}
+
+// The value of a struct parameter whose members were set one by one: no text of the source
+// says it, so it is written whole, or not at all, and then the reason is returned.
+std::string memberValueText(const Parameter& parameter, const std::string& name, bool evaluated,
+                            const Value& value, Scope& scope, Evaluator& evaluator,
+                            std::optional<std::string>& text) {
+  if (!evaluated) return "cannot be evaluated after its members were set: " + evaluator.error();
+  text = structValueText(parameter, value, scope, evaluator, true);
+  if (text) return {};
+  return "was set member by member and has more than " + std::to_string(kShortStructLeaves) +
+         " members to write out; give it whole with -g " + name + "=VALUE";
+}
+
 // `-D NAME` names a macro, optionally with its formal arguments: F or F(a, b).
 bool isMacroName(std::string_view name) {
   if (name.empty() || !isIdentifierStart(name.front())) return false;
@@ -144,8 +205,8 @@ bool VerilogReader::readUnit(UnitDescription& unit) {
   UnitModel model;
   UnitReader reader(m_Diagnostics, m_Macros, *m_Sources);
   reader.readUnit(*m_Selected, model);
-  bool overridden = applyOverrides(model, reader);
   Evaluator evaluator(*this);
+  bool overridden = applyOverrides(model, reader, evaluator);
   unit.generics = describeParameters(model.parameters, model, evaluator);
   unit.headerLocalparams = describeParameters(model.headerLocalparams, model, evaluator);
   RangeHints hints;
@@ -164,28 +225,52 @@ bool VerilogReader::readUnit(UnitDescription& unit) {
 }
 
 // Overrides replace the parameter's default before anything is evaluated, so every
-// expression that uses it follows. Names that are no parameter are the extractor's to report.
-bool VerilogReader::applyOverrides(UnitModel& model, UnitReader& reader) {
+// expression that uses it follows; a member's (`-g Cfg.XLEN=64`) is set in the value after it,
+// in command-line order. Names that are no parameter are the extractor's to report.
+bool VerilogReader::applyOverrides(UnitModel& model, UnitReader& reader, Evaluator& evaluator) {
   bool ok = true;
   for (const auto& override : m_Settings.genericOverrides) {
     const std::string& name = override.first;
     const std::string& text = override.second;
+    std::vector<std::string> path;
     auto declared = std::find_if(model.parameters.begin(), model.parameters.end(),
                                  [&](const ParameterDeclaration& p) { return p.name == name; });
-    auto parameter = model.scope.parameters.find(name);
+    if (declared == model.parameters.end()) {
+      declared = std::find_if(model.parameters.begin(), model.parameters.end(),
+                              [&](const ParameterDeclaration& p) {
+                                return ScanExtractor::isMemberOverride(name, p.name);
+                              });
+      if (declared != model.parameters.end())
+        path = memberPath(name.substr(declared->name.size() + 1));
+    }
+    auto parameter =
+        model.scope.parameters.find(declared == model.parameters.end() ? name : declared->name);
     if (declared == model.parameters.end() || parameter == model.scope.parameters.end()) continue;
-    const SourceBuffer* buffer = m_Sources->adopt(SourceBuffer::fromText("-g " + name, text));
+    const std::string label = "-g " + name;
+    Parameter& target = parameter->second;
+    if (!path.empty() || name != declared->name) {
+      std::string problem = memberProblem(*declared, target, path, model.scope, evaluator);
+      if (!problem.empty()) {
+        m_Diagnostics.fileError(label, problem);
+        ok = false;
+        continue;
+      }
+    }
+    const SourceBuffer* buffer = m_Sources->adopt(SourceBuffer::fromText(label, text));
     ExprId value = kNoExpr;
     std::shared_ptr<TypeSpec> type;
     if (!reader.readValue(*buffer, declared->isType, model.scope.arena, value, type)) {
       ok = false;
       continue;
     }
-    Parameter& target = parameter->second;
-    if (declared->isType)
+    if (declared->isType) {
       target.typeValue = std::move(type);
-    else
+    } else if (!path.empty()) {
+      target.memberValues.emplace_back(std::move(path), value);
+    } else {
       target.value = value;
+      target.memberValues.clear();
+    }
     target.cached.reset();
   }
   return ok;
@@ -216,9 +301,15 @@ std::vector<ScanGeneric> VerilogReader::describeParameters(
         reference.name = declared.name;
         ExprId id = model.scope.arena.add(std::move(reference));
         Value value;
-        if (evaluator.evaluate(id, model.scope, value))
-          generic.value = parameterValueText(parameter, value, model.scope, evaluator);
-        if (!generic.value) generic.value = packageNameText(parameter, model.scope, evaluator);
+        bool evaluated = evaluator.evaluate(id, model.scope, value);
+        if (!parameter.memberValues.empty()) {
+          generic.valueProblem = memberValueText(parameter, declared.name, evaluated, value,
+                                                 model.scope, evaluator, generic.value);
+        } else {
+          if (evaluated)
+            generic.value = parameterValueText(parameter, value, model.scope, evaluator);
+          if (!generic.value) generic.value = packageNameText(parameter, model.scope, evaluator);
+        }
       }
     }
     generics.push_back(std::move(generic));

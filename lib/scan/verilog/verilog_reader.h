@@ -44,7 +44,7 @@ class VerilogReader final : public LanguageReader, private ScopeProvider {
   Scope* compilationUnit() override;
   void prepare(std::vector<std::string> designDirectories);
   void defineMacros();
-  bool applyOverrides(UnitModel& model, UnitReader& reader);
+  bool applyOverrides(UnitModel& model, UnitReader& reader, Evaluator& evaluator);
   std::vector<ScanGeneric> describeParameters(const std::vector<ParameterDeclaration>& declarations,
                                               UnitModel& model, Evaluator& evaluator);
   std::vector<std::string> missingPackages(const UnitModel& model);

@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "scan/common/value.h"
@@ -20,6 +21,9 @@ struct Parameter {
   bool isType = false;             ///< a `parameter type`
   std::shared_ptr<TypeSpec> typeValue;
   std::vector<Dimension> unpacked;  ///< a parameter array's dimensions
+  /// Members set one by one after the value (`-g Cfg.Bus.Id=4`): the member's path and its
+  /// value, in the order given.
+  std::vector<std::pair<std::vector<std::string>, ExprId>> memberValues;
   // Evaluation state: the value once known, and a mark that catches circular definitions.
   std::optional<Value> cached;
   bool busy = false;

@@ -93,6 +93,7 @@ void readParameters(Parser& parser, Scope& scope, bool local,
         typeText = tokens.written(typeStart, tokens.peek());
         if (typeText.empty()) typeText = written.written;
         type = std::make_shared<TypeSpec>(std::move(written));
+        addEnumerators(*type, scope);
         isType = false;
       }
     }
@@ -149,14 +150,27 @@ void readTypedef(Parser& parser, Scope& scope) {
     return;
   }
   std::string name(tokens.take().text);
-  std::vector<Dimension> unpacked;
-  parser.parseDimensions(unpacked);
+  parser.parseDimensions(type->unpacked);
   if (!parser.expectSymbol(";")) return;
-  if (!unpacked.empty()) scope.unpackedTypedefs.insert(name);
+  if (!type->unpacked.empty()) scope.unpackedTypedefs.insert(name);
+  addEnumerators(*type, scope);
   scope.typedefs.emplace(std::move(name), std::move(type));
 }
 
 }  // namespace
+
+// An enumerator is a constant of the scope that declares its type, of the enum's base type.
+void addEnumerators(const TypeSpec& type, Scope& scope) {
+  for (const TypeSpec& member : type.members) addEnumerators(member, scope);
+  if (type.base != TypeSpec::Base::Enum || type.members.empty()) return;
+  auto base = std::make_shared<TypeSpec>(type.members[0]);
+  for (const auto& [name, value] : type.enumerators) {
+    Parameter parameter;
+    parameter.value = value;
+    parameter.type = base;
+    scope.parameters.emplace(name, std::move(parameter));
+  }
+}
 
 bool readScopeItem(Parser& parser, Scope& scope) {
   TokenStream& tokens = parser.tokens();

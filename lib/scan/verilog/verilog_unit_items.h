@@ -23,6 +23,8 @@ bool typeValue(Parser& parser, TypeSpec& type);
 void readParameters(Parser& parser, Scope& scope, bool local = false,
                     std::vector<ParameterDeclaration>* declared = nullptr,
                     std::vector<ParameterDeclaration>* locals = nullptr);
+/// Declares the enumerators of `type`, and of the enum types of its members, in `scope`.
+void addEnumerators(const TypeSpec& type, Scope& scope);
 /// The declarations any scope may hold; false when the statement is something else.
 bool readScopeItem(Parser& parser, Scope& scope);
 

@@ -62,6 +62,7 @@ enum class Op : uint8_t {
   Xnor,
   To,
   Downto,
+  Condition,  ///< ?? a
 };
 
 struct Expr;
@@ -127,6 +128,8 @@ struct Decl {
   int64_t position = 0;                       ///< enumeration literals; literal count of enum types
   size_t parameterCount = 0;                  ///< functions
   std::vector<SubtypeIndication> parameterTypes;  ///< functions: one per parameter
+  std::vector<std::string> parameterKeys;         ///< functions: normalized parameter names
+  std::vector<bool> parameterDefaults;            ///< functions: whether each has a default
   size_t bodyOffset = 0;                          ///< functions with a body: offset of `function`
   bool hasBody = false;
   // Evaluation cache for constants and generics.
@@ -177,6 +180,7 @@ struct Stmt {
   std::vector<ExprId> conditions;  ///< if/elsif conditions, one per branch
   std::vector<std::vector<ExprId>> choices;    ///< case choices, one list per branch
   std::vector<std::vector<int32_t>> branches;  ///< statement lists; an else branch is last
+  bool matching = false;                       ///< case?: a '-' in a choice matches any value
 };
 
 /// A parsed subprogram: its parameters and variables are Decls, its statements Stmts.

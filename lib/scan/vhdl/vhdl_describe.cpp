@@ -72,28 +72,39 @@ void Describer::applyOverrides(UnitScope& entity, const std::vector<InterfaceTex
     scope->record = entity.record;
     scope->source = &source;
     scope->spec = &entity;  // the value sees the entity's generics and use clauses
-    size_t errors = m_Diagnostics.errorCount();
     Parser parser(source, 0, scope->arena);
     ExprId id = parser.parseExpression();
-    parser.error().reportTo(m_Diagnostics);
+    Token after;
+    if (id != kNoExpr) Lexer(source.text(), scope->arena[static_cast<size_t>(id)].end).next(after);
+    bool parsed = id != kNoExpr && after.kind == TokenKind::End;
     Value value;
     std::string why;
-    if (id != kNoExpr) {
-      Lexer rest(source.text(), scope->arena[static_cast<size_t>(id)].end);
-      Token after;
-      rest.next(after);
-      if (after.kind != TokenKind::End) {
-        why = "unexpected " + quoted(after.text) + " after the value";
-        m_Diagnostics.error(source, after.offset, "-g " + name + ": " + why);
-      } else if (!m_Evaluator.evaluate(EvalContext{scope.get(), nullptr}, id, value) ||
-                 !m_Evaluator.conform(&entity, generic->subtype, value)) {
-        why = m_Evaluator.reason();
-        m_Diagnostics.error(source, 0, "-g " + name + ": cannot evaluate the value: " + why);
-      }
-    } else {
+    Outcome outcome =
+        parsed ? overrideValue(entity, *generic, *scope, id, value, why) : Outcome::Unevaluated;
+    std::erase_if(m_BareVectors, [generic](const auto& bare) { return bare.first == generic; });
+    const bool bare = outcome != Outcome::Evaluated && isBareVector(entity, *generic, text);
+    if (bare) {
+      // As simulators take it on their command line: -g POLY=10011 is the vector "10011".
+      value = Value::string(text);
+      outcome = m_Evaluator.conform(&entity, generic->subtype, value) ? Outcome::Evaluated
+                                                                      : Outcome::Wrong;
+      why = outcome == Outcome::Evaluated ? std::string() : m_Evaluator.reason();
+      if (outcome == Outcome::Evaluated) m_BareVectors.emplace_back(generic, "\"" + text + "\"");
+    }
+    if (!parsed && !bare && id == kNoExpr) {
       why = "it is not an expression";
-      if (m_Diagnostics.errorCount() == errors)
+      if (!parser.error().reportTo(m_Diagnostics))
         m_Diagnostics.error(source, 0, "-g " + name + ": the value is not a VHDL expression");
+    } else if (!parsed && !bare) {
+      why = "unexpected " + quoted(after.text) + " after the value";
+      m_Diagnostics.error(source, after.offset, "-g " + name + ": " + why);
+    } else if (outcome == Outcome::Wrong) {
+      m_Diagnostics.error(source, 0, "-g " + name + ": cannot evaluate the value: " + why);
+    } else if (outcome == Outcome::Unevaluated) {
+      // Whether that is an error depends on whether a width needs the value; see
+      // reportUnevaluated.
+      m_Unevaluated.push_back(
+          {generic, &source, "-g " + name + ": cannot evaluate the value: " + why});
     }
     m_Overridden.push_back(generic);
     if (why.empty()) {
@@ -105,6 +116,46 @@ void Describer::applyOverrides(UnitScope& entity, const std::vector<InterfaceTex
     }
     m_OverrideScopes.push_back(std::move(scope));
   }
+}
+
+void Describer::reportUnevaluated(const std::vector<const Decl*>& widthReads) {
+  for (const Unevaluated& failed : m_Unevaluated) {
+    if (std::find(widthReads.begin(), widthReads.end(), failed.generic) != widthReads.end())
+      m_Diagnostics.error(*failed.source, 0, failed.message);
+    else
+      m_Diagnostics.warning(
+          *failed.source, 0,
+          failed.message + "; no port width depends on it, so its text is used as given");
+  }
+  m_Unevaluated.clear();
+}
+
+// Evaluated as a value of the generic's type, an aggregate takes the record's fields or the
+// array's bounds, so `-g 'cfg=(width => 8)'` is a record.
+Describer::Outcome Describer::overrideValue(UnitScope& entity, const Decl& generic,
+                                            UnitScope& scope, ExprId id, Value& out,
+                                            std::string& why) {
+  if (!m_Evaluator.evaluateAs(EvalContext{&scope, nullptr}, id, &entity, generic.subtype, out)) {
+    why = m_Evaluator.reason();
+    return Outcome::Unevaluated;
+  }
+  if (!m_Evaluator.conform(&entity, generic.subtype, out)) {
+    why = m_Evaluator.reason();
+    return Outcome::Wrong;
+  }
+  TypeClass type = classify(&entity, generic.subtype, 0).type;
+  RangeValue range;
+  if ((type == TypeClass::BitVector || type == TypeClass::String || type == TypeClass::Array) &&
+      !RangeValue::ofArray(out, range)) {
+    why = "the generic is an array and the value is not";
+    return Outcome::Wrong;
+  }
+  return Outcome::Evaluated;
+}
+
+bool Describer::isBareVector(UnitScope& entity, const Decl& generic, const std::string& text) {
+  return !text.empty() && text.find_first_not_of("01UXZWLH-") == std::string::npos &&
+         classify(&entity, generic.subtype, 0).type == TypeClass::BitVector;
 }
 
 std::vector<ScanGeneric> Describer::generics(UnitScope& entity,
@@ -138,6 +189,8 @@ std::vector<ScanGeneric> Describer::generics(UnitScope& entity,
       if (decl.offset != text.offset || decl.kind != DeclKind::Generic) continue;
       if (m_Evaluator.constant(&entity, decl, value))
         generic.value = literalText(classify(&entity, decl.subtype, 0), value);
+      for (const auto& [bare, written] : m_BareVectors)
+        if (bare == &decl) generic.overrideText = written;
       break;
     }
     out.push_back(std::move(generic));

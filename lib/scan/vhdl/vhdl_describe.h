@@ -30,6 +30,13 @@ class Describer {
   void applyOverrides(UnitScope& entity, const std::vector<InterfaceText>& texts,
                       const std::vector<std::pair<std::string, std::string>>& overrides);
 
+  /// Reports each `-g` value applyOverrides could not evaluate: as an error when `widthReads`
+  /// (the generics whose failed values the evaluation of the entity's port widths asked for)
+  /// holds its generic, else as a warning, since the value's text is all a template writes.
+  void reportUnevaluated(const std::vector<const Decl*>& widthReads);
+  /// Whether applyOverrides left values for reportUnevaluated.
+  bool hasUnevaluated() const { return !m_Unevaluated.empty(); }
+
   /// The generics of `entity` in declaration order, from their texts; source lines are
   /// left to the caller.
   std::vector<ScanGeneric> generics(UnitScope& entity, const std::vector<InterfaceText>& texts);
@@ -70,6 +77,15 @@ class Describer {
   };
 
   TypeInfo classify(UnitScope* unit, const SubtypeIndication& subtype, int depth);
+  /// What became of a `-g` value: a value, one the evaluator could not compute, or one that
+  /// does not fit its generic.
+  enum class Outcome { Evaluated, Unevaluated, Wrong };
+  /// The value of the `-g` expression `id` (of `scope`) for `generic`; `why` unless Evaluated.
+  Outcome overrideValue(UnitScope& entity, const Decl& generic, UnitScope& scope, ExprId id,
+                        Value& out, std::string& why);
+  /// Whether `text` is a logic vector written bare, as simulators take it on their command
+  /// line (logic letters only), for a generic of a logic vector type.
+  bool isBareVector(UnitScope& entity, const Decl& generic, const std::string& text);
   std::optional<std::string> literalText(const TypeInfo& type, const Value& value) const;
   const Decl* genericWithoutValue(UnitScope& entity, const Expr& failed) const;
   std::string missingPackage(UnitScope& entity, const Expr* failed,
@@ -82,6 +98,14 @@ class Describer {
   std::vector<std::unique_ptr<SourceBuffer>> m_OverrideSources;
   std::vector<std::unique_ptr<UnitScope>> m_OverrideScopes;
   std::vector<const Decl*> m_Overridden;
+  /// The VHDL text of a -g value given as a bare logic vector, for the generic it sets.
+  std::vector<std::pair<const Decl*, std::string>> m_BareVectors;
+  struct Unevaluated {
+    const Decl* generic;
+    const SourceBuffer* source;
+    std::string message;
+  };
+  std::vector<Unevaluated> m_Unevaluated;
 };
 
 }  // namespace scan::vhdl

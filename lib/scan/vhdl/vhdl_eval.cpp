@@ -29,6 +29,14 @@ bool equalValues(const Value& a, const Value& b) {
 }
 
 }  // namespace
+
+std::optional<bool> conditionOf(const Value& v) {
+  if (v.isBoolean()) return v.asBoolean();
+  if (!v.isString() || v.asString().size() != 1) return std::nullopt;
+  const char c = v.asString()[0];
+  return c == '1' || c == 'H';
+}
+
 int64_t RangeValue::length() const {
   int64_t n = ascending ? right - left + 1 : left - right + 1;
   return n < 0 ? 0 : n;
@@ -49,6 +57,13 @@ bool Evaluator::evaluate(const EvalContext& context, ExprId id, Value& out) {
   m_Reason.clear();
   m_Steps = 0;
   return eval(context, id, out);
+}
+
+bool Evaluator::evaluateAs(const EvalContext& context, ExprId id, UnitScope* typeUnit,
+                           const SubtypeIndication& subtype, Value& out) {
+  m_Reason.clear();
+  m_Steps = 0;
+  return evalAs(context, id, typeUnit, &subtype, out);
 }
 
 bool Evaluator::step() {
@@ -125,6 +140,13 @@ bool Evaluator::evalUnary(const EvalContext& c, const Expr& e, Value& out) {
     case Op::Not:
       if (a.isBoolean()) {
         out = Value::boolean(!a.asBoolean());
+        return true;
+      }
+      if (invertBits(a, out)) return true;
+      break;
+    case Op::Condition:
+      if (std::optional<bool> condition = conditionOf(a)) {
+        out = Value::boolean(*condition);
         return true;
       }
       break;

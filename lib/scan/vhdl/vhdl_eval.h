@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,6 +27,10 @@ struct RangeValue {
   /// Number of elements; 0 for a null range.
   int64_t length() const;
 };
+
+/// `v` as a condition: a boolean, or a bit or logic value as the condition operator `??`
+/// reads it ('1' and 'H' are true); nothing for other values.
+std::optional<bool> conditionOf(const Value& v);
 
 /// Whether `kind` declares a type or a subtype.
 bool isTypeDecl(DeclKind kind);
@@ -78,6 +83,14 @@ class Evaluator {
   bool constant(UnitScope* unit, Decl& decl, Value& out);
   /// The value of expression `id` of `context.unit`; false with reason() set.
   bool evaluate(const EvalContext& context, ExprId id, Value& out);
+  /// As evaluate, as a value of `subtype` written in `typeUnit`: an aggregate takes its
+  /// field names and bounds from it.
+  bool evaluateAs(const EvalContext& context, ExprId id, UnitScope* typeUnit,
+                  const SubtypeIndication& subtype, Value& out);
+  /// The generics whose value failed that evaluations asked for since the last
+  /// forgetFailedReads, each once, in the order first asked.
+  const std::vector<const Decl*>& failedGenericsRead() const { return m_FailedReads; }
+  void forgetFailedReads() { m_FailedReads.clear(); }
   /// The declaration `typeMark` names as seen from `context`, and its unit; a null
   /// declaration for predefined and undeclared types.
   std::pair<UnitScope*, Decl*> declarationOf(const EvalContext& context,
@@ -161,8 +174,10 @@ class Evaluator {
   /// A simple name, or a selected one naming a package (`pkg.name`, `lib.pkg.name`).
   Found resolve(const EvalContext& c, const Expr& nameExpr, size_t arity);
   Found followAlias(Found f, size_t arity);
-  /// Among the functions named as `f` in its unit, the one whose parameters `args` fit.
-  Found overloadFor(Found f, const std::vector<Value>& args);
+  /// Among the functions named as `f` in its unit, the one whose parameters `args` fit,
+  /// `formals` naming the parameters of named ones as callFunction takes them.
+  Found overloadFor(Found f, const std::vector<Value>& args,
+                    const std::vector<std::string>& formals);
   Found resolveMark(const EvalContext& c, const std::vector<std::string_view>& typeMark);
 
   bool typeRange(const EvalContext& c, const std::vector<std::string_view>& typeMark,
@@ -192,6 +207,7 @@ class Evaluator {
   int m_Calls = 0;
   int m_AliasHops = 0;
   uint64_t m_Steps = 0;
+  std::vector<const Decl*> m_FailedReads;
 };
 
 }  // namespace scan::vhdl

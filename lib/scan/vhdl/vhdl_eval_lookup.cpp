@@ -1,6 +1,9 @@
 // Name lookup and overload resolution: what a name in a bound denotes. Names resolve through
 // a call's frame, the unit's own declarations (a package body sees its package), then the
-// unit's use clauses; overloads are told apart by the kinds of their arguments.
+// unit's use clauses; overloads are told apart by the kinds of their arguments and the names
+// of the parameters named ones associate with.
+#include <algorithm>
+
 #include "scan/common/reader_limits.h"
 #include "scan/vhdl/vhdl_eval.h"
 #include "scan/vhdl/vhdl_parser.h"
@@ -56,9 +59,11 @@ std::pair<UnitScope*, Decl*> Evaluator::declarationOf(
   return {f.unit, f.decl};
 }
 
-// Overloads are told apart by what the arguments are: an integer, a string, a record. The
-// first declaration every argument fits wins; without one, `f` stays.
-Evaluator::Found Evaluator::overloadFor(Found f, const std::vector<Value>& args) {
+// Overloads are told apart by what the arguments are (an integer, a string, a record) and
+// by the names of the parameters named ones associate with. The first declaration every
+// argument fits, and whose parameters left out have defaults, wins; without one, `f` stays.
+Evaluator::Found Evaluator::overloadFor(Found f, const std::vector<Value>& args,
+                                        const std::vector<std::string>& formals) {
   const std::vector<size_t>* list = f.unit->find(f.decl->key);
   if (list == nullptr || list->size() < 2) return f;
   auto kindOf = [this](UnitScope* unit, const SubtypeIndication& s) {
@@ -90,9 +95,19 @@ Evaluator::Found Evaluator::overloadFor(Found f, const std::vector<Value>& args)
       if (candidate.kind != DeclKind::Function || count < args.size() ||
           (count == args.size()) != exact)
         continue;
+      std::vector<bool> given(count, false);
       bool fits = true;
-      for (size_t k = 0; k < args.size() && fits; ++k)
-        fits = admits(kindOf(f.unit, candidate.parameterTypes[k]), args[k]);
+      for (size_t k = 0; k < args.size() && fits; ++k) {
+        size_t at = k;  // a positional argument's parameter, else the one it names
+        if (k < formals.size() && !formals[k].empty())
+          at = static_cast<size_t>(std::find(candidate.parameterKeys.begin(),
+                                             candidate.parameterKeys.end(), formals[k]) -
+                                   candidate.parameterKeys.begin());
+        fits = at < count && !given[at] &&
+               admits(kindOf(f.unit, candidate.parameterTypes[at]), args[k]);
+        if (fits) given[at] = true;
+      }
+      for (size_t k = 0; k < count && fits; ++k) fits = given[k] || candidate.parameterDefaults[k];
       if (fits) return Found{f.unit, &f.unit->decls[i], nullptr, nullptr, nullptr};
     }
   return f;

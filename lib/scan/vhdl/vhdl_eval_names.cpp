@@ -2,6 +2,9 @@
 // locals, and calls to user functions, conversions and the predefined and math_real
 // functions. What a name denotes is found by the lookup of vhdl_eval_lookup.cpp.
 #include "scan/vhdl/vhdl_eval.h"
+
+#include <algorithm>
+
 #include "scan/vhdl/vhdl_parser.h"
 #include "scan/vhdl/vhdl_types.h"
 
@@ -23,6 +26,9 @@ bool Evaluator::constantValue(UnitScope* unit, Decl& decl, Value& out) {
     case Decl::State::Busy:
       return failWith(quoted(decl.name) + " is defined in terms of itself");
     case Decl::State::Failed:
+      if (decl.kind == DeclKind::Generic &&
+          std::find(m_FailedReads.begin(), m_FailedReads.end(), &decl) == m_FailedReads.end())
+        m_FailedReads.push_back(&decl);
       return failWith(decl.failure);
     case Decl::State::Fresh:
       break;
@@ -121,7 +127,7 @@ bool Evaluator::evalCall(const EvalContext& c, const Expr& e, Value& out) {
     if (arg.kind == ExprKind::Named) formals[i] = arg.key;
   }
   if (f.decl != nullptr && f.decl->kind == DeclKind::Function) {
-    if (formals.empty()) f = overloadFor(f, args);
+    f = overloadFor(f, args, formals);
     return callFunction(f.unit, *f.decl, args, out, formals);
   }
   if (f.decl != nullptr && isTypeDecl(f.decl->kind)) {  // a conversion to a declared type

@@ -99,17 +99,20 @@ bool Evaluator::declRange(UnitScope* unit, Decl& decl, RangeValue& out, Frame* f
     case DeclKind::Variable: {
       std::string saved = m_Reason;
       if (subtypeRange(c, decl.subtype, out)) return true;
-      // An unconstrained constant takes its bounds from its value.
+      // An unconstrained constant takes its bounds from its value, and an unconstrained
+      // generic from its -g value or else its default.
       Value v;
-      if ((decl.kind != DeclKind::Constant && decl.kind != DeclKind::Generic) ||
-          decl.init == kNoExpr)
+      bool valued = decl.init != kNoExpr ||
+                    (decl.kind == DeclKind::Generic && decl.state != Decl::State::Fresh);
+      if ((decl.kind != DeclKind::Constant && decl.kind != DeclKind::Generic) || !valued)
         return false;
       m_Reason = saved;
       if (!constantValue(unit, decl, v)) return false;
       if (v.isComposite()) return compositeRange(v, decl.name, out);
       bool isString =
           !decl.subtype.typeMark.empty() && equalsWord(decl.subtype.typeMark.back(), "string");
-      return RangeValue::ofArray(v, out, isString ? 1 : 0);
+      return RangeValue::ofArray(v, out, isString ? 1 : 0) ||
+             failWith("the value of " + quoted(decl.name) + " is not an array");
     }
     case DeclKind::Alias: {
       const Expr& target = unit->arena[static_cast<size_t>(decl.init)];

@@ -1,6 +1,7 @@
 // The interpreter for user functions that size ports (log2ceil, format parsers and
-// friends): variables of any type, if/case, the three loop forms, exit/next and return.
-// Every statement and loop turn costs a step; a runaway loop ends at the step limit.
+// friends): variables of any type, if/case/case?, the three loop forms, exit/next and return;
+// bit and logic values stand as conditions as VHDL-2008 reads them. Every statement and loop
+// turn costs a step; a runaway loop ends at the step limit.
 #include "scan/common/reader_limits.h"
 #include "scan/vhdl/vhdl_eval.h"
 #include "scan/vhdl/vhdl_parser.h"
@@ -19,6 +20,16 @@ bool sameTypes(const Decl& body, const Decl& declaration) {
         (!a.empty() && normalizeName(a.back()) != normalizeName(b.back())))
       return false;
   }
+  return true;
+}
+
+// Whether a case? choice matches the selector: element by element, a '-' in the choice
+// matching any value, and 'H' and 'L' the same as '1' and '0'.
+bool matchesLogic(const std::string& choice, const std::string& selector) {
+  if (choice.size() != selector.size()) return false;
+  auto strong = [](char c) { return c == 'H' ? '1' : c == 'L' ? '0' : c; };
+  for (size_t i = 0; i < choice.size(); ++i)
+    if (choice[i] != '-' && strong(choice[i]) != strong(selector[i])) return false;
   return true;
 }
 
@@ -142,8 +153,10 @@ Evaluator::Flow Evaluator::executeOne(const EvalContext& c, const Stmt& s, Value
   auto condition = [&](ExprId id, bool& out) {
     Value v;
     if (!eval(c, id, v)) return false;
-    if (!v.isBoolean()) return failWith("a condition is not a boolean");
-    out = v.asBoolean();
+    // VHDL-2008 reads a bit or logic value where a condition stands as if `??` preceded it.
+    std::optional<bool> taken = conditionOf(v);
+    if (!taken) return failWith("a condition is not a boolean");
+    out = *taken;
     return true;
   };
   switch (s.kind) {
@@ -192,7 +205,9 @@ Evaluator::Flow Evaluator::executeOne(const EvalContext& c, const Stmt& s, Value
             if (!eval(c, choice, v)) return Flow::Failed;
             match =
                 (v.isInteger() && selector.isInteger() && v.asInteger() == selector.asInteger()) ||
-                (v.isString() && selector.isString() && v.asString() == selector.asString()) ||
+                (v.isString() && selector.isString() &&
+                 (s.matching ? matchesLogic(v.asString(), selector.asString())
+                             : v.asString() == selector.asString())) ||
                 (v.isBoolean() && selector.isBoolean() && v.asBoolean() == selector.asBoolean());
           }
           if (match) return execute(c, s.branches[i], result, label);

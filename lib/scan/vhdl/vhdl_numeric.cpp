@@ -70,6 +70,20 @@ bool integerFromText(std::string_view text, int64_t& out) {
   return digits && i == text.size();
 }
 
+bool invertBits(const Value& v, Value& out) {
+  if (!v.isString() || v.asString().empty()) return false;
+  std::string bits = v.asString();
+  for (char& c : bits) {
+    bool one = false;
+    if (!bitOf(c, one)) return false;
+    c = one ? '0' : '1';
+  }
+  out = v.hasBounds()
+            ? Value::boundedString(std::move(bits), v.left(), v.ascending(), v.numericSigned())
+            : Value::string(std::move(bits));
+  return true;
+}
+
 bool applyVectorOperator(Op op, const Value& a, const Value& b, Value& out, bool& known) {
   known = false;
   auto isVector = [](const Value& v) {

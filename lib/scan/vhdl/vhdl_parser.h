@@ -72,6 +72,16 @@ class Parser {
   bool parseSubprogram(std::vector<Decl>& out);
   bool parseStatements(FunctionBody& body, std::vector<int32_t>& list);
   bool parseStatement(FunctionBody& body, std::vector<int32_t>& list);
+  /// Adds `target := value` with the target and place of `like`; returns its index.
+  static int32_t addAssignment(FunctionBody& body, const Stmt& like, ExprId value);
+  /// The `when ... else ...` rest of the variable assignment `s`, which becomes an if.
+  bool parseConditionalAssignment(FunctionBody& body, Stmt& s);
+  /// `with ... select` after `with`, into the case statement `s`.
+  bool parseSelectedAssignment(FunctionBody& body, Stmt& s);
+  /// The variable, or part of one, an assignment changes, into `s`; then `:=`.
+  bool parseTarget(Stmt& s);
+  /// `c1 | c2 | ...`, one more choice list of the case statement `s`.
+  bool parseChoices(Stmt& s);
 
  public:
   ExprId parseExpression();

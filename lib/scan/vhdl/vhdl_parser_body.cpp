@@ -1,5 +1,6 @@
 // Subprogram bodies, parsed only when a bound calls the function: declarations of
-// parameters, constants and variables, then sequential statements.
+// parameters, constants and variables, then sequential statements. VHDL-2008 conditional and
+// selected variable assignments become the if and case statements they stand for.
 #include "scan/common/diagnostics.h"
 #include "scan/common/reader_limits.h"
 #include "scan/vhdl/vhdl_parser.h"
@@ -69,8 +70,8 @@ bool Parser::parseStatement(FunctionBody& body, std::vector<int32_t>& list) {
     s.label = take().text;
     take();
   }
-  auto endOf = [this](std::string_view word) {
-    if (!expectWord("end") || !expectWord(word)) return false;
+  auto endOf = [this](std::string_view word, bool matching = false) {
+    if (!expectWord("end") || !expectWord(word) || (matching && !expectSymbol('?'))) return false;
     if (isName(peek())) take();
     return expectSymbol(';');
   };
@@ -106,19 +107,17 @@ bool Parser::parseStatement(FunctionBody& body, std::vector<int32_t>& list) {
     if (!parseStatements(body, s.branches.back()) || !endOf("loop")) return false;
   } else if (acceptWord("case")) {
     s.kind = StmtKind::Case;
+    s.matching = acceptSymbol('?');
     if ((s.expr = parseExpression()) == kNoExpr || !expectWord("is")) return false;
     while (acceptWord("when")) {
-      s.choices.emplace_back();
-      do {
-        ExprId choice = parseDiscreteRange();
-        if (choice == kNoExpr) return false;
-        s.choices.back().push_back(choice);
-      } while (acceptSymbol('|'));
+      if (!parseChoices(s)) return false;
       if (!acceptSymbol("=>")) return failHere("expected '=>'");
       s.branches.emplace_back();
       if (!parseStatements(body, s.branches.back())) return false;
     }
-    if (!endOf("case")) return false;
+    if (!endOf("case", s.matching)) return false;
+  } else if (acceptWord("with")) {
+    if (!parseSelectedAssignment(body, s)) return false;
   } else if (acceptWord("return")) {
     s.kind = StmtKind::Return;
     if (!peek().is(';') && (s.expr = parseExpression()) == kNoExpr) return false;
@@ -136,22 +135,84 @@ bool Parser::parseStatement(FunctionBody& body, std::vector<int32_t>& list) {
     s.kind = StmtKind::Null;
     skipPast(';');
   } else if (isName(peek()) && (peek(1).isSymbol(":=") || peek(1).is('.') || peek(1).is('('))) {
-    // `v := e`, `v.field := e`, `v(i) := e`, `v(a to b) := e` and chains of them.
     s.kind = StmtKind::Assign;
-    s.name = peek().text;
-    s.key = normalizeName(s.name);
-    size_t at = peek().offset;
-    if ((s.target = parseName()) == kNoExpr) return false;
-    if (!acceptSymbol(":="))  // a procedure call or a signal assignment
-      return fail(at, "unsupported statement in a function used for a bound, found '" +
-                          std::string(s.name) + "'");
-    if ((s.expr = parseExpression()) == kNoExpr || !expectSymbol(';')) return false;
+    if (!parseTarget(s) || (s.expr = parseExpression()) == kNoExpr) return false;
+    if (peekWord("when") && !parseConditionalAssignment(body, s)) return false;
+    if (!expectSymbol(';')) return false;
   } else {
     return failHere("unsupported statement in a function used for a bound");
   }
   body.statements.push_back(std::move(s));
   list.push_back(static_cast<int32_t>(body.statements.size() - 1));
   return !failed();
+}
+
+int32_t Parser::addAssignment(FunctionBody& body, const Stmt& like, ExprId value) {
+  Stmt assign;
+  assign.kind = StmtKind::Assign;
+  assign.offset = like.offset;
+  assign.name = like.name;
+  assign.key = like.key;
+  assign.target = like.target;
+  assign.expr = value;
+  body.statements.push_back(std::move(assign));
+  return static_cast<int32_t>(body.statements.size() - 1);
+}
+
+// `v := a when c1 else b when c2 else d` runs as `if c1 then v := a; elsif c2 then v := b;
+// else v := d; end if;`; `s` holds the assignment of `a` and becomes the if statement.
+bool Parser::parseConditionalAssignment(FunctionBody& body, Stmt& s) {
+  ExprId value = s.expr;
+  s.kind = StmtKind::If;
+  s.expr = kNoExpr;
+  while (acceptWord("when")) {
+    ExprId condition = parseExpression();
+    if (condition == kNoExpr) return false;
+    s.conditions.push_back(condition);
+    s.branches.push_back({addAssignment(body, s, value)});
+    if (!acceptWord("else")) return true;
+    if ((value = parseExpression()) == kNoExpr) return false;
+  }
+  s.branches.push_back({addAssignment(body, s, value)});
+  return true;
+}
+
+// `with e select[?] v := a when c1 | c2, b when others;` runs as the case statement it
+// stands for; `with` is already read.
+bool Parser::parseSelectedAssignment(FunctionBody& body, Stmt& s) {
+  s.kind = StmtKind::Case;
+  if ((s.expr = parseExpression()) == kNoExpr || !expectWord("select")) return false;
+  s.matching = acceptSymbol('?');
+  if (!isName(peek())) return failHere("expected a variable name");
+  if (!parseTarget(s)) return false;
+  do {
+    ExprId value = parseExpression();
+    if (value == kNoExpr || !expectWord("when") || !parseChoices(s)) return false;
+    s.branches.push_back({addAssignment(body, s, value)});
+  } while (acceptSymbol(','));
+  return expectSymbol(';');
+}
+
+// `v`, `v.field`, `v(i)`, `v(a to b)` and chains of them, then `:=`.
+bool Parser::parseTarget(Stmt& s) {
+  s.name = peek().text;
+  s.key = normalizeName(s.name);
+  size_t at = peek().offset;
+  if ((s.target = parseName()) == kNoExpr) return false;
+  if (!acceptSymbol(":="))  // a procedure call or a signal assignment
+    return fail(at, "unsupported statement in a function used for a bound, found '" +
+                        std::string(s.name) + "'");
+  return true;
+}
+
+bool Parser::parseChoices(Stmt& s) {
+  s.choices.emplace_back();
+  do {
+    ExprId choice = parseDiscreteRange();
+    if (choice == kNoExpr) return false;
+    s.choices.back().push_back(choice);
+  } while (acceptSymbol('|'));
+  return true;
 }
 
 }  // namespace scan::vhdl

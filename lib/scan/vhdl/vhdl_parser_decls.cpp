@@ -387,7 +387,11 @@ bool Parser::parseSubprogram(std::vector<Decl>& out) {
     std::vector<Decl> parameters;
     if (!parseInterfaceList(parameters, DeclKind::Constant)) return false;
     d.parameterCount = parameters.size();
-    for (Decl& parameter : parameters) d.parameterTypes.push_back(std::move(parameter.subtype));
+    for (Decl& parameter : parameters) {
+      d.parameterTypes.push_back(std::move(parameter.subtype));
+      d.parameterKeys.push_back(std::move(parameter.key));
+      d.parameterDefaults.push_back(parameter.init != kNoExpr);
+    }
   }
   if (isFunction) {
     SubtypeIndication result;

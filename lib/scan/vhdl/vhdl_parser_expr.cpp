@@ -84,13 +84,7 @@ ExprId Parser::parseExpression() {
     fail(peek().offset, "expression is too deeply nested");
     return kNoExpr;
   }
-  size_t begin = peek().offset;
-  ExprId left;
-  if (acceptSymbol("??")) {
-    left = unary(Op::Plus, parseRelation(), begin);
-  } else {
-    left = parseRelation();
-  }
+  ExprId left = parseRelation();
   for (;;) {
     Op op = Op::None;
     if (peekWord("and"))
@@ -192,6 +186,7 @@ ExprId Parser::parseFactor() {
   size_t begin = peek().offset;
   if (acceptWord("abs")) return unary(Op::Abs, parsePrimary(), begin);
   if (acceptWord("not")) return unary(Op::Not, parsePrimary(), begin);
+  if (acceptSymbol("??")) return unary(Op::Condition, parsePrimary(), begin);
   static constexpr std::string_view kReductions[] = {"and", "or", "xor", "nand", "nor", "xnor"};
   for (std::string_view word : kReductions)
     if (acceptWord(word)) return unary(Op::None, parsePrimary(), begin);

@@ -110,6 +110,11 @@ bool VhdlReader::readUnit(UnitDescription& unit) {
   if (m_OverridesApplied != scope) {
     m_Describer.applyOverrides(*scope, header.generics, m_Settings.genericOverrides);
     m_OverridesApplied = scope;
+    if (m_Describer.hasUnevaluated()) {
+      m_Evaluator.forgetFailedReads();
+      evaluateWidths(*scope);
+      m_Describer.reportUnevaluated(m_Evaluator.failedGenericsRead());
+    }
   }
   LineCounter lines;
   unit.generics = m_Describer.generics(*scope, header.generics);
@@ -127,6 +132,22 @@ bool VhdlReader::readUnit(UnitDescription& unit) {
                                   lineNumber(lines, *scope->source, decl.offset)));
   }
   return !scope->parseFailed;
+}
+
+// Runs only when a -g value failed: the ports are read again after it, so that the message
+// about the value, an error or a warning, comes before the ports' own messages.
+void VhdlReader::evaluateWidths(UnitScope& entity) {
+  for (const Decl& decl : entity.decls) {
+    if (decl.kind != DeclKind::Port) continue;
+    if (m_Describer.portKind(entity, decl.subtype) == ScanPort::Kind::Record) {
+      auto noContext = [](const UnitRecord&) { return std::string(); };
+      recordFields(m_Evaluator, m_Describer, noContext, entity, decl, 0);
+      continue;
+    }
+    RangeValue range;
+    const Expr* failed = nullptr;
+    m_Evaluator.portShape(EvalContext{&entity, nullptr}, decl.subtype, range, failed);
+  }
 }
 
 ScanPort VhdlReader::readPort(UnitScope& entity, const Decl& decl, const InterfaceText* text,

@@ -37,6 +37,9 @@ class VhdlReader final : public LanguageReader {
   const DesignIndex& index() const { return m_Index; }
 
  private:
+  /// Evaluates the port ranges and record fields of `entity` without reporting anything, so
+  /// the evaluator can tell which generic values they need.
+  void evaluateWidths(UnitScope& entity);
   ScanPort readPort(UnitScope& entity, const Decl& decl, const InterfaceText* text, int line);
   std::string contextOf(const UnitRecord& unit) const;
 

@@ -31,6 +31,9 @@ bool callNumericFunction(std::string_view name, const std::vector<Value>& args, 
 /// vector's width, numeric comparison) and the bitwise operators on two vectors of one
 /// length. `known` tells whether the operands are such; false with `known` set is a failure.
 bool applyVectorOperator(Op op, const Value& a, const Value& b, Value& out, bool& known);
+/// `not` on a bit or logic value or vector, element by element; false when an element is
+/// none of '0', '1', 'L' and 'H'.
+bool invertBits(const Value& v, Value& out);
 /// A relational operator on two integers: true with `out` the boolean result, false when `op`
 /// is no relational operator.
 bool compareIntegers(Op op, int64_t x, int64_t y, Value& out);

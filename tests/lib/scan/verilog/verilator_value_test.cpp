@@ -24,6 +24,7 @@ const std::vector<Unit> kUnits = {
     {"sv_out_types", {"sv_out_pkg.sv", "sv_out_types.sv"}},
     {"sv_out_ifdef", {"sv_out_ifdef.sv"}},
     {"sv_out_sva", {"sv_out_sva.sv"}},
+    {"sv_out_cfg", {"sv_out_cfg_pkg.sv", "sv_out_cfg.sv"}},
 };
 
 std::string fixturePath(const std::string& name) {

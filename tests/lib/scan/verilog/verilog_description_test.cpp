@@ -52,6 +52,49 @@ INSTANTIATE_TEST_SUITE_P(Cases, VerilogDescriptionTest,
                          testing::ValuesIn(verilog_test::casesFromFile("description_cases.txt")),
                          verilog_test::Label());
 
+// Signedness, and the dimensions the range flattens: several packed ones, a struct's or an
+// atom's bits as the last, and the unpacked ones as evaluated; for a non-ANSI port the `signed`
+// of either declaration counts.
+TEST(VerilogDimensionsTest, SignsAndDimensions) {
+  const verilog_test::Read result = verilog_test::read(
+      {{"typedef struct packed { logic [3:0] a; logic b; } s_t;\n"
+        "typedef logic signed [7:0] sb_t;\n"
+        "module m #(parameter N = 3) (input logic [3:0][7:0] a, input int b, input s_t [1:0] c,\n"
+        "  input sb_t d, input byte unsigned e, input logic [7:0] f [N], input time g,\n"
+        "  input logic [1:0] h [2][0:1], input logic [7:0] i [N-4]);\nendmodule\n"}});
+  using Dims = std::vector<std::pair<int64_t, int64_t>>;
+  const struct {
+    bool isSigned;
+    Dims packed;
+    Dims unpacked;
+  } expected[] = {
+      {false, {{3, 0}, {7, 0}}, {}},
+      {true, {}, {}},
+      {false, {{1, 0}, {4, 0}}, {}},
+      {true, {}, {}},
+      {false, {}, {}},
+      {false, {}, {{0, 2}}},
+      {false, {}, {}},
+      {false, {}, {{0, 1}, {0, 1}}},
+      {false, {}, {}},  // [N-4] is no size
+  };
+  ASSERT_EQ(result.unit.ports.size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    const ScanPort& port = result.unit.ports[i];
+    SCOPED_TRACE(port.name());
+    EXPECT_EQ(port.isSigned(), expected[i].isSigned);
+    EXPECT_EQ(port.packedDims(), expected[i].packed);
+    EXPECT_EQ(port.unpackedBounds(), expected[i].unpacked);
+  }
+  const verilog_test::Read nonAnsi = verilog_test::read(
+      {{"module n (a, b);\n  input signed [3:0] a;\n  output [3:0] b;\n  reg signed [3:0] b;\n"
+        "endmodule\n"},
+       "n"});
+  ASSERT_EQ(nonAnsi.unit.ports.size(), 2u);
+  EXPECT_TRUE(nonAnsi.unit.ports[0].isSigned());
+  EXPECT_TRUE(nonAnsi.unit.ports[1].isSigned());
+}
+
 struct SearchCase {
   const char* label;
   std::vector<std::string> includeDirectories;

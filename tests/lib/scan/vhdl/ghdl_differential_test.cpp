@@ -27,6 +27,9 @@ struct Design {
   std::string file;
   std::string unit;  ///< the one entity compared; empty for every entity of the file
   Overrides overrides;
+  /// The same values as GHDL's -g takes them, where they are written otherwise (GHDL reads a
+  /// logic vector as its letters, no bit-string literal); empty when `overrides` serve.
+  Overrides theirs = {};
 };
 
 std::vector<Design> designs() {
@@ -43,6 +46,20 @@ std::vector<Design> designs() {
   const std::string bus = sourceDir() + "/tests/fixtures/vhdl/diff_bus_cfg.vhd";
   all.push_back({bus, "diff_bus_bridge", {{"BUS_KIND", "\"AXI4L\""}, {"PORT_IDX", "0"}}});
   all.push_back({bus, "diff_bus_bridge", {{"PORT_IDX", "2"}, {"LANES", "12"}}});
+  const std::string crc = sourceDir() + "/tests/fixtures/vhdl/diff_crc.vhd";
+  all.push_back({crc, "diff_crc", {{"Polynomial_g", "\"10011\""}}});
+  all.push_back({crc, "diff_crc", {{"Polynomial_g", "100000111"}, {"InitialValue_g", "101"}}});
+  all.push_back({crc,
+                 "diff_crc",
+                 {{"Polynomial_g", "x\"1F\""}, {"XorOutput_g", "b\"101\""}, {"DataWidth_g", "3"}},
+                 {{"Polynomial_g", "00011111"}, {"XorOutput_g", "101"}, {"DataWidth_g", "3"}}});
+  all.push_back({crc, "diff_crc_std", {{"Polynomial_g", "\"1011\""}, {"Seed_g", "1"}}});
+  const std::string vlib = sourceDir() + "/tests/fixtures/vhdl/diff_vlib.vhd";
+  all.push_back(
+      {vlib,
+       "diff_vlib",
+       {{"GOAL", "3"}, {"MODE", "\"BYTE\""}, {"FLAGS", "\"111011\""}, {"LANE_SEL", "\"11\""}}});
+  all.push_back({vlib, "diff_vlib", {{"MODE", "\"WORD\""}, {"FLAGS", "\"0HL1\""}}});
   return all;
 }
 
@@ -385,8 +402,8 @@ TEST_P(GhdlDifferential, PortsMatchGhdl) {
   for (const ProbedEntity& probe : probed) {
     const GhdlEntity& entity = *probe.entity;
     std::vector<std::string> args{"--elab-run", entity.name, kProbeArchitecture};
-    for (const auto& [name, value] : design.overrides)  // GHDL takes a string unquoted
-      args.push_back("-g" + name + "=" +
+    for (const auto& [name, value] : design.theirs.empty() ? design.overrides : design.theirs)
+      args.push_back("-g" + name + "=" +  // GHDL takes a string unquoted
                      (value.size() >= 2 && value.front() == '"' && value.back() == '"'
                           ? value.substr(1, value.size() - 2)
                           : value));
