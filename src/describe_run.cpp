@@ -93,7 +93,7 @@ ScanLayout::Kind wordKind(const ScanLayout& layout) {
       return ScanLayout::Kind::Bit;
     case ScanLayout::Kind::Vector:
       return layout.ranges.empty() || !layout.ranges.front().known ? ScanLayout::Kind::Unknown
-                                                                  : layout.kind;
+                                                                   : layout.kind;
     case ScanLayout::Kind::Array:
       return layout.parts.empty() ? ScanLayout::Kind::Unknown : layout.kind;
     default:
@@ -140,8 +140,8 @@ PortShape portShape(const PortRecord& port, bool vhdl) {
                       : std::make_pair(port.m_Left, port.m_Right);
     if (port.isRangeUnknown()) bounds.reset();
   } else if (elementKind == Kind::Vector) {
-    bounds = std::make_pair(element.element->ranges.front().left,
-                            element.element->ranges.front().right);
+    bounds =
+        std::make_pair(element.element->ranges.front().left, element.element->ranges.front().right);
   } else if (elementKind == Kind::Integer) {
     bounds = std::make_pair(static_cast<int64_t>(element.element->bits) - 1, int64_t{0});
   }

@@ -19,8 +19,7 @@ std::optional<PortBits> portElementBits(const PortRecord& port) {
 }
 
 std::optional<PortBits> portTotalBits(const PortRecord& port) {
-  if (port.isRangeUnknown() || port.m_UnpackedCount == 0 ||
-      port.m_Kind == PortTypeKind::Interface)
+  if (port.isRangeUnknown() || port.m_UnpackedCount == 0 || port.m_Kind == PortTypeKind::Interface)
     return std::nullopt;
   if (port.m_Layout &&
       (isComposite(*port.m_Layout) || port.m_Layout->kind == ScanLayout::Kind::Unknown))
