@@ -308,6 +308,9 @@ Printed verilogPortType(const PortRecord& port, bool systemVerilog) {
                      "its type " + port.m_DeclaredType +
                          " is an array of a composite type, which a Verilog port cannot take");
     case PortTypeKind::Enum:
+      // A boolean is one bit, false and true as 0 and 1, as a boolean generic is written; an
+      // instance of a unit with a boolean port connects it as mixed-language simulators do.
+      if (typeMark(port.m_DeclaredType) == "boolean") break;
       return refused("Port", port.m_Name,
                      "its enumeration type " + port.m_DeclaredType + " has no Verilog equivalent");
     case PortTypeKind::Other:
