@@ -362,7 +362,7 @@ def try_entity(out_dir, base, corpus, path, entity, lib_args):
                 own[m.group(1).lower()] = (int(m.group(2)), int(m.group(3)))
     ghdl_ports, ghdl_generics = ghdl_interface(work, lib, path, entity, std)
     if ports and not ghdl_ports:
-        return done('ghdl-xml', 'GHDL gives no port list for the module to lint against')
+        return done('ghdl-xml', 'GHDL --file-to-xml fails: nothing to build the module from')
     spelled = {w.lower(): w for w in re.findall(r'\.(\w+)\(', instance)}
     params = [f'parameter {spelled.get(g, g)} = 0' for g in ghdl_generics]
     decls, mports = [], []
