@@ -29,7 +29,8 @@ def run(argv, cwd, timeout=300):
 
 
 def strip(text):
-    return re.sub(r'--[^\n]*', '', text)
+    # Comments out, string literals ("--------" is a vector of don't-cares) kept.
+    return re.sub(r'("[^"\n]*")|--[^\n]*', lambda m: m.group(1) or '', text)
 
 
 def entities_of(path):
@@ -93,8 +94,8 @@ def names_in(clause_kw, header):
 
 
 def needed_values(header):
-    # -g values for the generics without a default that an integer can give; None when one
-    # without a default takes another kind of value, which nothing can guess.
+    # -g values for the generics without a default that an integer can give; the generic's
+    # type text when one without a default takes another kind of value, which nothing can guess.
     values = []
     for name, rest in declarations_in(r'\bgeneric', header):
         if ':=' in rest:
@@ -103,7 +104,7 @@ def needed_values(header):
         guess = {'natural': '8', 'positive': '8', 'integer': '8', 'real': '1.0e8',
                  'frequency': '100 MHz', 'time': '10 ns', 'delay_length': '10 ns'}.get(kind)
         if guess is None:
-            return None
+            return rest
         values.append((name, guess))
     return values
 
@@ -321,8 +322,8 @@ def try_entity(out_dir, base, corpus, path, entity, lib_args):
     header = entity_header(path, entity)
     global VALUES
     VALUES = needed_values(header)
-    if VALUES is None:
-        return done('needs-g')
+    if isinstance(VALUES, str):
+        return done('needs-g', 'no default and no guess for a value of type ' + re.split(r'[\s(]', VALUES)[0])
     ports = names_in(r'\bport', header)
     generics = names_in(r'\bgeneric', header)
     std = FILE_STD.get(path, corpus.std)
