@@ -39,10 +39,12 @@ class VerilogReader final : public LanguageReader, private ScopeProvider {
   std::string_view fileText(const std::string& path) const override;
   std::vector<ScanGeneric> interfaceParameters(std::string_view library,
                                                std::string_view name) override;
+  void setUnitLookup(UnitLookup* lookup) override { m_Lookup = lookup; }
 
  private:
   Scope* package(const std::string& name) override;
   Scope* compilationUnit() override;
+  const UnitRecord* findPackage(const std::string& name);
   void prepare(std::vector<std::string> designDirectories);
   void defineMacros();
   /// Gives `model`'s parameters the `-g` texts among `overrides` that name them.
@@ -68,6 +70,7 @@ class VerilogReader final : public LanguageReader, private ScopeProvider {
   std::unordered_map<std::string, std::unique_ptr<Scope>> m_Packages;
   std::unique_ptr<Scope> m_CompilationUnit;
   const UnitRecord* m_Selected = nullptr;
+  UnitLookup* m_Lookup = nullptr;
 };
 
 }  // namespace scan::verilog
