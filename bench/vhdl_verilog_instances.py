@@ -40,7 +40,8 @@ def entities_of(path):
 
 FILE_STD = {}
 VECTORS = ('std_ulogic_vector', 'std_logic_vector', 'unsigned', 'signed', 'bit_vector',
-           'u_unsigned', 'u_signed', 'unresolved_unsigned', 'unresolved_signed')
+           'u_unsigned', 'u_signed', 'unresolved_unsigned', 'unresolved_signed', 'sfixed',
+           'ufixed', 'u_sfixed', 'u_ufixed', 'unresolved_sfixed', 'unresolved_ufixed')
 
 
 def compile_library(work, name, files, std):
