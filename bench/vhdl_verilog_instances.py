@@ -5,15 +5,18 @@ For each entity: GHDL elaborates a probe architecture of it that reports each ar
 bounds and each integer generic's value; pinforge writes verilog_instance and verilog_stub;
 a top declares one net per port (as wide as GHDL says, else as the stub declares it) around the
 instance and Verilator lints it against the stub; the instance's integer values must be GHDL's.
-Usage: bench/vhdl_verilog_instances.py PINFORGE OUTDIR
+Usage: bench/vhdl_verilog_instances.py PINFORGE OUTDIR [--sample N] [LIB:STD:SOURCES ...]
+  LIB:STD:SOURCES is one corpus: GHDL library name, its --std (93c, 08, ...; further GHDL options
+  follow after commas: 08,-fsynopsys) and a folder (every
+  *.vhd and *.vhdl below it) or a file that lists one source per line. Corpora are analysed in
+  the order given, so a later one may use an earlier one. Without corpora: vhdl-extras and
+  OSVVM's demo. --sample N tries N entities spread evenly over all of them.
 """
 import os, re, subprocess, sys, glob, shutil, json
 
-PINFORGE, OUT = sys.argv[1], sys.argv[2]
 VALUES = []
+SUBTYPES = {}
 VX = '/work/ip/vhdl-extras/rtl'
-libs = [('extras', sorted(f for f in glob.glob(VX + '/extras/*.vhdl') if 'xilinx' not in f)),
-        ('extras_2008', sorted(glob.glob(VX + '/extras_2008/*.vhdl')))]
 OSVVM = '/work/ip/OSVVM'
 
 
@@ -26,7 +29,8 @@ def run(argv, cwd, timeout=300):
 
 
 def strip(text):
-    return re.sub(r'--[^\n]*', '', text)
+    # Comments out, string literals ("--------" is a vector of don't-cares) kept.
+    return re.sub(r'("[^"\n]*")|--[^\n]*', lambda m: m.group(1) or '', text)
 
 
 def entities_of(path):
@@ -34,10 +38,10 @@ def entities_of(path):
                       flags=re.M | re.I)
 
 
-STD = {'extras': '--std=93c', 'extras_2008': '--std=08'}
 FILE_STD = {}
 VECTORS = ('std_ulogic_vector', 'std_logic_vector', 'unsigned', 'signed', 'bit_vector',
-           'u_unsigned', 'u_signed', 'unresolved_unsigned', 'unresolved_signed')
+           'u_unsigned', 'u_signed', 'unresolved_unsigned', 'unresolved_signed', 'sfixed',
+           'ufixed', 'u_sfixed', 'u_ufixed', 'unresolved_sfixed', 'unresolved_ufixed')
 
 
 def compile_library(work, name, files, std):
@@ -46,7 +50,7 @@ def compile_library(work, name, files, std):
     for _ in range(len(files) + 1):
         failed = []
         for f in left:
-            code, _ = run(['ghdl', '-a', std, '-frelaxed', '--work=' + name, f], work)
+            code, _ = run(['ghdl', '-a'] + std.split() + ['-frelaxed', '--work=' + name, f], work)
             if code != 0:
                 failed.append(f)
         if len(failed) == len(left):
@@ -91,8 +95,8 @@ def names_in(clause_kw, header):
 
 
 def needed_values(header):
-    # -g values for the generics without a default that an integer can give; None when one
-    # without a default takes another kind of value, which nothing can guess.
+    # -g values for the generics without a default that an integer can give; the generic's
+    # type text when one without a default takes another kind of value, which nothing can guess.
     values = []
     for name, rest in declarations_in(r'\bgeneric', header):
         if ':=' in rest:
@@ -101,7 +105,7 @@ def needed_values(header):
         guess = {'natural': '8', 'positive': '8', 'integer': '8', 'real': '1.0e8',
                  'frequency': '100 MHz', 'time': '10 ns', 'delay_length': '10 ns'}.get(kind)
         if guess is None:
-            return None
+            return rest
         values.append((name, guess))
     return values
 
@@ -115,7 +119,7 @@ def probe(work, lib, entity, ports, generics, std):
                 '\n'.join(lines) + '\n    wait;\n  end process;\nend architecture;\n')
         # The probe goes into the entity's library, as a second architecture.
         open(os.path.join(work, 'probe.vhd'), 'w').write(arch.replace(f'of {lib}.{entity}', f'of {entity}'))
-        code, out = run(['ghdl', '-a', std, '-frelaxed', '--work=' + lib, 'probe.vhd'], work)
+        code, out = run(['ghdl', '-a'] + std.split() + ['-frelaxed', '--work=' + lib, 'probe.vhd'], work)
         if code == 0:
             break
         bad = sorted({int(n) for n in re.findall(r'probe\.vhd:(\d+):', out)})
@@ -125,7 +129,7 @@ def probe(work, lib, entity, ports, generics, std):
         if drop < 0 or drop >= len(lines):
             return None, out
         del lines[drop]
-    code, out = run(['ghdl', '--elab-run', std, '-frelaxed', '--work=' + lib, entity, 'xprobe']
+    code, out = run(['ghdl', '--elab-run'] + std.split() + ['-frelaxed', '--work=' + lib, entity, 'xprobe']
                     + [f'-g{n}={v}' for n, v in VALUES], work, 60)
     bounds, values = {}, {}
     for m in re.finditer(r'\(report note\): P (\w+) (-?\d+) (-?\d+)', out):
@@ -139,7 +143,7 @@ def probe(work, lib, entity, ports, generics, std):
 
 def ghdl_interface(work, lib, path, entity, std):
     # GHDL's own port list (name, mode, type mark, constrained) and generic names, lower case.
-    code, out = run(['ghdl', '--file-to-xml', std, '-frelaxed', '--work=' + lib, path], work, 120)
+    code, out = run(['ghdl', '--file-to-xml'] + std.split() + ['-frelaxed', '--work=' + lib, path], work, 120)
     import xml.etree.ElementTree as ET
     try:
         root = ET.fromstring(out[out.index('<'):] if '<' in out else '<x/>')
@@ -166,147 +170,243 @@ def ghdl_interface(work, lib, path, entity, std):
     return [], []
 
 
+class Corpus:
+    def __init__(self, lib, std, files, analysed=True):
+        # std is the --std value, then any further GHDL options after commas (-fsynopsys).
+        flags = std.split(',')
+        self.lib, self.files, self.analysed = lib, files, analysed
+        self.std = ' '.join(['--std=' + flags[0]] + flags[1:])
+        self.flags = ' '.join(flags[1:])
+        self.refused, self.duplicates = [], []
+
+
+def sources(spec):
+    if os.path.isdir(spec):
+        return sorted(glob.glob(spec + '/**/*.vhd', recursive=True) +
+                      glob.glob(spec + '/**/*.vhdl', recursive=True))
+    return [l.strip() for l in open(spec) if l.strip() and not l.startswith('#')]
+
+
+def corpora_of(args):
+    if not args:
+        # OSVVM's own entities are its portless demo testbenches: nothing for GHDL to probe.
+        return [Corpus('extras', '93c', sorted(f for f in glob.glob(VX + '/extras/*.vhdl')
+                                               if 'xilinx' not in f)),
+                Corpus('extras_2008', '08', sorted(glob.glob(VX + '/extras_2008/*.vhdl'))),
+                Corpus('osvvm', '08', sorted(glob.glob(OSVVM + '/demo/*.vhd')), analysed=False)]
+    out = []
+    for a in args:
+        lib, std, spec = a.split(':', 2)
+        out.append(Corpus(lib, std, [os.path.abspath(f) for f in sources(spec)]))
+    return out
+
+
+def drop_duplicates(corpus):
+    # A library holds one entity of a name (vendor variants of one block share it): GHDL keeps
+    # the last one analysed and pinforge the first, so a file that only repeats names is out.
+    seen = set()
+    for f in list(corpus.files):
+        names = {e.lower() for e in entities_of(f)}
+        if names and names <= seen:
+            corpus.files.remove(f)
+            corpus.duplicates.append(f)
+        seen |= names
+
+
+def in_dependency_order(files):
+    # Units a file declares before the files that name them, so that most files analyse on the
+    # first try; cycles and names the regex misses are left to compile_library's retries.
+    declared, uses = {}, {}
+    for f in files:
+        text = strip(open(f, errors='replace').read()).lower()
+        for name in re.findall(r'^\s*(?:package|entity)\s+(\w+)\s+is', text, flags=re.M):
+            declared.setdefault(name, f)
+        uses[f] = set(re.findall(r'\b\w+\.(\w+)\b', text))
+    done, order = set(), []
+
+    def visit(f, depth):
+        if f in done or depth > len(files):
+            return
+        done.add(f)
+        for name in sorted(uses[f]):
+            if declared.get(name, f) != f:
+                visit(declared[name], depth + 1)
+        order.append(f)
+    for f in files:
+        visit(f, 0)
+    return order
+
+
+def analyse(base, corpus):
+    if not corpus.analysed:
+        return
+    corpus.files = in_dependency_order(corpus.files)
+    corpus.refused = compile_library(base, corpus.lib, corpus.files, corpus.std)
+    if not corpus.std.startswith('--std=08'):
+        # A later VHDL-2008 corpus needs this one in 2008 too; a file that is no older VHDL
+        # but is VHDL-2008 is taken as such.
+        std08 = ' '.join(['--std=08', corpus.flags])
+        left08 = compile_library(base, corpus.lib, corpus.files, std08)
+        for f in corpus.refused:
+            if f not in left08:
+                FILE_STD[f] = std08
+        corpus.refused = [f for f in corpus.refused if f in left08]
+
+
+def failure_class(res):
+    # Names and numbers out, so that one rule met by many entities counts once.
+    why = re.sub(r'\b(generic|port|entity)\s+\w+', r'\1 _', res.get('why', ''), flags=re.I)
+    why = re.sub(r'^[^:]*:\d+:\d+:\s*', '', why)
+    return res['status'] + ': ' + re.sub(r'(?<![\w-])\d+', 'N', why)[:140]
+
+
 def main():
-    shutil.rmtree(OUT, ignore_errors=True)
-    os.makedirs(OUT)
-    base = os.path.join(OUT, 'lib')
+    argv = sys.argv[1:]
+    sample = None
+    if '--sample' in argv:
+        i = argv.index('--sample')
+        sample = int(argv[i + 1])
+        del argv[i:i + 2]
+    global PINFORGE
+    PINFORGE, out_dir = argv[0], argv[1]
+    corpora = corpora_of(argv[2:])
+    shutil.rmtree(out_dir, ignore_errors=True)
+    os.makedirs(out_dir)
+    base = os.path.join(out_dir, 'lib')
     os.makedirs(base)
-    # extras is VHDL-93 (and some of it is no VHDL-2008), extras_2008 needs extras in 2008 too.
-    refused = {'extras': compile_library(base, 'extras', libs[0][1], '--std=93c')}
-    left08 = compile_library(base, 'extras', libs[0][1], '--std=08')
-    for f in refused['extras']:
-        if f not in left08:
-            FILE_STD[f] = '--std=08'
-    refused['extras'] = [f for f in refused['extras'] if f in left08]
-    refused['extras_2008'] = compile_library(base, 'extras_2008', libs[1][1], '--std=08')
-    # OSVVM's own entities are its portless demo testbenches: nothing for GHDL to probe.
-    libs.append(('osvvm', sorted(glob.glob(OSVVM + '/demo/*.vhd'))))
-    STD['osvvm'] = '--std=08'
-    refused['osvvm'] = []
-    results = []
-    all_files = libs[0][1] + libs[1][1]
-    for lib, files in libs:
-        for path in files:
-            if path in refused[lib]:
-                continue
-            for entity in entities_of(path):
-                work = os.path.join(OUT, 'w', lib + '_' + entity)
-                shutil.copytree(base, work)
-                res = {'lib': lib, 'entity': entity, 'file': path}
-                header = entity_header(path, entity)
-                global VALUES
-                VALUES = needed_values(header)
-                if VALUES is None:
-                    res['status'] = 'needs-g'
-                    results.append(res)
-                    print(entity, res['status'], flush=True)
-                    continue
-                ports = names_in(r'\bport', header)
-                generics = names_in(r'\bgeneric', header)
-                std = FILE_STD.get(path, STD[lib])
-                if ports or generics:
-                    view, why = probe(work, lib, entity, ports, generics, std)
-                else:
-                    view, why = ({}, {}), ''
-                # GHDL takes no physical value on its command line (a frequency without
-                # default): such an entity is checked against pinforge's widths, as one with an
-                # unconstrained port is.
-                unconstrained = view is None and ('is unconstrained and has no default' in why or
-                                                  'has no default value' in why)
-                if view is None and not unconstrained:
-                    res['status'] = 'ghdl-probe'
-                    res['why'] = [l for l in why.strip().splitlines() if 'error' in l or '(' in l][:1]
-                    res['why'] = res['why'][0] if res['why'] else why.strip()[-150:]
-                    results.append(res)
-                    print(entity, res['status'], res['why'][:150], flush=True)
-                    continue
-                bounds, values = view if view else ({}, {})
-                res['unconstrained'] = unconstrained
-                args = ['-lib', 'extras'] + libs[0][1] + ['-lib', 'extras_2008'] + libs[1][1]
-                if lib == 'osvvm':
-                    args += ['-lib', 'osvvm', path]
-                args += ['-module', entity]
-                for n, v in VALUES:
-                    args += ['-g', f'{n}={v}']
-                code, text = run([PINFORGE] + args + ['-prj', 'x', '-template', 'verilog_instance', '-o', 'instance.sv'], work, 120)
-                if code != 0:
-                    failed = ([l for l in text.splitlines() if 'cannot be' in l or 'needs the range' in l][-1:]
-                              or [text.strip()[-200:]])
-                    res['status'] = 'pinforge'
-                    res['why'] = failed[0]
-                    results.append(res)
-                    print(entity, 'pinforge', failed[0][:150], flush=True)
-                    continue
-                instance = open(os.path.join(work, 'instance.sv')).read()
-                # pinforge's widths only where GHDL cannot elaborate the entity on its own.
-                open(os.path.join(work, 'w.tmpl'), 'w').write(
-                    '@SET evaluate=on@@SET sigdelim=\n@@ITERATE@%SIGNAL%@ITERATOR@=@PORT_TYPE@@ENDITERATE@\n')
-                run([PINFORGE] + args + ['-prj', 'x', '-template', 'w.tmpl', '-o', 'w.txt'], work, 120)
-                own = {}
-                if os.path.exists(os.path.join(work, 'w.txt')):
-                    for line in open(os.path.join(work, 'w.txt')):
-                        m = re.match(r'(\w+)=.*\((-?\d+) (?:down)?to (-?\d+)\)\s*$', line.strip())
-                        if m:
-                            own[m.group(1).lower()] = (int(m.group(2)), int(m.group(3)))
-                ghdl_ports, ghdl_generics = ghdl_interface(work, lib, path, entity, std)
-                spelled = {w.lower(): w for w in re.findall(r'\.(\w+)\(', instance)}
-                params = [f'parameter {spelled.get(g, g)} = 0' for g in ghdl_generics]
-                decls, mports, bad = [], [], None
-                for name, mode, mark, constrained in ghdl_ports:
-                    n = spelled.get(name, name)
-                    mark = mark.lower()
-                    if mark in ('std_ulogic', 'std_logic', 'bit', 'boolean'):
-                        rng = ''
-                    elif mark in ('integer', 'natural', 'positive'):
-                        rng = ' signed [31:0]'
-                    elif name in bounds:
-                        rng = ' [%d:%d]' % bounds[name]
-                    elif constrained and name in own:
-                        rng = ' [%d:%d]' % own[name]
-                    elif not constrained and mark in VECTORS:
-                        rng = ' [7:0]'
-                    else:
-                        bad = f'port {name} of type {mark}'
-                        break
-                    net = 'wire' if mode == 'inout' else 'logic'
-                    d = {'in': 'input', 'out': 'output', 'buffer': 'output', 'inout': 'inout'}[mode]
-                    decls.append(f'  {net}{rng} {n};')
-                    mports.append(f'  {d} {net}{rng} {n}')
-                if bad:
-                    res['status'] = 'no-module'
-                    res['why'] = bad
-                    results.append(res)
-                    print(entity, res['status'], bad, flush=True)
-                    continue
-                mism = []
-                for m in re.finditer(r'^  \.(\w+)\((-?\d+)\)', instance, flags=re.M):
-                    g, v = m.group(1).lower(), int(m.group(2))
-                    if g in values and values[g] != v:
-                        mism.append(f'{g}: {v} vs GHDL {values[g]}')
-                res['leftout'] = instance.count('is left out')
-                open(os.path.join(work, 'module.sv'), 'w').write(
-                    f'module {entity} ' + (f'#(\n  ' + ',\n  '.join(params) + '\n) ' if params else '') +
-                    '(\n' + ',\n'.join(mports) + '\n);\nendmodule\n')
-                open(os.path.join(work, 'xtop.sv'), 'w').write(
-                    'module xtop;\n' + '\n'.join(decls) + '\n' + instance + 'endmodule\n')
-                code, out = run(['verilator', '--lint-only', '-Wno-LITENDIAN', '--top-module', 'xtop',
-                                 'module.sv', 'xtop.sv'], work)
-                if code != 0 or mism:
-                    res['status'] = 'lint' if code != 0 else 'value'
-                    res['why'] = (mism[0] if mism else
-                                  [l for l in out.splitlines() if l.startswith('%')][0])
-                else:
-                    res['status'] = 'ok'
-                    res['probed'] = len(bounds) + len(values)
-                results.append(res)
-                print(entity, res['status'], res.get('why', '')[:150], flush=True)
-                shutil.rmtree(work, ignore_errors=True)
-    json.dump(results, open(os.path.join(OUT, 'results.json'), 'w'), indent=1)
+    for c in corpora:
+        drop_duplicates(c)
+        # Libraries name their own short subtypes (sl, slv) of the standard types.
+        for f in c.files:
+            SUBTYPES.update((a.lower(), b.lower()) for a, b in re.findall(
+                r'^\s*subtype\s+(\w+)\s+is\s+(\w+)\s*;', strip(open(f, errors='replace').read()),
+                flags=re.M | re.I))
+        analyse(base, c)
+    lib_args = []
+    for c in corpora:
+        if c.analysed:
+            lib_args += ['-lib', c.lib] + [f for f in c.files if f not in c.refused]
+    todo = [(c, path, e) for c in corpora for path in c.files if path not in c.refused
+            for e in entities_of(path)]
+    if sample and sample < len(todo):
+        todo = [todo[i * len(todo) // sample] for i in range(sample)]
+    results = [try_entity(out_dir, base, c, path, entity, lib_args) for c, path, entity in todo]
+    json.dump(results, open(os.path.join(out_dir, 'results.json'), 'w'), indent=1)
+    classes = {}
+    for r in results:
+        if r['status'] != 'ok':
+            classes[failure_class(r)] = classes.get(failure_class(r), 0) + 1
+    for why, n in sorted(classes.items(), key=lambda kv: (-kv[1], kv[0])):
+        print(f'{n:4d}  {why}')
+    for c in corpora:
+        print(f'{c.lib}: {len(c.files) + len(c.duplicates)} files, GHDL could not analyse '
+              f'{len(c.refused)}, repeating an entity name {len(c.duplicates)}')
     ok = [r for r in results if r['status'] == 'ok']
     print(f'entities {len(results)} (files GHDL could not analyse: '
-          f'{sum(len(v) for v in refused.values())}); Verilog instance lints: {len(ok)} of '
+          f'{sum(len(c.refused) for c in corpora)}); Verilog instance lints: {len(ok)} of '
           f'{len(results)} ({100.0 * len(ok) / max(1, len(results)):.1f}%); with generics left out: '
           f'{sum(1 for r in ok if r.get("leftout"))}')
 
+
+def try_entity(out_dir, base, corpus, path, entity, lib_args):
+    lib = corpus.lib
+    work = os.path.join(out_dir, 'w', lib + '_' + entity)
+    shutil.copytree(base, work)
+    res = {'lib': lib, 'entity': entity, 'file': path}
+
+    def done(status, why=''):
+        res['status'] = status
+        if why:
+            res['why'] = why
+        print(entity, status, why[:150], flush=True)
+        return res
+    header = entity_header(path, entity)
+    global VALUES
+    VALUES = needed_values(header)
+    if isinstance(VALUES, str):
+        return done('needs-g', 'no default and no guess for a value of type ' + re.split(r'[\s(]', VALUES)[0])
+    ports = names_in(r'\bport', header)
+    generics = names_in(r'\bgeneric', header)
+    std = FILE_STD.get(path, corpus.std)
+    if ports or generics:
+        view, why = probe(work, lib, entity, ports, generics, std)
+    else:
+        view, why = ({}, {}), ''
+    # GHDL takes no physical value on its command line (a frequency without
+    # default): such an entity is checked against pinforge's widths, as one with an
+    # unconstrained port is.
+    unconstrained = view is None and ('is unconstrained and has no default' in why or
+                                      'has no default value' in why)
+    if view is None and not unconstrained:
+        first = [l for l in why.strip().splitlines() if 'error' in l or '(' in l][:1]
+        return done('ghdl-probe', first[0] if first else why.strip()[-150:])
+    bounds, values = view if view else ({}, {})
+    res['unconstrained'] = unconstrained
+    args = lib_args + ([] if corpus.analysed else ['-lib', lib, path])
+    args += ['-module', entity]
+    for n, v in VALUES:
+        args += ['-g', f'{n}={v}']
+    code, text = run([PINFORGE] + args + ['-prj', 'x', '-template', 'verilog_instance', '-o', 'instance.sv'], work, 120)
+    if code != 0:
+        failed = ([l for l in text.splitlines() if 'cannot be' in l or 'needs the range' in l][-1:]
+                  or [text.strip()[-200:]])
+        return done('pinforge', failed[0])
+    instance = open(os.path.join(work, 'instance.sv')).read()
+    # pinforge's widths only where GHDL cannot elaborate the entity on its own.
+    open(os.path.join(work, 'w.tmpl'), 'w').write(
+        '@SET evaluate=on@@SET sigdelim=\n@@ITERATE@%SIGNAL%@ITERATOR@=@PORT_TYPE@@ENDITERATE@\n')
+    run([PINFORGE] + args + ['-prj', 'x', '-template', 'w.tmpl', '-o', 'w.txt'], work, 120)
+    own = {}
+    if os.path.exists(os.path.join(work, 'w.txt')):
+        for line in open(os.path.join(work, 'w.txt')):
+            m = re.match(r'(\w+)=.*\((-?\d+) (?:down)?to (-?\d+)\)\s*$', line.strip())
+            if m:
+                own[m.group(1).lower()] = (int(m.group(2)), int(m.group(3)))
+    ghdl_ports, ghdl_generics = ghdl_interface(work, lib, path, entity, std)
+    if ports and not ghdl_ports:
+        return done('ghdl-xml', 'GHDL --file-to-xml fails: nothing to build the module from')
+    spelled = {w.lower(): w for w in re.findall(r'\.(\w+)\(', instance)}
+    params = [f'parameter {spelled.get(g, g)} = 0' for g in ghdl_generics]
+    decls, mports = [], []
+    for name, mode, mark, constrained in ghdl_ports:
+        n = spelled.get(name, name)
+        mark = mark.lower()
+        for _ in range(len(SUBTYPES)):
+            mark = SUBTYPES.get(mark, mark)
+        if mark in ('std_ulogic', 'std_logic', 'bit', 'boolean'):
+            rng = ''
+        elif mark in ('integer', 'natural', 'positive'):
+            rng = ' signed [31:0]'
+        elif name in bounds:
+            rng = ' [%d:%d]' % bounds[name]
+        elif constrained and name in own:
+            rng = ' [%d:%d]' % own[name]
+        elif not constrained and mark in VECTORS:
+            rng = ' [7:0]'
+        else:
+            return done('no-module', f'port {name} of type {mark}')
+        net = 'wire' if mode == 'inout' else 'logic'
+        d = {'in': 'input', 'out': 'output', 'buffer': 'output', 'inout': 'inout'}[mode]
+        decls.append(f'  {net}{rng} {n};')
+        mports.append(f'  {d} {net}{rng} {n}')
+    mism = []
+    for m in re.finditer(r'^  \.(\w+)\((-?\d+)\)', instance, flags=re.M):
+        g, v = m.group(1).lower(), int(m.group(2))
+        if g in values and values[g] != v:
+            mism.append(f'{g}: {v} vs GHDL {values[g]}')
+    res['leftout'] = instance.count('is left out')
+    open(os.path.join(work, 'module.sv'), 'w').write(
+        f'module {entity} ' + (f'#(\n  ' + ',\n  '.join(params) + '\n) ' if params else '') +
+        '(\n' + ',\n'.join(mports) + '\n);\nendmodule\n')
+    open(os.path.join(work, 'xtop.sv'), 'w').write(
+        'module xtop;\n' + '\n'.join(decls) + '\n' + instance + 'endmodule\n')
+    code, out = run(['verilator', '--lint-only', '-Wno-LITENDIAN', '--top-module', 'xtop',
+                     'module.sv', 'xtop.sv'], work)
+    if code != 0 or mism:
+        return done('lint' if code != 0 else 'value',
+                    mism[0] if mism else [l for l in out.splitlines() if l.startswith('%')][0])
+    res['probed'] = len(bounds) + len(values)
+    shutil.rmtree(work, ignore_errors=True)
+    return done('ok')
 
 main()
