@@ -53,7 +53,7 @@ Flow Forge::doToken(std::string_view token, TokList* list, PortRecord* port) {
   }
 
   if (token.empty() || (token[0] != '%' && token[0] != '@'))
-    return stopIf(writeText(token, m_SuppresNewLine));
+    return stopIf(writeText(token, m_Style.m_SuppresNewLine));
   const Word* word = lookupKeyword(token);
   if (word == nullptr) {
     std::string message = "Keyword: ";

@@ -1,10 +1,10 @@
 // The template processor: expands one template into one output file, holding the borrowed
 // streams and design data, the token reader, the output state variables set by the template,
-// the conditional stack, the output column and the first error. Each handler family lives in a
-// file of its own; this header is their shared contract.
+// the conditional stack, the output column and the first error. Callers see construction, the
+// expansion and its result; each handler family lives in a file of its own, and the private
+// part of this header is their shared contract.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -17,6 +17,7 @@
 #include "data/port_record.h"
 #include "data/typed_lists.h"
 #include "engine/expansion_list.h"
+#include "engine/forge_state.h"
 #include "engine/keyword_table.h"
 #include "engine/language_printer.h"
 #include "engine/port_index.h"
@@ -24,35 +25,9 @@
 
 class Forge {
  public:
-  /// Case modes of m_Case.
-  enum CaseMode : uint32_t { SAMECASE = 0, INVCASE = 1, LOWCASE = 2, UPCASE = 3 };
-  /// Range placements of m_RangePosition.
-  enum RangePosition : uint32_t { AsPrefix = 0, AsPostfix = 1 };
   /// Status values.
   enum : uint32_t { kStatusOk = 0, kStatusTemplateError = 2 };
-  /// Deepest nesting of conditional blocks (@IFHAS, @IFPORT, @IFDEFAULT@, @IFTYPED@ and their
-  /// negations together).
-  static constexpr uint32_t kMaxConditionalDepth = 9;
-  /// The state of a conditional block; the trace shows the numbers.
-  enum class Condition : uint32_t {
-    Outermost = 0,  ///< the level outside every block, where nothing was tested
-    Failed = 1,     ///< the condition failed: the block's tokens are dropped
-    Held = 2,       ///< the condition held: the block's tokens take effect
-  };
-  /// One level of the conditional stack, and the word and template line that opened it.
-  struct ConditionalBlock {
-    Condition condition = Condition::Outermost;
-    const Word* opener = nullptr;
-    int32_t line = 0;
-  };
-  /// What @IFDEFAULT@, @IFTYPED@ and @IFUNPACKED@ (and their negations) ask about.
-  enum class DeclaredPart { Default, Type, Unpacked };
-  /// What @GENERIC_TYPE@, @GENERIC_DEFAULT@, @GENERIC_UNPACKED@ and @GENERIC_VALUE@ write.
-  enum class GenericField { Type, Default, Unpacked, Value };
-  /// What @BUSIF_TYPE@, @BUSIF_ROLE@, @BUSIF_CLOCK@, @BUSIF_RESET@, @BUSIF_PORTS@ and
-  /// @BUSIF_LOGICAL@ write.
-  enum class BusIfField { Type, Role, Clock, Reset, Ports, Logical };
-  /// m_Message keeps at most this many bytes.
+  /// The message keeps at most this many bytes.
   static constexpr size_t kMessageCapacity = 255;
 
   /// Borrows the streams and the data list; `debug` may be null (no tracing).
@@ -61,8 +36,31 @@ class Forge {
   Forge(const Forge&) = delete;
   Forge& operator=(const Forge&) = delete;
 
+  /// Expands the whole template. True when it ran to its end without a stop.
+  bool processTemplate();
   /// The status (0 or 2) and a copy of the message.
   uint32_t getResult(std::string& message) const;
+  /// True once an error has been recorded.
+  bool failed() const { return m_Status != kStatusOk; }
+  /// The template's name as the user gave it; warnings name the template by it.
+  void setTemplateName(std::string_view name) { m_TemplateName = name; }
+  /// The warnings of the expansion, in the order they arose, each one line without a newline.
+  /// A template that stops with an error has none about its end.
+  const std::vector<std::string>& warnings() const { return m_Warnings; }
+
+ private:
+  // The keyword table's rows name the handlers below and set the output style's switches.
+  friend class KeywordTable;
+
+  using Condition = ConditionStack::Condition;
+  /// What @IFDEFAULT@, @IFTYPED@ and @IFUNPACKED@ (and their negations) ask about.
+  enum class DeclaredPart { Default, Type, Unpacked };
+  /// What @GENERIC_TYPE@, @GENERIC_DEFAULT@, @GENERIC_UNPACKED@ and @GENERIC_VALUE@ write.
+  enum class GenericField { Type, Default, Unpacked, Value };
+  /// What @BUSIF_TYPE@, @BUSIF_ROLE@, @BUSIF_CLOCK@, @BUSIF_RESET@, @BUSIF_PORTS@ and
+  /// @BUSIF_LOGICAL@ write.
+  enum class BusIfField { Type, Role, Clock, Reset, Ports, Logical };
+
   /// Records the first template error, prefixed with the reader's current line; later calls
   /// change nothing. A message longer than kMessageCapacity is cut between characters and
   /// still ends with a newline.
@@ -73,21 +71,12 @@ class Forge {
   /// A template wrote the value of a generic that has none: writing nothing would leave a
   /// generic map or constant that does not compile, reported as success.
   void reportValueError(const GenericRecord& generic);
-  /// True once an error has been recorded.
-  bool failed() const { return m_Status != kStatusOk; }
-  /// The template's name as the user gave it; warnings name the template by it.
-  void setTemplateName(std::string_view name) { m_TemplateName = name; }
-  /// The warnings of the expansion, in the order they arose, each one line without a newline.
-  /// A template that stops with an error has none about its end.
-  const std::vector<std::string>& warnings() const { return m_Warnings; }
 
   // Handlers of template words tell the main loop how to go on (Flow); the writers they build
   // on return true when a write failed or a check reported an error, which the handler turns
   // into Flow::Stop.
 
   // --- Main loop and dispatch (dispatch.cpp) ---
-  /// Expands the whole template. True when it ran to its end without a stop.
-  bool processTemplate();
   /// Handles one token: drops it inside a failed block unless it is a block word, copies plain
   /// text, and hands a word to the handler of its row in the keyword table. `list` is present
   /// only while an @ITERATE@ body is replayed, `port` only while that is an iteration over
@@ -150,7 +139,7 @@ class Forge {
   Flow addCondition(Condition condition, const Word& opener);
   /// True while the innermost open block failed: tokens other than block words are dropped.
   bool inFailedBlock() const {
-    return m_Conditions[m_ConditionalDepth].condition == Condition::Failed;
+    return m_Blocks.m_Conditions[m_Blocks.m_ConditionalDepth].condition == Condition::Failed;
   }
   /// After a template that ran to its end: the warning about a block still open, if any.
   void warnAboutOpenBlock();
@@ -223,9 +212,6 @@ class Forge {
   Flow doIfBusIf(const WordUse& use, bool negated);
 
   // --- Names of the design in the output (name_writer.cpp) ---
-  /// How a design name that is no plain identifier (a Verilog escaped or VHDL extended
-  /// identifier) is written: in the design's language, or for Python (`@SET names=python@`).
-  enum class NameStyle : uint32_t { Design, Python };
   /// Turns the name rules on when the design has such a name; until then every name is
   /// written as text, so that other designs get their output exactly as before.
   void watchNames();
@@ -245,6 +231,8 @@ class Forge {
   // --- Doc comments (doc_words.cpp) ---
   /// %description%: the unit's description.
   bool writeUnitDescription();
+  /// Writes `text` line by line, each line break as doclinebreak says.
+  bool writeDocText(std::string_view text);
   /// @DESCRIPTION@ and @SECTION@: `text` of the doc of the current generic or port.
   Flow writeDocWord(const WordUse& use, std::string DocText::*text);
   /// @IFNEWSECTION@: whether the current generic or port is the first under its heading.
@@ -327,7 +315,7 @@ class Forge {
   /// Writes one trace line when a trace stream exists. The format must be a literal.
   void trace(const char* format, ...) const __attribute__((format(printf, 2, 3)));
 
-  // Fields, in the processor's documented order.
+  // --- The run's streams and data, and the result ---
   std::string m_Message = "No errors or warnings";
   uint32_t m_Status = kStatusOk;
   std::FILE* m_Output;
@@ -335,72 +323,22 @@ class Forge {
   std::FILE* m_Debug;
   StbDataList* m_DataList;
   TokenReader m_Reader;
-  /// The number of open conditional blocks, 0 to kMaxConditionalDepth.
-  uint32_t m_ConditionalDepth = 0;
-  uint32_t m_Case = SAMECASE;
-  int32_t m_OutLineWidth = 32767;
-  std::string m_SigDelim = ", ";
-  std::string m_EolDelim = "\n";
-  std::string m_BusLeft = "_";
-  std::string m_BusRight = "_";
-  std::string m_VhdlBusType = "std_logic_vector";
-  std::string m_VhdlNetType = "std_logic";
-  /// Written for each line break inside a doc comment text.
-  std::string m_DocLineBreak = "\n";
-  bool m_ExpandBus = false;
-  bool m_ShowRange = false;
-  uint32_t m_RangePosition = AsPrefix;
-  bool m_SuppresNewLine = false;
-  bool m_Map = false;
-  bool m_CaseSensitiveIf = true;
-  /// The conditional stack: entry 0 stands for the outermost level, entries 1 to
-  /// m_ConditionalDepth hold the open blocks, innermost last.
-  std::array<ConditionalBlock, kMaxConditionalDepth + 1> m_Conditions{};
-  /// The bus that selectPort is handing out bit by bit, if any; its record is the current bit.
-  std::unique_ptr<ExpansionList> m_Expansion;
+  /// Characters written since the last newline.
   uint32_t m_Column = 0;
+  std::string m_TemplateName;
+  std::vector<std::string> m_Warnings;
 
-  // --- Port selection and iteration state (owned by iteration.cpp) ---
-  /// The position in the data list of the port that selectPort handed out last (or whose bits
-  /// it is handing out); kNoPort before the first walk and after a walk ran off the end. Only
-  /// port-list variables and iterations move it, so searches inside an iteration body leave
-  /// the iteration's position and its current bit alone.
-  static constexpr size_t kNoPort = static_cast<size_t>(-1);
-  size_t m_SelectedPort = kNoPort;
-  /// While flatten is on and m_SelectedPort is a record port: its field handed out last.
-  size_t m_SelectedField = 0;
-  /// True while an @ITERATE@ body is being replayed.
-  bool m_Iterating = false;
-  /// The generic of the @ITERATE@%GENERIC% pass being replayed; null otherwise.
-  const GenericRecord* m_CurrentGeneric = nullptr;
-  /// The bus interface of the @ITERATE@%BUSIF% pass being replayed; null otherwise.
-  const BusInterface* m_CurrentBusIf = nullptr;
+  // --- The groups of state the handlers share (forge_state.h) ---
+  OutputStyle m_Style;
+  ConditionStack m_Blocks;
+  IterationState m_Iteration;
+  HeldWord m_Held;
+
+  // --- Lookups built on first use ---
   /// Searches by name see every port of the list, never bus bits, so the mapping of
   /// @MAPSIGNAL lands on the bus itself and the searches leave every walk alone.
   std::unique_ptr<PortIndex> m_PortIndex;
   /// Results of @IFHAS tests by kind, case rule and pattern: the ports and generics do not
   /// change during an expansion, so a test repeated in an iteration body is answered once.
   std::unordered_map<std::string, bool> m_MatchResults;
-  std::string m_TemplateName;
-  std::vector<std::string> m_Warnings;
-
-  // --- Output language state (set by @SET lang, flatten and evaluate) ---
-  OutputLanguage m_OutputLanguage = OutputLanguage::Design;
-  /// Translations write a packed struct as one vector of its total width, and every port walk
-  /// gives the fields of a VHDL record port in its place.
-  bool m_Flatten = false;
-  /// @PORT_TYPE@ writes the design's own type with its bounds evaluated.
-  bool m_EvaluateTypes = false;
-
-  // --- Name rules (owned by name_writer.cpp) ---
-  NameStyle m_NameStyle = NameStyle::Design;
-  /// True when the design has an escaped or extended name: identifier characters are then
-  /// held back in m_Word until the next other character shows where the word ends.
-  bool m_WatchNames = false;
-  /// The word held back: its pieces as written, and with the delimiters of escaped names
-  /// taken off.
-  std::string m_WordRaw;
-  std::string m_WordBody;
-  uint32_t m_WordPieces = 0;
-  uint32_t m_WordEscapes = 0;
 };

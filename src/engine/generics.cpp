@@ -9,7 +9,7 @@
 bool Forge::writeGenericList(const std::vector<GenericRecord>& generics) {
   bool first = true;
   for (const GenericRecord& generic : generics) {
-    if (!first && writeText(m_SigDelim, false)) return true;
+    if (!first && writeText(m_Style.m_SigDelim, false)) return true;
     first = false;
     std::string name = generic.m_Name;
     if (writeName(nameInCase(name))) return true;
@@ -18,24 +18,25 @@ bool Forge::writeGenericList(const std::vector<GenericRecord>& generics) {
 }
 
 Flow Forge::doIterateGenerics(TokList* list, const std::vector<GenericRecord>& generics) {
-  m_Iterating = true;
+  m_Iteration.m_Iterating = true;
   bool stop = false;
   for (size_t i = 0; i < generics.size() && !stop; ++i) {
-    m_CurrentGeneric = &generics[i];
+    m_Iteration.m_CurrentGeneric = &generics[i];
     trace("doIterate() Iterating for generic=%.*s\n",
-          static_cast<int>(m_CurrentGeneric->m_Name.size()), m_CurrentGeneric->m_Name.data());
+          static_cast<int>(m_Iteration.m_CurrentGeneric->m_Name.size()),
+          m_Iteration.m_CurrentGeneric->m_Name.data());
     for (TokEntry* entry = list->first(); entry != nullptr && !stop; entry = list->next())
       stop = doToken(entry->m_Text, list, nullptr) == Flow::Stop;
-    if (!stop && i + 1 < generics.size()) stop = writeText(m_SigDelim, false);
+    if (!stop && i + 1 < generics.size()) stop = writeText(m_Style.m_SigDelim, false);
   }
-  m_CurrentGeneric = nullptr;
-  m_Iterating = false;
+  m_Iteration.m_CurrentGeneric = nullptr;
+  m_Iteration.m_Iterating = false;
   return stopIf(stop);
 }
 
 bool Forge::writeGenericField(GenericField field) {
   if (translating()) return writeTranslatedGenericField(field);
-  const GenericRecord& generic = *m_CurrentGeneric;
+  const GenericRecord& generic = *m_Iteration.m_CurrentGeneric;
   switch (field) {
     case GenericField::Type:
       return writeText(generic.m_Type, false);

@@ -65,7 +65,7 @@ using WordHandler = Flow (*)(Forge& forge, const WordUse& use);
 /// The generic list of StbDataList that a word names.
 using GenericList = std::vector<GenericRecord> StbDataList::*;
 
-/// One row of the keyword table (kWords in keyword_table.cpp).
+/// One row of the keyword table (KeywordTable::rows in keyword_table.cpp).
 ///
 /// Adding a word means adding one row, in sorted place, and writing its handler. The compiler
 /// rejects a table that is out of order or holds a word that begins another (firstBadRow),

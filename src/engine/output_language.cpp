@@ -42,7 +42,7 @@ std::string Forge::flatContext() const {
 bool Forge::writeLibrary() { return writeText(m_DataList->m_Library, false); }
 
 bool Forge::translating() const {
-  switch (m_OutputLanguage) {
+  switch (m_Style.m_OutputLanguage) {
     case OutputLanguage::Design:
       return false;
     case OutputLanguage::Vhdl:
@@ -65,9 +65,9 @@ bool Forge::writePrinted(const Printed& printed, const PortRecord* port) {
 }
 
 bool Forge::writeTranslatedGenericField(GenericField field) {
-  const GenericRecord& generic = *m_CurrentGeneric;
-  const bool toVhdl = m_OutputLanguage == OutputLanguage::Vhdl;
-  const bool sv = m_OutputLanguage == OutputLanguage::SystemVerilog;
+  const GenericRecord& generic = *m_Iteration.m_CurrentGeneric;
+  const bool toVhdl = m_Style.m_OutputLanguage == OutputLanguage::Vhdl;
+  const bool sv = m_Style.m_OutputLanguage == OutputLanguage::SystemVerilog;
   if (field == GenericField::Type)
     return writePrinted(toVhdl ? vhdlGenericType(generic) : verilogGenericType(generic), nullptr);
   // A VHDL generic has no unpacked dimensions; a Verilog parameter array has no VHDL form
@@ -88,10 +88,10 @@ bool Forge::writeTranslatedGenericField(GenericField field) {
 
 bool Forge::writeGenericDeclaration() {
   if (refuseName(nullptr)) return true;
-  const GenericRecord& generic = *m_CurrentGeneric;
+  const GenericRecord& generic = *m_Iteration.m_CurrentGeneric;
   std::string name = generic.m_Name;
   applyCase(name);
-  const bool toVerilog = translating() ? isVerilogOutput(m_OutputLanguage)
+  const bool toVerilog = translating() ? isVerilogOutput(m_Style.m_OutputLanguage)
                                        : m_DataList->m_Language == DesignLanguage::Verilog;
   if (toVerilog) {
     if (writeText("parameter ", false)) return true;
@@ -126,8 +126,9 @@ bool Forge::writeGenericDeclaration() {
 }
 
 Printed Forge::translatedPortType(const PortRecord& port) const {
-  if (m_OutputLanguage == OutputLanguage::Vhdl) return vhdlPortType(port, m_Flatten);
-  return verilogPortType(port, m_OutputLanguage == OutputLanguage::SystemVerilog);
+  if (m_Style.m_OutputLanguage == OutputLanguage::Vhdl)
+    return vhdlPortType(port, m_Style.m_Flatten);
+  return verilogPortType(port, m_Style.m_OutputLanguage == OutputLanguage::SystemVerilog);
 }
 
 bool Forge::writeTranslatedPortType(const PortRecord& port) {
@@ -138,39 +139,41 @@ bool Forge::writeTranslatedPortType(const PortRecord& port) {
 bool Forge::refuseRange(const PortRecord& port) {
   // The range rule gives a record, enum or array port no range or one of its own making:
   // `logic req;` in the other language would look like a declaration and not be one.
-  if (!translating() || !m_ShowRange) return false;
+  if (!translating() || !m_Style.m_ShowRange) return false;
   const Printed type = translatedPortType(port);
   return !type.ok() && writePrinted(type, &port);
 }
 
 bool Forge::writeTranslatedPortMode(const PortRecord& port) {
   return writePrinted(
-      m_OutputLanguage == OutputLanguage::Vhdl ? vhdlPortMode(port) : verilogPortMode(port), &port);
+      m_Style.m_OutputLanguage == OutputLanguage::Vhdl ? vhdlPortMode(port) : verilogPortMode(port),
+      &port);
 }
 
 bool Forge::translatedTypeIsEmpty() const {
   // A translated port always has a type; a parameter may take its value's.
-  if (m_CurrentGeneric == nullptr) return false;
-  const Printed type = m_OutputLanguage == OutputLanguage::Vhdl
-                           ? vhdlGenericType(*m_CurrentGeneric)
-                           : verilogGenericType(*m_CurrentGeneric);
+  if (m_Iteration.m_CurrentGeneric == nullptr) return false;
+  const Printed type = m_Style.m_OutputLanguage == OutputLanguage::Vhdl
+                           ? vhdlGenericType(*m_Iteration.m_CurrentGeneric)
+                           : verilogGenericType(*m_Iteration.m_CurrentGeneric);
   return type.ok() && type.text.empty();
 }
 
 bool Forge::writeContext() {
-  if (!translating()) return writeText(m_Flatten ? flatContext() : m_DataList->m_Context, false);
+  if (!translating())
+    return writeText(m_Style.m_Flatten ? flatContext() : m_DataList->m_Context, false);
   // The design's context is in its own language; VHDL text of a Verilog unit needs only the
   // package of std_logic.
-  if (m_OutputLanguage != OutputLanguage::Vhdl) return false;
+  if (m_Style.m_OutputLanguage != OutputLanguage::Vhdl) return false;
   return writeText("library ieee;\nuse ieee.std_logic_1164.all;", false);
 }
 
 bool Forge::refuseName(const PortRecord* port) {
   if (!translating()) return false;
-  const std::string& name = port != nullptr ? port->m_Name : m_CurrentGeneric->m_Name;
-  const std::string why = identifierProblem(name, m_OutputLanguage);
+  const std::string& name = port != nullptr ? port->m_Name : m_Iteration.m_CurrentGeneric->m_Name;
+  const std::string why = identifierProblem(name, m_Style.m_OutputLanguage);
   if (why.empty()) return false;
-  const bool vhdl = m_OutputLanguage == OutputLanguage::Vhdl;
+  const bool vhdl = m_Style.m_OutputLanguage == OutputLanguage::Vhdl;
   std::string what = port != nullptr ? "Port " : vhdl ? "Parameter " : "Generic ";
   reportError(what + name + " cannot be written in " + (vhdl ? "VHDL" : "Verilog") +
               ": its name is " + why);

@@ -30,7 +30,7 @@ std::string_view declaredModeWord(const PortRecord& port, DesignLanguage languag
 }
 
 bool Forge::writePortType(const PortRecord& port) {
-  if (translating() || m_EvaluateTypes) return writeTranslatedPortType(port);
+  if (translating() || m_Style.m_EvaluateTypes) return writeTranslatedPortType(port);
   return writeText(port.m_DeclaredType, false);
 }
 

@@ -23,13 +23,13 @@ Flow Forge::writeScalarVariable(const std::string StbDataList::*value) {
 }
 
 std::string& Forge::applyCase(std::string& text) const {
-  switch (m_Case) {
-    case INVCASE:
+  switch (m_Style.m_Case) {
+    case OutputStyle::INVCASE:
       return invertCase(text);
-    case LOWCASE:
+    case OutputStyle::LOWCASE:
       for (char& c : text) c = asciiLower(c);
       return text;
-    case UPCASE:
+    case OutputStyle::UPCASE:
       for (char& c : text) c = asciiUpper(c);
       return text;
     default:
