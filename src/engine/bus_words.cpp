@@ -8,11 +8,11 @@
 bool Forge::writeBusInterfaceList() {
   bool first = true;
   for (const BusInterface& bus : m_DataList->m_BusInterfaces) {
-    if (!first && writeText(m_Style.m_SigDelim, false)) return true;
+    if (!first && !writeText(m_Style.m_SigDelim, false)) return false;
     first = false;
-    if (writeName(nameInCase(bus.name))) return true;
+    if (!writeName(nameInCase(bus.name))) return false;
   }
-  return false;
+  return true;
 }
 
 Flow Forge::doIterateBusInterfaces(TokList* list) {
@@ -26,11 +26,11 @@ Flow Forge::doIterateBusInterfaces(TokList* list) {
           m_Iteration.m_CurrentBusIf->name.data());
     for (TokEntry* entry = list->first(); entry != nullptr && !stop; entry = list->next())
       stop = doToken(entry->m_Text, list, nullptr) == Flow::Stop;
-    if (!stop && i + 1 < buses.size()) stop = writeText(m_Style.m_SigDelim, false);
+    if (!stop && i + 1 < buses.size()) stop = !writeText(m_Style.m_SigDelim, false);
   }
   m_Iteration.m_CurrentBusIf = nullptr;
   m_Iteration.m_Iterating = false;
-  return stopIf(stop);
+  return continueIf(!stop);
 }
 
 bool Forge::writeBusInterfaceField(BusIfField field) {
@@ -41,21 +41,21 @@ bool Forge::writeBusInterfaceField(BusIfField field) {
     case BusIfField::Role:
       return writeText(busRoleWord(bus.role), false);
     case BusIfField::Clock:
-      return !bus.clock.empty() && writeName(nameInCase(bus.clock));
+      return bus.clock.empty() || writeName(nameInCase(bus.clock));
     case BusIfField::Reset:
-      return !bus.reset.empty() && writeName(nameInCase(bus.reset));
+      return bus.reset.empty() || writeName(nameInCase(bus.reset));
     case BusIfField::Ports:
     case BusIfField::Logical:
       break;
   }
   for (size_t i = 0; i < bus.members.size(); ++i) {
-    if (i > 0 && writeText(m_Style.m_SigDelim, false)) return true;
+    if (i > 0 && !writeText(m_Style.m_SigDelim, false)) return false;
     const BusMember& member = bus.members[i];
-    if (field == BusIfField::Ports ? writeName(nameInCase(member.port))
-                                   : writeText(member.logical, false))
-      return true;
+    if (!(field == BusIfField::Ports ? writeName(nameInCase(member.port))
+                                     : writeText(member.logical, false)))
+      return false;
   }
-  return false;
+  return true;
 }
 
 bool Forge::hasMatchingBusInterface(const Word& kind, std::string_view pattern) {
@@ -71,7 +71,7 @@ bool Forge::hasMatchingBusInterface(const Word& kind, std::string_view pattern) 
 }
 
 bool Forge::writePortBusIf(const PortRecord& port) {
-  return !port.m_BusIf.empty() && writeName(nameInCase(port.m_BusIf));
+  return port.m_BusIf.empty() || writeName(nameInCase(port.m_BusIf));
 }
 
 bool Forge::writePortLogical(const PortRecord& port) { return writeText(port.m_Logical, false); }

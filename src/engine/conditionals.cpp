@@ -130,7 +130,7 @@ std::optional<bool> Forge::hasMatchingPort(const Word& kind, std::string_view pa
   // Only a pattern with a wildcard needs every name; any other names one entry of the index.
   if (pattern != "*" && pattern.find('?') == std::string_view::npos) {
     for (const PortRecord* port : portIndex().named(pattern, foldCase)) {
-      if (widthUnknown(selection, *port)) return std::nullopt;
+      if (!widthKnown(selection, *port)) return std::nullopt;
       if (selection.selects(port->m_Dir, port->isBus())) return true;
     }
     return false;
@@ -142,7 +142,7 @@ std::optional<bool> Forge::hasMatchingPort(const Word& kind, std::string_view pa
   for (const PortRecord& port : *m_DataList) {
     if (found) break;
     if (!signalNameMatches(port.m_Name, pattern)) continue;
-    if (widthUnknown(selection, port)) return std::nullopt;
+    if (!widthKnown(selection, port)) return std::nullopt;
     found = selection.selects(port.m_Dir, port.isBus());
   }
   m_MatchResults.emplace(key, found);

@@ -8,9 +8,9 @@ bool Forge::writeDocText(std::string_view text) {
   size_t start = 0;
   for (size_t stop = text.find('\n'); stop != std::string_view::npos;
        stop = text.find('\n', start)) {
-    if (writeText(text.substr(start, stop - start), false) ||
-        writeText(m_Style.m_DocLineBreak, false))
-      return true;
+    if (!writeText(text.substr(start, stop - start), false) ||
+        !writeText(m_Style.m_DocLineBreak, false))
+      return false;
     start = stop + 1;
   }
   return writeText(text.substr(start), false);
@@ -41,7 +41,7 @@ const DocText* currentDoc(StbDataList& data, const GenericRecord* generic, const
 Flow Forge::writeDocWord(const WordUse& use, std::string DocText::*text) {
   const DocText* doc = currentDoc(*m_DataList, m_Iteration.m_CurrentGeneric, use.port);
   if (doc == nullptr) return refuseOutside(use.word, " over ports or generics.");
-  return stopIf(writeDocText(doc->*text));
+  return continueIf(writeDocText(doc->*text));
 }
 
 Flow Forge::doIfNewSection(const WordUse& use) {

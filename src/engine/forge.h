@@ -72,9 +72,9 @@ class Forge {
   /// generic map or constant that does not compile, reported as success.
   void reportValueError(const GenericRecord& generic);
 
-  // Handlers of template words tell the main loop how to go on (Flow); the writers they build
-  // on return true when a write failed or a check reported an error, which the handler turns
-  // into Flow::Stop.
+  // Handlers of template words tell the main loop how to go on (Flow); the writers and checks
+  // they build on return true when they succeeded, and false when a write failed or a check
+  // reported an error, which the handler turns into Flow::Stop.
 
   // --- Main loop and dispatch (dispatch.cpp) ---
   /// Handles one token: drops it inside a failed block unless it is a block word, copies plain
@@ -84,22 +84,22 @@ class Forge {
   Flow doToken(std::string_view token, TokList* list, PortRecord* port);
   /// The next template token into `token`; false (after reporting) when it is longer than
   /// TokenReader::kMaxTokenSize.
-  bool readToken(std::string_view& token);
+  [[nodiscard]] bool readToken(std::string_view& token);
   /// Reports that `word` stands outside the iteration it belongs in: the word in upper case,
   /// " may only occur inside an @ITERATE@" and `where`. Always stops.
   Flow refuseOutside(const Word& word, std::string_view where);
 
   // --- Output writer (output_writer.cpp) ---
   /// Writes `text`; drops newlines and tabs when `suppress`; wraps after the signal delimiter.
-  /// Identifier characters may be held back for the name rules (name_writer.cpp). True when a
+  /// Identifier characters may be held back for the name rules (name_writer.cpp). False when a
   /// write failed.
-  bool writeText(std::string_view text, bool suppress);
+  [[nodiscard]] bool writeText(std::string_view text, bool suppress);
   /// "%" + word + "%".
-  static std::string makeVariableToken(std::string_view word);
+  [[nodiscard]] static std::string makeVariableToken(std::string_view word);
   /// Writes the text of the output stream itself; writeText and the name writer come here.
-  bool writeOut(std::string_view text, bool suppress);
+  [[nodiscard]] bool writeOut(std::string_view text, bool suppress);
   /// The mapped name while map is on and the port has one, else the declared name.
-  const std::string& displayName(const PortRecord& port) const;
+  [[nodiscard]] const std::string& displayName(const PortRecord& port) const;
 
   // --- Scalar variables and case (scalar_variables.cpp) ---
   /// Writes header value `value` (%module%, %date%, ...) in the case mode.
@@ -138,7 +138,7 @@ class Forge {
   /// line; stops (after reporting) beyond kMaxConditionalDepth.
   Flow addCondition(Condition condition, const Word& opener);
   /// True while the innermost open block failed: tokens other than block words are dropped.
-  bool inFailedBlock() const {
+  [[nodiscard]] bool inFailedBlock() const {
     return m_Blocks.m_Conditions[m_Blocks.m_ConditionalDepth].condition == Condition::Failed;
   }
   /// After a template that ran to its end: the warning about a block still open, if any.
@@ -146,20 +146,20 @@ class Forge {
   /// Whether `name` matches `pattern`: "*" alone matches any name; any other pattern matches a
   /// name of its length equal to it where each "?" stands for any one character. Letter case
   /// counts unless m_CaseSensitiveIf is off.
-  bool signalNameMatches(std::string_view name, std::string_view pattern) const;
+  [[nodiscard]] bool signalNameMatches(std::string_view name, std::string_view pattern) const;
   /// Whether a port selected by port-list word `kind` has a name matching `pattern` (the
   /// @IFHAS rules); null (after reporting) when deciding needs a range that is unknown.
-  std::optional<bool> hasMatchingPort(const Word& kind, std::string_view pattern);
+  [[nodiscard]] std::optional<bool> hasMatchingPort(const Word& kind, std::string_view pattern);
   /// Whether an entry of the generic list that `kind` names has a name matching `pattern` (the
   /// @IFHAS rules).
-  bool hasMatchingGeneric(const Word& kind, std::string_view pattern);
+  [[nodiscard]] bool hasMatchingGeneric(const Word& kind, std::string_view pattern);
 
   // --- Signal mapping (signal_mapping.cpp) ---
   Flow doMapSignal(std::string_view token);
 
   // --- Port lists and iteration (iteration.cpp) ---
   /// The first (restart) or next port of `kind`; null when done.
-  PortRecord* selectPort(const PortKind& kind, bool restart);
+  [[nodiscard]] PortRecord* selectPort(const PortKind& kind, bool restart);
   /// Writes the delimited list of the ports of `kind`. `list` is the body being replayed, if
   /// any (a port-list variable is an error there).
   Flow writePortList(const PortKind& kind, TokList* list);
@@ -169,44 +169,44 @@ class Forge {
   Flow doIterate(const PortKind& kind, TokList* list);
   /// An @ENDITERATE@ that closes no body.
   Flow doEndIterate();
-  /// True (after reporting) when `selection` would need the width of `port` to decide on it,
+  /// False (after reporting) when `selection` would need the width of `port` to decide on it,
   /// and that width is unknown.
-  bool widthUnknown(const PortKind& selection, const PortRecord& port);
+  [[nodiscard]] bool widthKnown(const PortKind& selection, const PortRecord& port);
   /// The port or field after the one handed out last (the first on `restart`); while flatten
   /// is on, the fields of a record port stand in its place. Null at the end.
-  PortRecord* nextCandidate(bool restart);
-  /// True (after reporting) when flatten is on, `selection` takes `port`'s direction and the
+  [[nodiscard]] PortRecord* nextCandidate(bool restart);
+  /// False (after reporting) when flatten is on, `selection` takes `port`'s direction and the
   /// port has no flat form.
-  bool flattenRefused(const PortKind& selection, const PortRecord& port);
+  [[nodiscard]] bool flattenAllowed(const PortKind& selection, const PortRecord& port);
   /// The name index of the ports, built on first use.
-  PortIndex& portIndex();
+  [[nodiscard]] PortIndex& portIndex();
 
   // --- Generics and context (generics.cpp) ---
   /// %generic% and %localparam%: the names of `generics`, delimited and in the case mode.
-  bool writeGenericList(const std::vector<GenericRecord>& generics);
+  [[nodiscard]] bool writeGenericList(const std::vector<GenericRecord>& generics);
   /// Replays `list` once per entry of `generics` with m_CurrentGeneric set.
   Flow doIterateGenerics(TokList* list, const std::vector<GenericRecord>& generics);
-  /// Writes `field` of the current generic (which must exist). True when that failed.
-  bool writeGenericField(GenericField field);
+  /// Writes `field` of the current generic (which must exist). False when that failed.
+  [[nodiscard]] bool writeGenericField(GenericField field);
   /// %context%, as stored; while translating, the context the translated text needs.
-  bool writeContext();
+  [[nodiscard]] bool writeContext();
   /// The unit's context, then each clause the types of its flattened record fields need that
   /// it does not hold yet.
-  std::string flatContext() const;
+  [[nodiscard]] std::string flatContext() const;
 
   // --- Bus interfaces (bus_words.cpp) ---
   /// %busif%: the names of the unit's bus interfaces, delimited and in the case mode.
-  bool writeBusInterfaceList();
+  [[nodiscard]] bool writeBusInterfaceList();
   /// Replays `list` once per bus interface with m_CurrentBusIf set.
   Flow doIterateBusInterfaces(TokList* list);
-  /// Writes `field` of the current bus interface (which must exist). True when that failed.
-  bool writeBusInterfaceField(BusIfField field);
+  /// Writes `field` of the current bus interface (which must exist). False when that failed.
+  [[nodiscard]] bool writeBusInterfaceField(BusIfField field);
   /// Whether a bus interface's name matches `pattern` (the @IFHAS rules).
-  bool hasMatchingBusInterface(const Word& kind, std::string_view pattern);
+  [[nodiscard]] bool hasMatchingBusInterface(const Word& kind, std::string_view pattern);
   /// @PORT_BUSIF@: the bus interface the port is a member of; nothing for any other port.
-  bool writePortBusIf(const PortRecord& port);
+  [[nodiscard]] bool writePortBusIf(const PortRecord& port);
   /// @PORT_LOGICAL@: the protocol's signal the port carries in its bus interface.
-  bool writePortLogical(const PortRecord& port);
+  [[nodiscard]] bool writePortLogical(const PortRecord& port);
   /// @IFBUSIF@ / @IFNBUSIF@ (`negated`): whether the current port of an iteration over ports is
   /// a member of a bus interface.
   Flow doIfBusIf(const WordUse& use, bool negated);
@@ -217,22 +217,22 @@ class Forge {
   void watchNames();
   /// Writes a name of the design (module, port or generic) after the case mode. An escaped
   /// or extended name joins the identifier characters written next to it into one name.
-  bool writeName(std::string_view name);
+  [[nodiscard]] bool writeName(std::string_view name);
   /// `name` in the case mode, unless it is an escaped or extended name: its letters, case
   /// included, are the name.
-  std::string nameInCase(std::string name) const;
+  [[nodiscard]] std::string nameInCase(std::string name) const;
   /// Writes out the word held back for a name that may still join it; at the end of the
   /// template.
-  bool finishNames();
+  [[nodiscard]] bool finishNames();
   /// Writes the word held back, as the name rules build it; `next` is the character that
   /// follows it ('\0' at the end), written with `suppress`.
-  bool endWord(char next, bool suppress);
+  [[nodiscard]] bool endWord(char next, bool suppress);
 
   // --- Doc comments (doc_words.cpp) ---
   /// %description%: the unit's description.
-  bool writeUnitDescription();
+  [[nodiscard]] bool writeUnitDescription();
   /// Writes `text` line by line, each line break as doclinebreak says.
-  bool writeDocText(std::string_view text);
+  [[nodiscard]] bool writeDocText(std::string_view text);
   /// @DESCRIPTION@ and @SECTION@: `text` of the doc of the current generic or port.
   Flow writeDocWord(const WordUse& use, std::string DocText::*text);
   /// @IFNEWSECTION@: whether the current generic or port is the first under its heading.
@@ -241,42 +241,42 @@ class Forge {
   // --- @ITERATOR@ and bus expansion (port_format.cpp) ---
   /// The bits of bus `port`, worked out one at a time as they are walked; they carry the
   /// port's mapped name as it is now.
-  std::unique_ptr<ExpansionList> expandBus(const PortRecord& port) const;
+  [[nodiscard]] std::unique_ptr<ExpansionList> expandBus(const PortRecord& port) const;
   /// A port as written: its name and the range or bit text around it, in the case mode.
   struct PortText {
     std::string before;
     std::string name;
     std::string after;
   };
-  PortText formatPort(const PortRecord& port) const;
+  [[nodiscard]] PortText formatPort(const PortRecord& port) const;
   /// Writes `port` as formatPort has it.
-  bool writePort(const PortRecord& port);
-  /// True (after reporting) when writing `port` under the current settings needs its range
+  [[nodiscard]] bool writePort(const PortRecord& port);
+  /// False (after reporting) when writing `port` under the current settings needs its range
   /// (showrange or expandbus on) and that range is unknown.
-  bool rangeNeeded(const PortRecord& port);
+  [[nodiscard]] bool rangeAvailable(const PortRecord& port);
   /// @ITERATOR@: the current generic's name, or `port` (null outside an iteration over ports)
   /// as formatPort has it.
   Flow doIterator(const PortRecord* port);
 
   // --- Port words of an iteration (port_words.cpp) ---
   /// @PORT_TYPE@: the declared type as written.
-  bool writePortType(const PortRecord& port);
+  [[nodiscard]] bool writePortType(const PortRecord& port);
   /// @PORT_MODE@: the direction word in the design's language; nothing for an interface port
   /// or a node.
-  bool writePortMode(const PortRecord& port);
+  [[nodiscard]] bool writePortMode(const PortRecord& port);
   /// @PORT_DEFAULT@: the default as written; nothing while translating, since a default in
   /// the design's language means nothing in the other one.
-  bool writePortDefault(const PortRecord& port);
+  [[nodiscard]] bool writePortDefault(const PortRecord& port);
   /// @PORT_FORMAL@: the port's declared name, or for a field of a flattened record port the
   /// field as the unit's port map names it; in the case mode.
-  bool writePortFormal(const PortRecord& port);
+  [[nodiscard]] bool writePortFormal(const PortRecord& port);
 
   // --- SystemVerilog port words (sv_port_words.cpp) ---
   /// @PORT_UNPACKED@: the unpacked dimensions as written.
-  bool writePortUnpacked(const PortRecord& port);
+  [[nodiscard]] bool writePortUnpacked(const PortRecord& port);
   /// @PORT_INTERFACE@: the interface to instantiate for an interface port; an error for any
   /// other port.
-  bool writePortInterface(const PortRecord& port);
+  [[nodiscard]] bool writePortInterface(const PortRecord& port);
 
   // --- @VHDL_TYPEDEC@ (vhdl_typedec.cpp) ---
   /// Bit, bit-vector and integer ports (and ports whose declared type is not known) get the
@@ -286,31 +286,31 @@ class Forge {
 
   // --- Output language and library (output_language.cpp) ---
   /// %library%: the library the unit was read into, as stored.
-  bool writeLibrary();
+  [[nodiscard]] bool writeLibrary();
   /// True when the port and generic words write another language than the design's.
-  bool translating() const;
+  [[nodiscard]] bool translating() const;
   /// `field` of the current generic in the output language.
-  bool writeTranslatedGenericField(GenericField field);
+  [[nodiscard]] bool writeTranslatedGenericField(GenericField field);
   /// @GENERIC_DECL@: the whole declaration of the current generic (which must exist), in the
   /// output language.
-  bool writeGenericDeclaration();
+  [[nodiscard]] bool writeGenericDeclaration();
   /// @PORT_TYPE@ in the output language, or with evaluated bounds while evaluate is on.
-  bool writeTranslatedPortType(const PortRecord& port);
+  [[nodiscard]] bool writeTranslatedPortType(const PortRecord& port);
   /// @PORT_MODE@ in the output language.
-  bool writeTranslatedPortMode(const PortRecord& port);
+  [[nodiscard]] bool writeTranslatedPortMode(const PortRecord& port);
   /// Whether the current generic's translated type is empty (a parameter that takes its
   /// value's type); @IFTYPED@ tests it while translating.
-  bool translatedTypeIsEmpty() const;
-  /// @ITERATOR@ while translating: true (after reporting) when the current port's or generic's
-  /// name cannot stand in the output language.
-  bool refuseName(const PortRecord* port);
-  /// @ITERATOR@ with showrange while translating: true (after reporting) when the port's type
+  [[nodiscard]] bool translatedTypeIsEmpty() const;
+  /// @ITERATOR@ while translating: false (after reporting) when the current port's or
+  /// generic's name cannot stand in the output language.
+  [[nodiscard]] bool nameWritable(const PortRecord* port);
+  /// @ITERATOR@ with showrange while translating: false (after reporting) when the port's type
   /// has no translation, so that a range written beside its name would pass for a vector.
-  bool refuseRange(const PortRecord& port);
+  [[nodiscard]] bool rangeWritable(const PortRecord& port);
   /// The current port's type in the output language (translating only).
-  Printed translatedPortType(const PortRecord& port) const;
+  [[nodiscard]] Printed translatedPortType(const PortRecord& port) const;
   /// Writes a printer's text, or reports its problem (a range error for `port`).
-  bool writePrinted(const Printed& printed, const PortRecord* port);
+  [[nodiscard]] bool writePrinted(const Printed& printed, const PortRecord* port);
 
   /// Writes one trace line when a trace stream exists. The format must be a literal.
   void trace(const char* format, ...) const __attribute__((format(printf, 2, 3)));

@@ -9,12 +9,12 @@
 bool Forge::writeGenericList(const std::vector<GenericRecord>& generics) {
   bool first = true;
   for (const GenericRecord& generic : generics) {
-    if (!first && writeText(m_Style.m_SigDelim, false)) return true;
+    if (!first && !writeText(m_Style.m_SigDelim, false)) return false;
     first = false;
     std::string name = generic.m_Name;
-    if (writeName(nameInCase(name))) return true;
+    if (!writeName(nameInCase(name))) return false;
   }
-  return false;
+  return true;
 }
 
 Flow Forge::doIterateGenerics(TokList* list, const std::vector<GenericRecord>& generics) {
@@ -27,11 +27,11 @@ Flow Forge::doIterateGenerics(TokList* list, const std::vector<GenericRecord>& g
           m_Iteration.m_CurrentGeneric->m_Name.data());
     for (TokEntry* entry = list->first(); entry != nullptr && !stop; entry = list->next())
       stop = doToken(entry->m_Text, list, nullptr) == Flow::Stop;
-    if (!stop && i + 1 < generics.size()) stop = writeText(m_Style.m_SigDelim, false);
+    if (!stop && i + 1 < generics.size()) stop = !writeText(m_Style.m_SigDelim, false);
   }
   m_Iteration.m_CurrentGeneric = nullptr;
   m_Iteration.m_Iterating = false;
-  return stopIf(stop);
+  return continueIf(!stop);
 }
 
 bool Forge::writeGenericField(GenericField field) {
@@ -49,7 +49,7 @@ bool Forge::writeGenericField(GenericField field) {
   }
   if (generic.m_Value.empty()) {
     reportValueError(generic);
-    return true;
+    return false;
   }
   return writeText(generic.m_Value, false);
 }

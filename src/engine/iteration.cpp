@@ -32,7 +32,7 @@ PortRecord* Forge::selectPort(const PortKind& kind, bool restart) {
   }
   PortRecord* port = nextCandidate(restart);
   for (; port != nullptr; port = nextCandidate(false)) {
-    if (flattenRefused(kind, *port) || widthUnknown(kind, *port)) {
+    if (!flattenAllowed(kind, *port) || !widthKnown(kind, *port)) {
       m_Iteration.m_SelectedPort = IterationState::kNoPort;
       return nullptr;
     }
@@ -51,18 +51,18 @@ PortRecord* Forge::selectPort(const PortKind& kind, bool restart) {
   return port;
 }
 
-bool Forge::flattenRefused(const PortKind& selection, const PortRecord& port) {
-  if (!m_Style.m_Flatten || port.m_FlattenProblem.empty()) return false;
-  if (selection.letters.find(port.m_Dir) == std::string_view::npos) return false;
+bool Forge::flattenAllowed(const PortKind& selection, const PortRecord& port) {
+  if (!m_Style.m_Flatten || port.m_FlattenProblem.empty()) return true;
+  if (selection.letters.find(port.m_Dir) == std::string_view::npos) return true;
   reportError("Port " + port.m_Name + " cannot be flattened: " + port.m_FlattenProblem);
-  return true;
+  return false;
 }
 
-bool Forge::widthUnknown(const PortKind& selection, const PortRecord& port) {
-  if (selection.filter == WidthFilter::Any || !port.isRangeUnknown()) return false;
-  if (selection.letters.find(port.m_Dir) == std::string_view::npos) return false;
+bool Forge::widthKnown(const PortKind& selection, const PortRecord& port) {
+  if (selection.filter == WidthFilter::Any || !port.isRangeUnknown()) return true;
+  if (selection.letters.find(port.m_Dir) == std::string_view::npos) return true;
   reportRangeError(port);
-  return true;
+  return false;
 }
 
 PortIndex& Forge::portIndex() {
@@ -78,13 +78,13 @@ Flow Forge::writePortList(const PortKind& kind, TokList* list) {
     return Flow::Stop;
   }
   PortRecord* port = selectPort(kind, true);
-  if (port == nullptr) return stopIf(failed());
-  if (rangeNeeded(*port) || writePort(*port)) return Flow::Stop;
+  if (port == nullptr) return continueIf(!failed());
+  if (!rangeAvailable(*port) || !writePort(*port)) return Flow::Stop;
   while ((port = selectPort(kind, false)) != nullptr) {
-    if (writeText(m_Style.m_SigDelim, false)) return Flow::Stop;
-    if (rangeNeeded(*port) || writePort(*port)) return Flow::Stop;
+    if (!writeText(m_Style.m_SigDelim, false)) return Flow::Stop;
+    if (!rangeAvailable(*port) || !writePort(*port)) return Flow::Stop;
   }
-  return stopIf(failed());
+  return continueIf(!failed());
 }
 
 Flow Forge::eatIterate() {
@@ -129,7 +129,7 @@ Flow Forge::doEndIterate() {
 
 Flow Forge::doIterate(const PortKind& kind, TokList* list) {
   PortRecord* port = selectPort(kind, true);
-  if (port == nullptr) return stopIf(failed());
+  if (port == nullptr) return continueIf(!failed());
   m_Iteration.m_Iterating = true;
   bool stop = false;
   while (true) {
@@ -147,12 +147,12 @@ Flow Forge::doIterate(const PortKind& kind, TokList* list) {
       break;
     }
     // A stopped pass still separates itself from the port that would have followed.
-    if (writeText(m_Style.m_SigDelim, false)) {
+    if (!writeText(m_Style.m_SigDelim, false)) {
       stop = true;
       break;
     }
     if (stop) break;
   }
   m_Iteration.m_Iterating = false;
-  return stopIf(stop);
+  return continueIf(!stop);
 }

@@ -62,11 +62,11 @@ class KeywordTable {
   using GenericField = Forge::GenericField;
 
   static constexpr Flow flowOf(Flow flow) { return flow; }
-  static constexpr Flow flowOf(bool failed) { return stopIf(failed); }
+  static constexpr Flow flowOf(bool ok) { return continueIf(ok); }
 
   // Calls Forge member `kHandler` with the constant arguments `kArgs`, preceded by what the member
   // asks for of the word's use: nothing, the token, the current port, or the whole use. A member
-  // that returns bool reports a failure with true, which stops.
+  // that returns bool reports a failure with false, which stops.
   template <auto kHandler, auto... kArgs>
   static Flow call(Forge& forge, const WordUse& use) {
     using Handler = decltype(kHandler);
@@ -102,11 +102,11 @@ class KeywordTable {
   }
 
   static Flow listGenerics(Forge& forge, const WordUse& use) {
-    return stopIf(forge.writeGenericList(forge.m_DataList->*use.word.generics));
+    return continueIf(forge.writeGenericList(forge.m_DataList->*use.word.generics));
   }
 
   static Flow listBusInterfaces(Forge& forge, const WordUse&) {
-    return stopIf(forge.writeBusInterfaceList());
+    return continueIf(forge.writeBusInterfaceList());
   }
 
   // A word about the current bus interface of an iteration; an error anywhere else.
@@ -114,13 +114,13 @@ class KeywordTable {
   static Flow busIfWord(Forge& forge, const WordUse& use) {
     if (forge.m_Iteration.m_CurrentBusIf == nullptr)
       return forge.refuseOutside(use.word, "%BUSIF% body.");
-    return stopIf(forge.writeBusInterfaceField(kField));
+    return continueIf(forge.writeBusInterfaceField(kField));
   }
 
   template <char kCharacter>
   static Flow writeCharacter(Forge& forge, const WordUse&) {
     static constexpr char kText = kCharacter;
-    return stopIf(forge.writeText(std::string_view(&kText, 1), false));
+    return continueIf(forge.writeText(std::string_view(&kText, 1), false));
   }
 
   template <bool OutputStyle::*kSwitch, bool kOn>

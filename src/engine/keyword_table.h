@@ -12,11 +12,12 @@
 class Forge;
 
 /// What a handler tells the main loop: go on with the next token, or end the expansion (an
-/// error was reported or an output write failed).
-enum class Flow { Continue, Stop };
+/// error was reported or an output write failed). Ignoring it would run on past an error.
+enum class [[nodiscard]] Flow{Continue, Stop};
 
-/// Stop when `failed`; for the writers, whose result tells whether a write or check failed.
-constexpr Flow stopIf(bool failed) { return failed ? Flow::Stop : Flow::Continue; }
+/// Go on when `ok`; for the writers and checks, which return false when a write failed or a
+/// check reported an error.
+constexpr Flow continueIf(bool ok) { return ok ? Flow::Continue : Flow::Stop; }
 
 /// Which ports a port-list kind selects by width.
 enum class WidthFilter { Any, BusOnly, ScalarOnly };

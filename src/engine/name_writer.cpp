@@ -81,14 +81,14 @@ bool Forge::writeName(std::string_view name) {
   m_Held.m_WordBody += body;
   ++m_Held.m_WordPieces;
   ++m_Held.m_WordEscapes;
-  return false;
+  return true;
 }
 
 bool Forge::writeText(std::string_view text, bool suppress) {
   if (!m_Held.m_WatchNames) return writeOut(text, suppress);
   const DesignLanguage language = m_DataList->m_Language;
   if (text == m_Style.m_SigDelim)
-    return endWord(text.empty() ? '\0' : text.front(), suppress) || writeOut(text, suppress);
+    return endWord(text.empty() ? '\0' : text.front(), suppress) && writeOut(text, suppress);
   size_t lead = 0;
   while (lead < text.size() && continuesWord(text[lead], language, m_Style.m_NameStyle)) ++lead;
   if (lead > 0) {
@@ -96,23 +96,23 @@ bool Forge::writeText(std::string_view text, bool suppress) {
     m_Held.m_WordBody += text.substr(0, lead);
     ++m_Held.m_WordPieces;
   }
-  if (lead == text.size()) return false;
+  if (lead == text.size()) return true;
   size_t tail = text.size();
   while (continuesWord(text[tail - 1], language, m_Style.m_NameStyle)) --tail;
-  if (endWord(text[lead], suppress) || writeOut(text.substr(lead, tail - lead), suppress))
-    return true;
+  if (!endWord(text[lead], suppress) || !writeOut(text.substr(lead, tail - lead), suppress))
+    return false;
   if (tail < text.size()) {
     m_Held.m_WordRaw += text.substr(tail);
     m_Held.m_WordBody += text.substr(tail);
     ++m_Held.m_WordPieces;
   }
-  return false;
+  return true;
 }
 
-bool Forge::finishNames() { return m_Held.m_WatchNames && endWord('\0', false); }
+bool Forge::finishNames() { return !m_Held.m_WatchNames || endWord('\0', false); }
 
 bool Forge::endWord(char next, bool suppress) {
-  if (m_Held.m_WordPieces == 0) return false;
+  if (m_Held.m_WordPieces == 0) return true;
   std::string word;
   if (m_Held.m_WordEscapes == 0) {
     word = std::move(m_Held.m_WordRaw);

@@ -55,11 +55,11 @@ bool Forge::translating() const {
 bool Forge::writePrinted(const Printed& printed, const PortRecord* port) {
   if (printed.needsRange && port != nullptr) {
     reportRangeError(*port);
-    return true;
+    return false;
   }
   if (!printed.problem.empty()) {
     reportError(printed.problem);
-    return true;
+    return false;
   }
   return writeText(printed.text, false);
 }
@@ -81,32 +81,32 @@ bool Forge::writeTranslatedGenericField(GenericField field) {
   // run's value too, for a generic declared without one as well: a wrapper whose generic kept
   // another default, or needed one from its parent, would not match its ports.
   const std::string_view value = generic.m_Value;
-  if (field == GenericField::Default && generic.m_Default.empty() && value.empty()) return false;
+  if (field == GenericField::Default && generic.m_Default.empty() && value.empty()) return true;
   return writePrinted(
       toVhdl ? vhdlGenericValue(generic, value) : verilogGenericValue(generic, value, sv), nullptr);
 }
 
 bool Forge::writeGenericDeclaration() {
-  if (refuseName(nullptr)) return true;
+  if (!nameWritable(nullptr)) return false;
   const GenericRecord& generic = *m_Iteration.m_CurrentGeneric;
   std::string name = generic.m_Name;
   applyCase(name);
   const bool toVerilog = translating() ? isVerilogOutput(m_Style.m_OutputLanguage)
                                        : m_DataList->m_Language == DesignLanguage::Verilog;
   if (toVerilog) {
-    if (writeText("parameter ", false)) return true;
+    if (!writeText("parameter ", false)) return false;
     if (translating()) {
       const Printed type = verilogGenericType(generic);
       if (!type.ok()) return writePrinted(type, nullptr);
-      if (!type.text.empty() && writeText(type.text + " ", false)) return true;
-    } else if (!generic.m_Type.empty() && writeText(generic.m_Type + " ", false)) {
-      return true;
+      if (!type.text.empty() && !writeText(type.text + " ", false)) return false;
+    } else if (!generic.m_Type.empty() && !writeText(generic.m_Type + " ", false)) {
+      return false;
     }
-    if (writeText(name, false)) return true;
-    if (!generic.m_Unpacked.empty() && writeText(" " + generic.m_Unpacked, false)) return true;
+    if (!writeText(name, false)) return false;
+    if (!generic.m_Unpacked.empty() && !writeText(" " + generic.m_Unpacked, false)) return false;
     // Verilog needs a value for every parameter: a generic without default takes the run's.
-    if (generic.m_Default.empty() && !translating()) return false;
-    return writeText(" = ", false) ||
+    if (generic.m_Default.empty() && !translating()) return true;
+    return writeText(" = ", false) &&
            writeGenericField(generic.m_Default.empty() ? GenericField::Value
                                                        : GenericField::Default);
   }
@@ -120,9 +120,9 @@ bool Forge::writeGenericDeclaration() {
     case GenericKind::Constant:
       break;
   }
-  if (writeText(name + " : ", false) || writeGenericField(GenericField::Type)) return true;
-  if (generic.m_Default.empty()) return false;
-  return writeText(" := ", false) || writeGenericField(GenericField::Default);
+  if (!writeText(name + " : ", false) || !writeGenericField(GenericField::Type)) return false;
+  if (generic.m_Default.empty()) return true;
+  return writeText(" := ", false) && writeGenericField(GenericField::Default);
 }
 
 Printed Forge::translatedPortType(const PortRecord& port) const {
@@ -136,12 +136,12 @@ bool Forge::writeTranslatedPortType(const PortRecord& port) {
   return writePrinted(translatedPortType(port), &port);
 }
 
-bool Forge::refuseRange(const PortRecord& port) {
+bool Forge::rangeWritable(const PortRecord& port) {
   // The range rule gives a record, enum or array port no range or one of its own making:
   // `logic req;` in the other language would look like a declaration and not be one.
-  if (!translating() || !m_Style.m_ShowRange) return false;
+  if (!translating() || !m_Style.m_ShowRange) return true;
   const Printed type = translatedPortType(port);
-  return !type.ok() && writePrinted(type, &port);
+  return type.ok() || writePrinted(type, &port);
 }
 
 bool Forge::writeTranslatedPortMode(const PortRecord& port) {
@@ -164,18 +164,18 @@ bool Forge::writeContext() {
     return writeText(m_Style.m_Flatten ? flatContext() : m_DataList->m_Context, false);
   // The design's context is in its own language; VHDL text of a Verilog unit needs only the
   // package of std_logic.
-  if (m_Style.m_OutputLanguage != OutputLanguage::Vhdl) return false;
+  if (m_Style.m_OutputLanguage != OutputLanguage::Vhdl) return true;
   return writeText("library ieee;\nuse ieee.std_logic_1164.all;", false);
 }
 
-bool Forge::refuseName(const PortRecord* port) {
-  if (!translating()) return false;
+bool Forge::nameWritable(const PortRecord* port) {
+  if (!translating()) return true;
   const std::string& name = port != nullptr ? port->m_Name : m_Iteration.m_CurrentGeneric->m_Name;
   const std::string why = identifierProblem(name, m_Style.m_OutputLanguage);
-  if (why.empty()) return false;
+  if (why.empty()) return true;
   const bool vhdl = m_Style.m_OutputLanguage == OutputLanguage::Vhdl;
   std::string what = port != nullptr ? "Port " : vhdl ? "Parameter " : "Generic ";
   reportError(what + name + " cannot be written in " + (vhdl ? "VHDL" : "Verilog") +
               ": its name is " + why);
-  return true;
+  return false;
 }

@@ -35,10 +35,10 @@ bool Forge::writeOut(std::string_view text, bool suppress) {
     ok = writeRun(m_Output, text, m_Column);
   }
   if (text == m_Style.m_SigDelim && static_cast<int32_t>(m_Column) > m_Style.m_OutLineWidth) {
-    if (!ok) return true;
+    if (!ok) return false;
     ok = writeRun(m_Output, m_Style.m_EolDelim, m_Column);
   }
-  return !ok;
+  return ok;
 }
 
 std::string Forge::makeVariableToken(std::string_view word) {

@@ -43,25 +43,26 @@ bool Forge::writePort(const PortRecord& port) {
     text.before += text.after;
     return writeText(text.before, false);
   }
-  return writeText(text.before, false) || writeName(text.name) || writeText(text.after, false);
+  return writeText(text.before, false) && writeName(text.name) && writeText(text.after, false);
 }
 
-bool Forge::rangeNeeded(const PortRecord& port) {
-  if (!port.isRangeUnknown() || (!m_Style.m_ShowRange && !m_Style.m_ExpandBus)) return false;
+bool Forge::rangeAvailable(const PortRecord& port) {
+  if (!port.isRangeUnknown() || (!m_Style.m_ShowRange && !m_Style.m_ExpandBus)) return true;
   reportRangeError(port);
-  return true;
+  return false;
 }
 
 Flow Forge::doIterator(const PortRecord* port) {
   if (m_Iteration.m_CurrentBusIf != nullptr)
-    return stopIf(writeName(nameInCase(m_Iteration.m_CurrentBusIf->name)));
+    return continueIf(writeName(nameInCase(m_Iteration.m_CurrentBusIf->name)));
   if (m_Iteration.m_CurrentGeneric != nullptr) {
-    if (refuseName(nullptr)) return Flow::Stop;
-    return stopIf(writeName(nameInCase(m_Iteration.m_CurrentGeneric->m_Name)));
+    if (!nameWritable(nullptr)) return Flow::Stop;
+    return continueIf(writeName(nameInCase(m_Iteration.m_CurrentGeneric->m_Name)));
   }
   if (port == nullptr) {
     reportError("@ITERATOR@ may not occur outside of an @ITERATE@.");
     return Flow::Stop;
   }
-  return stopIf(refuseName(port) || refuseRange(*port) || rangeNeeded(*port) || writePort(*port));
+  return continueIf(nameWritable(port) && rangeWritable(*port) && rangeAvailable(*port) &&
+                    writePort(*port));
 }

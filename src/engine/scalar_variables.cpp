@@ -18,8 +18,8 @@ char swapCase(char c) {
 Flow Forge::writeScalarVariable(const std::string StbDataList::*value) {
   std::string copy = m_DataList->*value;
   // The module is a name of the design, which may be an escaped or extended identifier.
-  if (value == &StbDataList::m_Module) return stopIf(writeName(nameInCase(std::move(copy))));
-  return stopIf(writeText(applyCase(copy), false));
+  if (value == &StbDataList::m_Module) return continueIf(writeName(nameInCase(std::move(copy))));
+  return continueIf(writeText(applyCase(copy), false));
 }
 
 std::string& Forge::applyCase(std::string& text) const {

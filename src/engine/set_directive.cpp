@@ -203,7 +203,7 @@ Flow Forge::doSet(std::string_view token) {
                                                    ? OutputStyle::NameStyle::Python
                                                    : OutputStyle::NameStyle::Design;
           // A name held back so far is written as the style it was written under has it.
-          if (style != m_Style.m_NameStyle && endWord('\0', false)) return Flow::Stop;
+          if (style != m_Style.m_NameStyle && !endWord('\0', false)) return Flow::Stop;
           m_Style.m_NameStyle = style;
           return Flow::Continue;
         }

@@ -29,12 +29,12 @@ Flow Forge::doVhdlTypeDec(const PortRecord* current) {
     return Flow::Stop;
   }
   const PortRecord& port = *current;
-  if (keepsDeclaredType(port)) return stopIf(writeText(port.m_DeclaredType, false));
+  if (keepsDeclaredType(port)) return continueIf(writeText(port.m_DeclaredType, false));
   if (port.isRangeUnknown()) {
     reportRangeError(port);
     return Flow::Stop;
   }
-  if (!port.isBus()) return stopIf(writeText(m_Style.m_VhdlNetType, false));
+  if (!port.isBus()) return continueIf(writeText(m_Style.m_VhdlNetType, false));
   // Each piece goes through the writer on its own, so a piece equal to the signal delimiter
   // wraps like any other delimiter write.
   const std::string pieces[] = {
@@ -43,7 +43,7 @@ Flow Forge::doVhdlTypeDec(const PortRecord* current) {
       std::to_string(port.m_Right), ")",
   };
   for (const std::string& piece : pieces) {
-    if (writeText(piece, false)) return Flow::Stop;
+    if (!writeText(piece, false)) return Flow::Stop;
   }
   return Flow::Continue;
 }
