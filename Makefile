@@ -34,7 +34,8 @@ test: $(BUILD)/build.ninja
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan:
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPINFORGE_SANITIZE=ON -DPINFORGE_TESTS=ON
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPINFORGE_SANITIZE=ON -DPINFORGE_TESTS=ON \
+	  -DPINFORGE_UNITY_BUILD=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
@@ -66,7 +67,7 @@ check-format:
 # not all clang's. Nothing is compiled there; configuring again picks up added source files.
 tidy:
 	cmake -S . -B $(TIDY_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	  -DCMAKE_CXX_COMPILER=$(TIDY_CXX) -DPINFORGE_TESTS=OFF >/dev/null
+	  -DCMAKE_CXX_COMPILER=$(TIDY_CXX) -DPINFORGE_TESTS=OFF -DPINFORGE_UNITY_BUILD=OFF >/dev/null
 	run-clang-tidy -quiet -j $(JOBS) -p $(TIDY_BUILD) '$(CURDIR)/(src|lib)/'
 
 clean:

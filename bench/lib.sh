@@ -63,3 +63,22 @@ bench_summary() {
         peak / 1024, limit / 1024, (check == "checked" && peak > limit ? " OVER LIMIT" : "")
     }' "$@"
 }
+
+# Documents every unit of the design files given in a whole-project run with the project
+# bench's Markdown template, on one core, three times into $out/<name>_docs, and stops the
+# script unless each of the expected number of units got its datasheet.
+# Usage: bench_project <name> <units> -lib <library> <file> ...
+bench_project() {
+  bench_project_name=$1
+  bench_project_units=$2
+  shift 2
+  rm -rf "$out/${bench_project_name}_docs"
+  bench_best_of_three "$bench_project_name" taskset -c 0 "$pinforge" "$@" -module '*' \
+    -prj "$bench_project_name" -template "$here/project_bench.tmpl" \
+    -o "$out/${bench_project_name}_docs/%module%.md"
+  bench_project_written=$(ls "$out/${bench_project_name}_docs" | wc -l)
+  if [ "$bench_project_written" -ne "$bench_project_units" ]; then
+    echo "$bench_project_name: $bench_project_written of $bench_project_units datasheets were written" >&2
+    exit 1
+  fi
+}

@@ -1,6 +1,7 @@
 // The road of one run, from the raw process arguments to the exit status.
 #include "front_end.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -10,8 +11,12 @@
 #include <vector>
 
 #include "bus_choices.h"
+#include "describe_run.h"
 #include "design_flow.h"
+#include "design_sources.h"
+#include "file_overlap.h"
 #include "help_text.h"
+#include "library_name.h"
 #include "message_lines.h"
 #include "project_run.h"
 #include "response_file.h"
@@ -25,103 +30,44 @@ void writeUsage(std::FILE* messageStream) {
   writeLine(messageStream, std::string("Usage: ") + kUsageText);
 }
 
-/// Argument 0 of the first occurrence of `name`, or null when the switch was not given. Later
-/// occurrences of a switch are ignored.
-const char* firstArgument(const UT_CMDARGS& parser, const char* name) {
-  const UT_CMDSWINFO* occurrence = parser.getsw(name, 0);
-  return occurrence != nullptr ? occurrence->getargtxt(0) : nullptr;
-}
-
-/// The -lang value decides the reader; an unknown value is read as VHDL, with a warning.
-void selectLanguage(RunContext& context, const UT_CMDARGS& parser) {
-  context.setLanguage(ScanExtractor::Vhdl);
-  const char* language = firstArgument(parser, "-lang");
-  if (language == nullptr) return;
-  const Host::StringBase value(language);
-  for (std::string_view name : {"verilog", "systemverilog", "sv"})
-    if (value.Compare(name, 1) == 0) {
-      context.setLanguage(ScanExtractor::Verilog);
-      return;
-    }
-  if (value.Compare("vhdl", 1) == 0) return;
-  std::string text = "WARNING: -lang ";
-  text += language;
-  text +=
-      " is not a language pinforge reads (vhdl, verilog, systemverilog, sv); the design "
-      "files are read as VHDL.";
-  context.reportMessage(text, RunContext::Severity::Warning);
-}
-
-/// Without -lang, design files that all carry a Verilog extension are read as Verilog.
-void detectLanguage(RunContext& context, const UT_CMDARGS& parser) {
-  const std::vector<ScanExtractor::RegisteredFile>& files = context.extractor().files();
-  if (parser.findsw("-lang") || files.empty()) return;
-  for (const ScanExtractor::RegisteredFile& file : files)
-    if (!hasVerilogExtension(file.path)) return;
-  context.setLanguage(ScanExtractor::Verilog);
-}
-
 /// What -template reads: the file the template search finds, else the name as given so that
 /// opening it fails with the system's reason.
 std::string templatePath(const char* name) { return findTemplate(name).value_or(name); }
 
-/// A file the run names on its command line, with what it is to the run for messages.
-struct NamedFile {
-  const char* role;
-  const char* name;
-  /// The path it is found at when that differs from its name.
-  std::string path = {};
-  const char* where() const { return path.empty() ? name : path.c_str(); }
-};
-
-std::vector<NamedFile> inputFiles(const UT_CMDARGS& parser) {
+/// The files the run reads: the template as the search finds it, the design files and the
+/// project descriptions that named them.
+std::vector<NamedFile> inputFiles(const RunContext& context, const UT_CMDARGS& parser) {
   std::vector<NamedFile> inputs;
   if (const char* name = firstArgument(parser, "-template"))
-    inputs.push_back({"template", nullptr, templatePath(name)});
-  for (uint16_t index = 0; const UT_CMDSWINFO* occurrence = parser.getsw("-lib", index); ++index)
-    for (uint16_t file = 1; const char* name = occurrence->getargtxt(file); ++file)
-      inputs.push_back({"design file", name, {}});
+    inputs.push_back({"template", templatePath(name)});
+  for (const ScanExtractor::RegisteredFile& file : context.extractor().files())
+    inputs.push_back({"design file", file.path});
+  for (const std::string& file : context.project().descriptionFiles)
+    inputs.push_back({"project file", file});
   return inputs;
 }
 
 /// The first pair of the run's files that are one and the same file with at least one of them
 /// written, as "the <role> <name> is the same file as the <role> <name>"; empty when there is
-/// none. Devices such as /dev/null may be named twice: writing one destroys nothing.
-std::string overlappingFiles(const UT_CMDARGS& parser) {
-  std::vector<std::pair<NamedFile, std::string>> seen;
-  for (const NamedFile& input : inputFiles(parser)) {
-    bool regular = false;
-    std::string identity = Host::File::identity(input.where(), regular);
-    // Only existing inputs can be destroyed; a missing one is reported when it is read.
-    if (regular) seen.emplace_back(input, std::move(identity));
-  }
-  for (const NamedFile& output : {NamedFile{"output file", firstArgument(parser, "-o")},
-                                  NamedFile{"error file", firstArgument(parser, "-err")}}) {
-    if (output.name == nullptr) continue;
-    bool regular = false;
-    std::string identity = Host::File::identity(output.name, regular);
-    if (identity.empty() || (!regular && !identity.starts_with("new "))) continue;
-    for (const auto& [earlier, earlierIdentity] : seen) {
-      if (earlierIdentity != identity) continue;
-      std::string text = "The ";
-      text += output.role;
-      text += ' ';
-      text += output.name;
-      text += " is the same file as the ";
-      text += earlier.role;
-      text += ' ';
-      text += earlier.where();
-      return text;
-    }
-    seen.emplace_back(output, std::move(identity));
+/// none.
+std::string overlappingFiles(const RunContext& context, const UT_CMDARGS& parser) {
+  FileIdentities files;
+  for (NamedFile& input : inputFiles(context, parser)) files.addInput(std::move(input));
+  for (const auto& [role, name] : {std::pair{"output file", firstArgument(parser, "-o")},
+                                   std::pair{"error file", firstArgument(parser, "-err")}}) {
+    if (name == nullptr) continue;
+    const NamedFile output{role, name};
+    if (const std::optional<NamedFile> earlier = files.addOutput(output))
+      return sameFileText(output, *earlier);
   }
   return std::string();
 }
 
 /// Stops the run before anything is opened for writing when writing would destroy one of its
 /// own inputs or write two streams into one file. True when the files are distinct.
-bool checkDistinctFiles(const UT_CMDARGS& parser, std::FILE* messageStream) {
-  const std::string overlap = overlappingFiles(parser);
+bool checkDistinctFiles(const RunContext& context, const UT_CMDARGS& parser,
+                        std::FILE* messageStream) {
+  const std::string overlap = overlappingFiles(context, parser);
   if (overlap.empty()) return true;
   writeFatalError(messageStream, overlap + "; nothing was written.");
   return false;
@@ -164,18 +110,6 @@ std::string_view usageOf(std::string_view name) {
     }
   }
   return std::string_view();
-}
-
-/// Registers the design files of every "-lib" occurrence, each under the library name of its
-/// own occurrence, in command-line order; the context's library name ends as the last one.
-void registerLibraries(RunContext& context, const UT_CMDARGS& parser) {
-  for (uint16_t index = 0;; ++index) {
-    const UT_CMDSWINFO* occurrence = parser.getsw("-lib", index);
-    if (occurrence == nullptr) return;
-    if (const char* library = occurrence->getargtxt(0)) context.setLibraryName(library);
-    for (uint16_t file = 1; const char* name = occurrence->getargtxt(file); ++file)
-      context.registerDesignFile(name);
-  }
 }
 
 /// True when the module, project and input file names were given and the output and template
@@ -230,10 +164,7 @@ bool settleOutput(RunContext& context, bool flowRan, bool failed, bool deleteOnE
 bool finishRun(RunContext& context, const UT_CMDARGS& parser, bool flowRan, bool failed) {
   failed = !settleOutput(context, flowRan, failed, parser.findsw("-deleteonerror")) || failed;
   failed = !context.closeErrorFile() || failed;
-  std::string line = "forge(";
-  line += context.isVerilog() ? "verilog" : "vhdl";
-  line += failed ? ") completed with errors." : ") completed successfully.";
-  writeLine(context.messageStream(), line);
+  writeCompletionLine(context, failed);
   return failed;
 }
 
@@ -249,7 +180,9 @@ void writeMissingSwitches(const RunContext& context, const UT_CMDARGS& parser,
     text += '\n';
   };
   if (context.inputFileName().Compare(kUndefinedName, 0) == 0) missing("-lib");
-  for (const char* name : {"-module", "-prj", "-template", "-o"})
+  // An EDAM file's top unit stands in for -module.
+  if (!parser.findsw("-module") && context.project().topLevel.empty()) missing("-module");
+  for (const char* name : {"-prj", "-template", "-o"})
     if (!parser.findsw(name)) missing(name);
   writeText(messageStream, text);
 }
@@ -286,6 +219,14 @@ int listDesignUnits(RunContext& context, const UT_CMDARGS& parser) {
   }
   if (!readScanSettings(context, parser)) return 1;
   context.parseDesignFiles();
+  // With library look-ups, the unit -module names and what it needs are looked up first, so
+  // the listing shows the files that supplied them.
+  const char* module = firstArgument(parser, "-module");
+  if (module == nullptr && context.moduleName().Compare(kUndefinedName, 0) != 0)
+    module = context.moduleName().c_str();
+  if (!context.project().librarySources.empty() && module != nullptr &&
+      context.extractor().selectDesignUnit("work", module, ScanExtractor::SearchAllLibraries))
+    context.extractor().getPorts();
   std::string listing;
   for (const ScanUnitInfo& unit : context.extractor().listUnits()) {
     listing += unit.library + ' ' + unit.kind + ' ' + unit.name + ' ' + unit.file + ':';
@@ -296,7 +237,47 @@ int listDesignUnits(RunContext& context, const UT_CMDARGS& parser) {
   return context.extractor().errorCount() == 0 ? 0 : 1;
 }
 
+/// `defaults` in front of `given`, leaving out the names `given` sets itself.
+template <typename Pair>
+void putDefaultsFirst(std::vector<Pair>& given, const std::vector<Pair>& defaults) {
+  std::vector<Pair> kept;
+  for (const Pair& entry : defaults)
+    if (std::none_of(given.begin(), given.end(),
+                     [&](const Pair& own) { return own.first == entry.first; }))
+      kept.push_back(entry);
+  given.insert(given.begin(), kept.begin(), kept.end());
+}
+
+/// What the project descriptions give joins the command line's own: their -g and -D values
+/// come first, so the command line's win, and their include folders, then the library
+/// folders, come after the -I folders.
+void mergeProject(ScanSettings& settings, const ProjectSource& project) {
+  const size_t given = settings.genericOverrides.size();
+  putDefaultsFirst(settings.genericOverrides, project.generics);
+  settings.defaultOverrides = settings.genericOverrides.size() - given;
+  putDefaultsFirst(settings.macros, project.macros);
+  std::vector<std::string>& includes = settings.includeDirectories;
+  includes.insert(includes.end(), project.includeDirectories.begin(),
+                  project.includeDirectories.end());
+  for (const ScanSettings::LibrarySource& source : project.librarySources)
+    if (source.isFolder) includes.push_back(source.path);
+  settings.librarySources = project.librarySources;
+  settings.libraryExtensions = project.libraryExtensions;
+}
+
 }  // namespace
+
+void writeCompletionLine(const RunContext& context, bool failed) {
+  std::string line = "forge(";
+  line += context.isVerilog() ? "verilog" : "vhdl";
+  line += failed ? ") completed with errors." : ") completed successfully.";
+  writeLine(context.messageStream(), line);
+}
+
+const char* firstArgument(const UT_CMDARGS& parser, const char* name) {
+  const UT_CMDSWINFO* occurrence = parser.getsw(name, 0);
+  return occurrence != nullptr ? occurrence->getargtxt(0) : nullptr;
+}
 
 bool readScanSettings(RunContext& context, const UT_CMDARGS& parser) {
   bool wellFormed = true;
@@ -304,6 +285,10 @@ bool readScanSettings(RunContext& context, const UT_CMDARGS& parser) {
     context.reportMessage(text, RunContext::Severity::Error);
     wellFormed = false;
   };
+  for (uint16_t index = 0; const UT_CMDSWINFO* occurrence = parser.getsw("-lib", index); ++index)
+    if (const char* library = occurrence->getargtxt(0))
+      if (const std::string problem = libraryNameProblem(library); !problem.empty())
+        reject(problem);
   ScanSettings settings = context.scanSettings();
   for (uint16_t index = 0; const UT_CMDSWINFO* occurrence = parser.getsw("-g", index); ++index) {
     const std::string_view word = occurrence->getargtxt(0);
@@ -330,6 +315,7 @@ bool readScanSettings(RunContext& context, const UT_CMDARGS& parser) {
   }
   for (uint16_t index = 0; const UT_CMDSWINFO* occurrence = parser.getsw("-I", index); ++index)
     settings.includeDirectories.emplace_back(occurrence->getargtxt(0));
+  mergeProject(settings, context.project());
   if (context.moduleName().Compare(kUndefinedName, 0) != 0)
     settings.unit = std::string(context.moduleName().view());
   context.setScanSettings(std::move(settings));
@@ -357,12 +343,16 @@ int runFrontEnd(int argc, char** argv) {
   if (parser.iserror()) return 1;
   if (parser.gaveusage()) return 0;
 
-  context.directMessages(firstArgument(parser, "-o"));
-  selectLanguage(context, parser);
-  registerLibraries(context, parser);
-  detectLanguage(context, parser);
-  if (parser.findsw("--list")) return listDesignUnits(context, parser);
-  if (!checkDistinctFiles(parser, messageStream)) return 1;
+  // --describe writes its document on standard output, so its messages go elsewhere.
+  const bool describe = parser.findsw("--describe");
+  context.directMessages(describe ? "-" : firstArgument(parser, "-o"));
+  const bool sourcesRead = registerDesignSources(context, parser);
+  if (parser.findsw("--list")) return sourcesRead ? listDesignUnits(context, parser) : 1;
+  if (!sourcesRead) {
+    writeCompletionLine(context, true);
+    return 1;
+  }
+  if (!checkDistinctFiles(context, parser, messageStream)) return 1;
   if (const char* name = firstArgument(parser, "-err")) {
     std::string why;
     messageStream = context.openErrorFile(name, why);
@@ -372,8 +362,12 @@ int runFrontEnd(int argc, char** argv) {
       return 1;
     }
   }
-  if (isUnitPattern(firstArgument(parser, "-module")))
-    return runProject(context, parser, messageStream);
+  if (describe) return runDescribe(context, parser, messageStream);
+  if (isUnitPattern(firstArgument(parser, "-module"))) {
+    std::vector<NamedFile> inputs = inputFiles(context, parser);
+    if (const char* name = firstArgument(parser, "-err")) inputs.push_back({"error file", name});
+    return runProject(context, parser, messageStream, inputs);
+  }
   bool fatal = !readRunOptions(context, parser, messageStream);
   fatal = !readScanSettings(context, parser) || fatal;
   bool flowRan = false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,6 +82,8 @@ struct PortRecord {
   /// SystemVerilog unpacked dimensions as written after the name ("[N]", "[0:3] [2]"); empty
   /// when the port has none.
   std::string m_Unpacked;
+  /// A SystemVerilog port of kind Array that is a packed array: one vector of its range.
+  bool m_PackedArray = false;
   /// Elements over all unpacked dimensions: 1 without any, 0 when one could not be evaluated.
   uint64_t m_UnpackedCount = 1;
   /// An interface port: the interface as a testbench instantiates it, with the parameters the
@@ -89,6 +92,9 @@ struct PortRecord {
   /// The default expression as the design writes it, white space normalised ("'1'", "1'b1");
   /// empty when the declaration gives none.
   std::string m_Default;
+  /// How the port's bits are laid out, unpacked dimensions included, as the reader evaluated
+  /// its type (see ScanLayout); null when its bounds say it all (see layoutOf).
+  std::shared_ptr<const ScanLayout> m_Layout;
 
   /// A VHDL record port's fields as the ports of its flat wrapper, nested records followed
   /// down: named <port>_<field>, with the port's direction; empty for every other port.
@@ -97,6 +103,10 @@ struct PortRecord {
   std::string m_Formal;
   /// For a field: the context clause its type needs, made for the unit's library.
   std::string m_FieldContext;
+  /// For one bit of an array or record handed out by bus expansion: the indices and field
+  /// names that select it in its port, outermost first ({"0", "7"} for mem[0][7], {"data",
+  /// "3"} for req.data(3)); empty otherwise.
+  std::vector<std::string> m_BitPath;
   /// Why the port has no flat form (an array of records, a field of an enumeration type, ...),
   /// naming the field; empty when it has one or needs none.
   std::string m_FlattenProblem;

@@ -1,7 +1,7 @@
-// @IFHAS / @IFNHAS / @IFPORT / @IFNPORT / @IFDEFAULT@ / @IFTYPED@ / @ENDIF@ and the other
-// negations: keeping or dropping a stretch of template depending on whether the design has a
-// port of a kind (or a generic) whose name matches a pattern, on the name of the current port of
-// an iteration, or on what the current generic or port declares; blocks nest on a small stack.
+// @IFHAS / @IFNHAS / @IFPORT / @IFNPORT / @IFDEFAULT@ / @IFTYPED@ / @IFZERO@ / @ENDIF@ and the
+// other negations: keeping or dropping a stretch of template depending on whether the design has
+// a port of a kind (or a generic) whose name matches a pattern, on the name of the current port
+// of an iteration, or on what the current generic or port declares; blocks nest on a small stack.
 #include <iterator>
 #include <optional>
 #include <string>
@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "engine/forge.h"
+#include "engine/glob_match.h"
 #include "engine/keyword_table.h"
+#include "engine/language_printer.h"
 #include "engine/token_fields.h"
 #include "pinforge/ascii.h"
 
@@ -25,37 +27,6 @@ int compareBytes(std::string_view a, std::string_view b, bool foldCase) {
   }
   if (a.size() == b.size()) return 0;
   return a.size() < b.size() ? -1 : 1;
-}
-
-bool sameChar(char a, char b, bool foldCase) {
-  if (!foldCase) return a == b;
-  return asciiLower(a) == asciiLower(b);
-}
-
-// "*" matches any run (empty included), "?" one character. Backtracks only to the last "*",
-// which is enough for these patterns and keeps the cost at name length times pattern length.
-bool globMatches(std::string_view name, std::string_view pattern, bool foldCase) {
-  size_t n = 0;
-  size_t p = 0;
-  size_t star = std::string_view::npos;
-  size_t resume = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      resume = n;
-    } else if (p < pattern.size() &&
-               (pattern[p] == '?' || sameChar(pattern[p], name[n], foldCase))) {
-      ++n;
-      ++p;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      n = ++resume;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
 }
 
 // Any of the "|"-separated alternatives matches; the caller has made sure none is empty.
@@ -151,12 +122,20 @@ std::optional<bool> Forge::hasMatchingPort(const Word& kind, std::string_view pa
 
 bool Forge::hasMatchingGeneric(const Word& kind, std::string_view pattern) {
   const std::vector<GenericRecord>& generics = m_DataList->*kind.generics;
-  const std::string key = matchKey(kind, !m_Style.m_CaseSensitiveIf, pattern);
+  // Which generics are left out depends on the output language and the instance switch.
+  const bool mayLeave = mayLeaveOut(generics);
+  std::string key = matchKey(kind, !m_Style.m_CaseSensitiveIf, pattern);
+  if (mayLeave)
+    key += std::to_string(static_cast<int>(m_Style.m_OutputLanguage)) +
+           (m_Style.m_Instance ? "i" : "");
   if (const auto known = m_MatchResults.find(key); known != m_MatchResults.end())
     return known->second;
   bool found = false;
+  // A refused generic counts: the words that write it report why.
   for (const GenericRecord& generic : generics)
-    if (signalNameMatches(generic.m_Name, pattern)) found = true;
+    if (signalNameMatches(generic.m_Name, pattern) &&
+        (!mayLeave || fateOf(generic, false).fate != Fate::LeftOut))
+      found = true;
   m_MatchResults.emplace(key, found);
   return found;
 }
@@ -261,17 +240,26 @@ Flow Forge::doIfDeclared(const WordUse& use, DeclaredPart part, bool negated) {
   const bool asksDefault = part == DeclaredPart::Default;
   const bool asksUnpacked = part == DeclaredPart::Unpacked;
   bool present = false;
-  if (!asksDefault && !asksUnpacked && translating() &&
-      (m_Iteration.m_CurrentGeneric != nullptr || port != nullptr)) {
+  if (part == DeclaredPart::Field) {
+    if (port == nullptr) {
+      reportError("@IFFIELD@ and @IFNFIELD@ may only occur inside an @ITERATE@ over ports.");
+      return Flow::Stop;
+    }
+    present = !port->m_Formal.empty();
+  } else if (!asksDefault && !asksUnpacked && translating() &&
+             (m_Iteration.m_CurrentGeneric != nullptr || port != nullptr)) {
     present = !translatedTypeIsEmpty();
   } else if (asksDefault && translating() && m_Iteration.m_CurrentGeneric != nullptr) {
     // Translated text declares the run's value as the default (@GENERIC_DEFAULT@).
     present = !m_Iteration.m_CurrentGeneric->m_Default.empty() ||
               !m_Iteration.m_CurrentGeneric->m_Value.empty();
+  } else if (asksDefault && m_Iteration.m_CurrentGeneric != nullptr) {
+    // A -g value is the declared default (@GENERIC_DEFAULT@).
+    present = !m_Iteration.m_CurrentGeneric->m_Default.empty() ||
+              m_Iteration.m_CurrentGeneric->m_Overridden;
   } else if (m_Iteration.m_CurrentGeneric != nullptr) {
-    present = !(asksDefault    ? m_Iteration.m_CurrentGeneric->m_Default
-                : asksUnpacked ? m_Iteration.m_CurrentGeneric->m_Unpacked
-                               : m_Iteration.m_CurrentGeneric->m_Type)
+    present = !(asksUnpacked ? m_Iteration.m_CurrentGeneric->m_Unpacked
+                             : m_Iteration.m_CurrentGeneric->m_Type)
                    .empty();
   } else if (port != nullptr) {
     // As @PORT_DEFAULT@ writes it: a translated template gets no default.
@@ -287,6 +275,15 @@ Flow Forge::doIfDeclared(const WordUse& use, DeclaredPart part, bool negated) {
                                  "over ports or generics.");
     return Flow::Stop;
   }
+  return addCondition(present != negated ? Condition::Held : Condition::Failed, use.word);
+}
+
+Flow Forge::doIfZero(const WordUse& use, bool negated) {
+  if (inFailedBlock()) return addCondition(Condition::Failed, use.word);
+  if (use.port == nullptr || m_Iteration.m_CurrentGeneric != nullptr)
+    return refuseOutside(use.word, " over ports.");
+  const bool present =
+      !zeroValue(*use.port, m_DataList->m_Language, m_Style.m_OutputLanguage).empty();
   return addCondition(present != negated ? Condition::Held : Condition::Failed, use.word);
 }
 

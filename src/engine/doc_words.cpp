@@ -50,8 +50,7 @@ Flow Forge::doIfNewSection(const WordUse& use) {
   if (doc == nullptr) return refuseOutside(use.word, " over ports or generics.");
   // The bits of an expanded bus after its first are under the heading already.
   const bool laterBit = m_Iteration.m_CurrentGeneric == nullptr &&
-                        m_Iteration.m_Expansion != nullptr &&
-                        use.port->m_Left != m_Iteration.m_Expansion->leftBound();
+                        m_Iteration.m_Expansion != nullptr && !m_Iteration.m_Expansion->atFirst();
   return addCondition(doc->startsSection && !laterBit ? Condition::Held : Condition::Failed,
                       use.word);
 }

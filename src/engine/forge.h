@@ -53,8 +53,8 @@ class Forge {
   friend class KeywordTable;
 
   using Condition = ConditionStack::Condition;
-  /// What @IFDEFAULT@, @IFTYPED@ and @IFUNPACKED@ (and their negations) ask about.
-  enum class DeclaredPart { Default, Type, Unpacked };
+  /// What @IFDEFAULT@, @IFTYPED@, @IFUNPACKED@ and @IFFIELD@ (and their negations) ask about.
+  enum class DeclaredPart { Default, Type, Unpacked, Field };
   /// What @GENERIC_TYPE@, @GENERIC_DEFAULT@, @GENERIC_UNPACKED@ and @GENERIC_VALUE@ write.
   enum class GenericField { Type, Default, Unpacked, Value };
   /// What @BUSIF_TYPE@, @BUSIF_ROLE@, @BUSIF_CLOCK@, @BUSIF_RESET@, @BUSIF_PORTS@ and
@@ -123,15 +123,19 @@ class Forge {
   /// @IFPORT / @IFNPORT: tests the name of the current port against alternatives separated by
   /// "|", each a pattern in which "*" matches any run and "?" one character.
   Flow doIfPort(const WordUse& use, bool isIfPort);
-  /// @IFDEFAULT@, @IFTYPED@, @IFUNPACKED@ and (`negated`) @IFNDEFAULT@, @IFNTYPED@,
-  /// @IFNUNPACKED@: tests whether the current generic has default text, or whether the current
-  /// generic or port has declared type text or unpacked dimensions.
+  /// @IFDEFAULT@, @IFTYPED@, @IFUNPACKED@, @IFFIELD@ and (`negated`) @IFNDEFAULT@, @IFNTYPED@,
+  /// @IFNUNPACKED@, @IFNFIELD@: tests whether the current generic has default text, whether the
+  /// current generic or port has declared type text or unpacked dimensions, or whether the
+  /// current port stands for a field or member of a flattened port.
   Flow doIfDeclared(const WordUse& use, DeclaredPart part, bool negated);
   /// @IFKIND kinds@ / @IFNKIND kinds@: tests the declared kind of the current port of an
   /// iteration against a '|'-separated list of kind names (bit, vector, integer, record,
   /// array, enum, interface, other), or that of the current generic (constant, type, package,
   /// subprogram), ignoring case.
   Flow doIfKind(const WordUse& use, bool isIfKind);
+  /// @IFZERO@ / @IFNZERO@ (`negated`): whether @PORT_ZERO@ writes a value for the current port
+  /// of an iteration.
+  Flow doIfZero(const WordUse& use, bool negated);
   /// @ENDIF@: closes the innermost block.
   Flow doEndIf();
   /// Opens a block in state `condition` (Held or Failed), opened by `opener` on the current
@@ -193,6 +197,26 @@ class Forge {
   /// The unit's context, then each clause the types of its flattened record fields need that
   /// it does not hold yet.
   [[nodiscard]] std::string flatContext() const;
+
+  // --- Generics left out (generic_fate.cpp) ---
+  /// What becomes of a generic in the text being written.
+  enum class Fate { Written, LeftOut, Refused };
+  struct FateOf {
+    Fate fate = Fate::Written;
+    /// Why it is left out ("it is a type parameter, ..."); empty otherwise.
+    std::string reason;
+  };
+  /// Whether entries of `generics` may be left out: it is the unit's own list, and the template
+  /// translates or writes an instance (`@SET instance=on@`).
+  [[nodiscard]] bool mayLeaveOut(const std::vector<GenericRecord>& generics) const;
+  /// What becomes of `generic` of the unit's list: while translating, left out when the output
+  /// language cannot hold its name, type or value; in an instance, left out when its value is
+  /// an unevaluated default that names the unit's own generics or localparams. A generic set
+  /// with -g, or without a default, is refused instead (reported when `report`).
+  [[nodiscard]] FateOf fateOf(const GenericRecord& generic, bool report);
+  /// %leftout%: a comment line in the output language for each generic left out, naming it
+  /// and saying why; nothing when none is. False when that failed or a generic was refused.
+  [[nodiscard]] bool writeLeftOut();
 
   // --- Bus interfaces (bus_words.cpp) ---
   /// %busif%: the names of the unit's bus interfaces, delimited and in the case mode.
@@ -270,6 +294,9 @@ class Forge {
   /// @PORT_FORMAL@: the port's declared name, or for a field of a flattened record port the
   /// field as the unit's port map names it; in the case mode.
   [[nodiscard]] bool writePortFormal(const PortRecord& port);
+  /// @PORT_ZERO@: a value of the port's type with every bit zero, in the output language
+  /// (zeroValue); nothing when the type has none.
+  [[nodiscard]] bool writePortZero(const PortRecord& port);
 
   // --- SystemVerilog port words (sv_port_words.cpp) ---
   /// @PORT_UNPACKED@: the unpacked dimensions as written.
@@ -304,9 +331,11 @@ class Forge {
   /// @ITERATOR@ while translating: false (after reporting) when the current port's or
   /// generic's name cannot stand in the output language.
   [[nodiscard]] bool nameWritable(const PortRecord* port);
-  /// @ITERATOR@ with showrange while translating: false (after reporting) when the port's type
-  /// has no translation, so that a range written beside its name would pass for a vector.
-  [[nodiscard]] bool rangeWritable(const PortRecord& port);
+  /// @ITERATOR@ while translating: false (after reporting) when the port's type has no
+  /// translation. Its name would pass for a connection the other language cannot make (a
+  /// record in `.req(req)`), and with showrange its range for a vector. A range that could not
+  /// be evaluated stops only with showrange.
+  [[nodiscard]] bool typeWritable(const PortRecord& port);
   /// The current port's type in the output language (translating only).
   [[nodiscard]] Printed translatedPortType(const PortRecord& port) const;
   /// Writes a printer's text, or reports its problem (a range error for `port`).

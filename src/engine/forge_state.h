@@ -49,6 +49,9 @@ struct OutputStyle {
   bool m_Flatten = false;
   /// @PORT_TYPE@ writes the design's own type with its bounds evaluated.
   bool m_EvaluateTypes = false;
+  /// The template writes an instance of the unit: a generic whose value would name the unit's
+  /// own generics is left out (fateOf).
+  bool m_Instance = false;
   NameStyle m_NameStyle = NameStyle::Design;
 };
 

@@ -30,25 +30,26 @@ PortRecord* Forge::selectPort(const PortKind& kind, bool restart) {
     if (PortRecord* bit = m_Iteration.m_Expansion->next()) return bit;
     m_Iteration.m_Expansion.reset();
   }
-  PortRecord* port = nextCandidate(restart);
-  for (; port != nullptr; port = nextCandidate(false)) {
-    if (!flattenAllowed(kind, *port) || !widthKnown(kind, *port)) {
+  for (PortRecord* port = nextCandidate(restart);; port = nextCandidate(false)) {
+    for (; port != nullptr; port = nextCandidate(false)) {
+      if (!flattenAllowed(kind, *port) || !widthKnown(kind, *port)) {
+        m_Iteration.m_SelectedPort = IterationState::kNoPort;
+        return nullptr;
+      }
+      if (kind.selects(port->m_Dir, port->isBus())) break;
+    }
+    if (port == nullptr) return nullptr;
+    if (m_Style.m_ExpandBus && port->isRangeUnknown()) {
+      reportRangeError(*port);
       m_Iteration.m_SelectedPort = IterationState::kNoPort;
       return nullptr;
     }
-    if (kind.selects(port->m_Dir, port->isBus())) break;
-  }
-  if (port == nullptr) return nullptr;
-  if (m_Style.m_ExpandBus && port->isRangeUnknown()) {
-    reportRangeError(*port);
-    m_Iteration.m_SelectedPort = IterationState::kNoPort;
-    return nullptr;
-  }
-  if (m_Style.m_ExpandBus && port->isBus()) {
+    if (!m_Style.m_ExpandBus || (!port->isBus() && !ExpansionList::walksLayout(*port))) return port;
     m_Iteration.m_Expansion = expandBus(*port);
-    return m_Iteration.m_Expansion->first();
+    if (PortRecord* bit = m_Iteration.m_Expansion->first()) return bit;
+    // An array or record without bits has none to hand out.
+    m_Iteration.m_Expansion.reset();
   }
-  return port;
 }
 
 bool Forge::flattenAllowed(const PortKind& selection, const PortRecord& port) {

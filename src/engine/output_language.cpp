@@ -105,7 +105,7 @@ bool Forge::writeGenericDeclaration() {
     if (!writeText(name, false)) return false;
     if (!generic.m_Unpacked.empty() && !writeText(" " + generic.m_Unpacked, false)) return false;
     // Verilog needs a value for every parameter: a generic without default takes the run's.
-    if (generic.m_Default.empty() && !translating()) return true;
+    if (generic.m_Default.empty() && !generic.m_Overridden && !translating()) return true;
     return writeText(" = ", false) &&
            writeGenericField(generic.m_Default.empty() ? GenericField::Value
                                                        : GenericField::Default);
@@ -121,7 +121,7 @@ bool Forge::writeGenericDeclaration() {
       break;
   }
   if (!writeText(name + " : ", false) || !writeGenericField(GenericField::Type)) return false;
-  if (generic.m_Default.empty()) return true;
+  if (generic.m_Default.empty() && !generic.m_Overridden) return true;
   return writeText(" := ", false) && writeGenericField(GenericField::Default);
 }
 
@@ -136,12 +136,13 @@ bool Forge::writeTranslatedPortType(const PortRecord& port) {
   return writePrinted(translatedPortType(port), &port);
 }
 
-bool Forge::rangeWritable(const PortRecord& port) {
+bool Forge::typeWritable(const PortRecord& port) {
   // The range rule gives a record, enum or array port no range or one of its own making:
   // `logic req;` in the other language would look like a declaration and not be one.
-  if (!translating() || !m_Style.m_ShowRange) return true;
+  if (!translating()) return true;
   const Printed type = translatedPortType(port);
-  return type.ok() || writePrinted(type, &port);
+  if (type.ok() || (type.needsRange && !m_Style.m_ShowRange)) return true;
+  return writePrinted(type, &port);
 }
 
 bool Forge::writeTranslatedPortMode(const PortRecord& port) {

@@ -12,7 +12,10 @@ std::unique_ptr<ExpansionList> Forge::expandBus(const PortRecord& port) const {
 Forge::PortText Forge::formatPort(const PortRecord& port) const {
   PortText text;
   text.name = displayName(port);
-  if (m_Style.m_ExpandBus && port.isBus() && port.m_Left == port.m_Right) {
+  if (m_Style.m_ExpandBus && !port.m_BitPath.empty()) {
+    for (const std::string& step : port.m_BitPath)
+      text.after += m_Style.m_BusLeft + step + m_Style.m_BusRight;
+  } else if (m_Style.m_ExpandBus && port.isBus() && port.m_Left == port.m_Right) {
     text.after = m_Style.m_BusLeft;
     text.after += std::to_string(port.m_Left);
     text.after += m_Style.m_BusRight;
@@ -63,6 +66,6 @@ Flow Forge::doIterator(const PortRecord* port) {
     reportError("@ITERATOR@ may not occur outside of an @ITERATE@.");
     return Flow::Stop;
   }
-  return continueIf(nameWritable(port) && rangeWritable(*port) && rangeAvailable(*port) &&
+  return continueIf(nameWritable(port) && typeWritable(*port) && rangeAvailable(*port) &&
                     writePort(*port));
 }

@@ -111,6 +111,7 @@ constexpr SetKey kKeys[] = {
     {"flatten", KeyKind::Switch, nullptr, &OutputStyle::m_Flatten, "FLATTEN"},
     {"evaluate", KeyKind::Switch, nullptr, &OutputStyle::m_EvaluateTypes, "EVALUATE"},
     {"names", KeyKind::Names, nullptr, nullptr, {}},
+    {"instance", KeyKind::Switch, nullptr, &OutputStyle::m_Instance, "INSTANCE"},
 };
 
 struct LanguageWord {

@@ -1,6 +1,7 @@
 // Templates over designs that carry what the declarations say beyond names and bounds: generics,
-// context, declared port types and modes, port patterns, ranges nobody could evaluate, and
-// Verilog escaped and VHDL extended names (the blank that ends an escaped name, names built from
+// context, declared port types and modes, port patterns, ranges nobody could evaluate, the
+// layout of composite ports (values that clear them, their bits one by one), and Verilog
+// escaped and VHDL extended names (the blank that ends an escaped name, names built from
 // template text and a design name, names for Python). The rows are in design_words_cases.txt
 // over the designs named here; those whose input is generated are here.
 #include <gtest/gtest.h>
@@ -92,6 +93,42 @@ const Design kSv{{{"clk", -1, -1, 'I', "logic", K::Bit},
                  DesignLanguage::Verilog,
                  {{"L", "int", "$clog2(N)", "2"}, {"M", "int", "L + 1", "3"}}};
 
+// Defaults that name other generics of the unit, as written where no value was evaluated, and
+// defaults that only look as if they did.
+const Design kDependentVerilog{
+    {},
+    {{"width", "", "0", "0"},
+     {"depth", "", "64/width", "64/width"},
+     {"AW", "int unsigned", "math_pkg::idx(width)", "math_pkg::idx(width)"},
+     {"MASK", "logic [7:0]", "8'hFF", "8'hff"},
+     {"Cfg", "cfg_t", "'{width: 8, default: 0}", "'{width: 8, default: 0}"},
+     {"L", "", "$bits(pkg::width) + M", "$bits(pkg::width) + M"}},
+    "",
+    DesignLanguage::Verilog,
+    {{"M", "int", "4", "4"}}};
+const Design kDependentVhdl{
+    {},
+    {{"DEPTH", "natural", "16", "16"},
+     {"ADDR_W", "natural", "log2(Depth)", "log2(Depth)"},
+     {"CFG", "cfg_t", "(depth => 4, tag => \"depth\")", "(depth => 4, tag => \"depth\")"},
+     {"INIT", "std_logic_vector", "x\"0F\"", "x\"0F\""},
+     {"MSB", "natural", "INIT'high", "INIT'high"}}};
+
+// Generics the run sets with -g: with and without a default, a type parameter among them.
+const Design kOverriddenVerilog{
+    {},
+    {{"W", "", "8", "16", GenericKind::Constant, "", "", true},
+     {"T", "type", "logic [7:0]", "logic [W-1:0]", GenericKind::Type, "", "", true},
+     {"D", "int", "", "4", GenericKind::Constant, "", "", true},
+     {"P", "int", "2", "2"}},
+    "",
+    DesignLanguage::Verilog};
+const Design kOverriddenVhdl{
+    {},
+    {{"WIDTH", "natural", "8", "16", GenericKind::Constant, "", "", true},
+     {"MODE", "mode_t", "", "FAST", GenericKind::Constant, "", "", true},
+     {"FREQ", "frequency", "100 MHz", "50 MHz", GenericKind::Constant, "", "", true}}};
+
 // Escaped and extended names of the unit, its ports and its generics.
 const Design kEscapedVerilog{
     .ports = {{"\\a+b", -1, -1, 'I'}, {"\\d-x", 1, 0, 'O'}, {"q", -1, -1, 'O'}},
@@ -129,6 +166,112 @@ const Design kBuses{
          false,
          {{"cyc", "wbm_cyc_o"}, {"dat_sm", "wbm_dat_i"}}}}};
 
+// Layouts of composite ports, as the readers report them.
+ScanLayout part(ScanLayout::Kind kind, std::vector<ScanLayout::Range> ranges = {},
+                std::vector<ScanLayout> parts = {}, std::string name = "") {
+  ScanLayout layout;
+  layout.kind = kind;
+  layout.ranges = std::move(ranges);
+  layout.parts = std::move(parts);
+  layout.name = std::move(name);
+  return layout;
+}
+using L = ScanLayout::Kind;
+const ScanLayout kBit = part(L::Bit);
+const ScanLayout kNibble = part(L::Vector, {{3, 0, false}});
+
+// A matrix, an array of vectors, records (one with a field no zero fits), an array of records,
+// a boolean and integers with and without 0, and an unpacked SystemVerilog-style array.
+const Design kComposite{
+    {{.name = "clk", .left = -1, .right = -1, .dir = 'I', .type = "std_logic", .kind = K::Bit},
+     {.name = "mat",
+      .left = 0,
+      .right = 1,
+      .dir = 'I',
+      .type = "T_SLM(0 to 1, 2 downto 0)",
+      .kind = K::BitVector,
+      .layout = part(L::Array, {{0, 1, true}, {2, 0, false}}, {kBit})},
+     {.name = "words",
+      .left = 1,
+      .right = 0,
+      .dir = 'O',
+      .type = "word_array(1 downto 0)",
+      .kind = K::Array,
+      .layout = part(L::Array, {{1, 0, false}}, {kNibble})},
+     {.name = "req",
+      .left = -1,
+      .right = -1,
+      .dir = 'I',
+      .type = "req_t",
+      .kind = K::Record,
+      .layout = part(L::Record, {},
+                     {part(L::Bit, {}, {}, "valid"), part(L::Vector, {{0, 1, true}}, {}, "data"),
+                      [] {
+                        ScanLayout n = part(L::Integer, {{0, 3, true}}, {}, "n");
+                        n.bits = 2;
+                        return n;
+                      }(),
+                      part(L::Boolean, {}, {}, "last")})},
+     {.name = "reqs",
+      .left = 0,
+      .right = 1,
+      .dir = 'O',
+      .type = "req_array(0 to 1)",
+      .kind = K::Array,
+      .layout =
+          part(L::Array, {{0, 1, true}},
+               {part(L::Record, {}, {part(L::Bit, {}, {}, "a"), part(L::Bit, {}, {}, "b")})})},
+     {.name = "cfg",
+      .left = -1,
+      .right = -1,
+      .dir = 'I',
+      .type = "cfg_t",
+      .kind = K::Record,
+      .layout =
+          part(L::Record, {}, {part(L::Bit, {}, {}, "en"), part(L::Unknown, {}, {}, "mode")})},
+     {.name = "id",
+      .left = -1,
+      .right = -1,
+      .dir = 'I',
+      .type = "positive",
+      .kind = K::Integer,
+      .layout =
+          [] {
+            ScanLayout id = part(L::Integer, {{1, 2147483647, true}});
+            id.bits = 31;
+            return id;
+          }()},
+     {.name = "none",
+      .left = 0,
+      .right = 1,
+      .dir = 'O',
+      .type = "word_array(0 to -1)",
+      .kind = K::Array,
+      .layout = part(L::Array, {{0, -1, true}}, {kNibble})}}};
+
+const Design kUnpacked{{{.name = "mem",
+                         .left = 3,
+                         .right = 0,
+                         .dir = 'I',
+                         .type = "logic [3:0]",
+                         .kind = K::Array,
+                         .unpacked = "[0:1]",
+                         .unpackedCount = 2,
+                         .layout = part(L::Array, {{0, 1, true}}, {kNibble})},
+                        {.name = "flags",
+                         .left = -1,
+                         .right = -1,
+                         .dir = 'O',
+                         .type = "logic",
+                         .kind = K::Array,
+                         .unpacked = "[2]",
+                         .unpackedCount = 2,
+                         .layout = part(L::Array, {{0, 1, true}}, {kBit})},
+                        {.name = "q", .left = 1, .right = 0, .dir = 'O', .type = "logic [1:0]"}},
+                       {},
+                       "",
+                       DesignLanguage::Verilog};
+
 // `word` as the innermost of `depth` nested blocks inside a generic iteration.
 std::string nestedInGenericBody(const std::string& word, int depth) {
   return "@ITERATE@%GENERIC%" + handlers_test::nested(depth, word) + "@ENDITERATE@";
@@ -144,9 +287,15 @@ INSTANTIATE_TEST_SUITE_P(DesignWords, TemplateTest,
                               {"empty-value", kEmptyValue},
                               {"parameter-array", kParameterArray},
                               {"sv", kSv},
+                              {"dependent-verilog", kDependentVerilog},
+                              {"dependent-vhdl", kDependentVhdl},
+                              {"overridden-verilog", kOverriddenVerilog},
+                              {"overridden-vhdl", kOverriddenVhdl},
                               {"buses", kBuses},
                               {"escaped-verilog", kEscapedVerilog},
                               {"extended-vhdl", kExtendedVhdl},
+                              {"composite", kComposite},
+                              {"unpacked", kUnpacked},
                               // A plain unit whose only extended name
                               // is a port.
                               {"extended-port", {{{"\\a b\\", -1, -1, 'I'}}}}})),

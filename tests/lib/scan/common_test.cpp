@@ -2,10 +2,10 @@
 // error a parse keeps, the expression arena, and the letter case and reserved words both the
 // readers and the program use.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -107,10 +107,17 @@ TEST_P(Locate, FindsLineAndColumn) {
   EXPECT_EQ(where.column, c.column);
   EXPECT_EQ(buffer->lineText(c.offset), c.lineText);
   EXPECT_EQ(buffer->begin()[buffer->text().size()], '\0');
-  // The counter the readers walk forward with agrees at every offset.
-  scan::LineCounter counter;
-  for (size_t at = 0; at <= buffer->text().size(); ++at)
-    EXPECT_EQ(counter.lineOf(*buffer, at), buffer->locate(at).line) << at;
+  // The cursor the readers walk with agrees at every offset, forward and back.
+  const size_t size = buffer->text().size();
+  for (size_t at = 0; at <= size + 1; ++at)
+    EXPECT_EQ(buffer->lineOf(at), buffer->locate(at).line) << at;
+  for (size_t at = size + 1; at-- > 0;) {
+    EXPECT_EQ(buffer->lineOf(at), buffer->locate(at).line) << at;
+    const std::string_view before = buffer->text().substr(0, at);
+    EXPECT_EQ(buffer->lineFeedsBefore(at),
+              static_cast<size_t>(std::count(before.begin(), before.end(), '\n')))
+        << at;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scan, Locate, testing::ValuesIn(kLocate));
