@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "scan/common/byte_blocks.h"
 #include "scan/common/source_buffer.h"
 
 namespace scan {
@@ -39,11 +40,29 @@ void countLineEnds(const char* begin, const char* end, size_t& feeds, size_t& ba
   }
 }
 
+#ifdef PINFORGE_BYTE_BLOCKS
+/// The bytes of block `v` that end a line, as endsLine tells them; `next` is the block one
+/// byte further on.
+blocks::Block lineEnds(blocks::Block v, blocks::Block next) {
+  return blocks::is(v, '\n') | blocks::except(blocks::is(v, '\r'), blocks::is(next, '\n'));
+}
+#endif
+
 }  // namespace
 
+// Messages about a large file build this table, so it is found a block of bytes at a time.
 void SourceBuffer::buildLineIndex() const {
   m_LineStarts.push_back(0);
-  for (size_t i = 0; i < m_Size; ++i)
+  size_t i = 0;
+#ifdef PINFORGE_BYTE_BLOCKS
+  for (; m_Size - i >= blocks::kSize; i += blocks::kSize) {
+    const blocks::Block v = blocks::load(m_Data + i);
+    for (unsigned ends = blocks::bits(lineEnds(v, blocks::load(m_Data + i + 1))); ends != 0;
+         ends &= ends - 1)
+      m_LineStarts.push_back(i + blocks::lowest(ends) + 1);
+  }
+#endif
+  for (; i < m_Size; ++i)
     if (endsLine(m_Data, i)) m_LineStarts.push_back(i + 1);
 }
 

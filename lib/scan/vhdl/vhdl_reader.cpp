@@ -101,7 +101,7 @@ std::vector<ScanUnitInfo> VhdlReader::listUnits() const {
 // index meets the units file by file, each file from its start, so the unit before it is
 // found by a binary search, whatever the number of units.
 std::string VhdlReader::contextOf(const UnitRecord& unit) const {
-  const std::vector<UnitRecord>& met = m_Index.unitsMet();
+  const auto& met = m_Index.unitsMet();
   const auto at =
       std::lower_bound(met.begin(), met.end(), unit, [](const UnitRecord& a, const UnitRecord& b) {
         return a.file != b.file ? a.file < b.file : a.offset < b.offset;

@@ -95,6 +95,9 @@ const LocateCase kLocate[] = {
     {"ab\ncd", 99, 2, 3, "cd"},
     {"a\rb\r\nc\nd", 2, 2, 1, "b"},
     {"a\rb\r\nc\nd", 7, 4, 1, "d"},  // a lone CR ends a line
+    // Line ends on both sides of 16-byte block bounds, where lines are counted in blocks.
+    {"0123456789abcde\r\n0123456789abcd\rx0123456789abc\n\r\n\r\r0123456789abcdefghij\n\r", 60, 7,
+     10, "0123456789abcdefghij"},
 };
 
 class Locate : public testing::TestWithParam<LocateCase> {};
@@ -220,8 +223,22 @@ TEST(Lexis, LetterCaseFoldsAsciiOnly) {
 TEST(Lexis, VhdlReservedWordsInAnyCaseAndNothingElse) {
   for (const char* word : {"abs", "XOR", "Assume_Guarantee", "inertial", "vUnit"})
     EXPECT_TRUE(isVhdlReservedWord(word)) << word;
-  for (const char* word : {"", "a", "absx", "ab", "xor_", "assume_guarantee_x", "\\end\\"})
+  for (const char* word : {"", "a", "absx", "ab", "xor_", "assume_guarantee_x", "\\end\\", "_nd"})
     EXPECT_FALSE(isVhdlReservedWord(word)) << word;
+  // Each word, and each word with one letter changed, shortened or lengthened, against the list.
+  for (std::string_view word : kVhdlReservedWords) {
+    std::string upper(word);
+    for (char& c : upper) c = asciiUpper(c);
+    EXPECT_TRUE(isVhdlReservedWord(word) && isVhdlReservedWord(upper)) << word;
+    for (size_t at = 0; at < word.size(); ++at) {
+      std::string changed(word);
+      changed[at] = changed[at] == 'z' ? 'a' : static_cast<char>(changed[at] + 1);
+      for (const std::string& near : {changed, changed.substr(0, at), std::string(word) + "s"})
+        EXPECT_EQ(isVhdlReservedWord(near),
+                  std::binary_search(kVhdlReservedWords.begin(), kVhdlReservedWords.end(), near))
+            << near;
+    }
+  }
 }
 
 TEST(SourceBuffer, FilesEndInASentinelEvenOnPageBoundaries) {
