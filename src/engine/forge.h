@@ -36,7 +36,9 @@ class Forge {
   Forge(const Forge&) = delete;
   Forge& operator=(const Forge&) = delete;
 
-  /// Expands the whole template. True when it ran to its end without a stop.
+  /// Expands the whole template. True when it ran to its end without a stop. The caller may
+  /// go by getResult alone: an error is recorded there, and a failed write shows when the
+  /// output is closed.
   bool processTemplate();
   /// The status (0 or 2) and a copy of the message.
   uint32_t getResult(std::string& message) const;
