@@ -97,17 +97,12 @@ class KeywordTable {
     return flowOf(std::invoke(kWrite, forge, kArgs...));
   }
 
-  static Flow listPorts(Forge& forge, const WordUse& use) {
-    return forge.writePortList(*use.word.ports, use.list);
-  }
-
-  static Flow listGenerics(Forge& forge, const WordUse& use) {
-    return continueIf(forge.writeGenericList(forge.m_DataList->*use.word.generics));
-  }
-
-  static Flow listBusInterfaces(Forge& forge, const WordUse&) {
-    return continueIf(forge.writeBusInterfaceList());
-  }
+  // The list handlers are defined outside the class: the table's checks compare their
+  // addresses at compile time, which GCC cannot do for an inline function when the sanitizers
+  // keep null-pointer checks.
+  static Flow listPorts(Forge& forge, const WordUse& use);
+  static Flow listGenerics(Forge& forge, const WordUse& use);
+  static Flow listBusInterfaces(Forge& forge, const WordUse&);
 
   // A word about the current bus interface of an iteration; an error anywhere else.
   template <BusIf kField>
@@ -148,6 +143,18 @@ class KeywordTable {
     return true;
   }
 };
+
+Flow KeywordTable::listPorts(Forge& forge, const WordUse& use) {
+  return forge.writePortList(*use.word.ports, use.list);
+}
+
+Flow KeywordTable::listGenerics(Forge& forge, const WordUse& use) {
+  return continueIf(forge.writeGenericList(forge.m_DataList->*use.word.generics));
+}
+
+Flow KeywordTable::listBusInterfaces(Forge& forge, const WordUse&) {
+  return continueIf(forge.writeBusInterfaceList());
+}
 
 std::span<const Word> KeywordTable::rows() {
   using enum WordKind;
