@@ -13,8 +13,8 @@ class UT_CMDARGS;
 
 /// The choice `text` (the switch's value) states; empty, with the message in `error`, when it
 /// is not of the form NAME=PROTOCOL[:ROLE] or NAME=none.
-std::optional<BusOverride> parseBusChoice(std::string_view text, std::string& error);
+[[nodiscard]] std::optional<BusOverride> parseBusChoice(std::string_view text, std::string& error);
 
 /// Reads every -bus into the context, in command-line order, reporting each malformed one as
 /// an error; true when all were well formed.
-bool readBusChoices(RunContext& context, const UT_CMDARGS& parser);
+[[nodiscard]] bool readBusChoices(RunContext& context, const UT_CMDARGS& parser);

@@ -79,4 +79,4 @@ std::string_view ownClockWord(BusFamily family);
 std::string_view ownResetWord(BusFamily family);
 /// The protocol named by a -bus value word (axi4, axi4lite, axi4stream, apb, ahblite,
 /// wishbone; any letter case), or empty.
-std::optional<BusType> busTypeNamed(std::string_view word);
+[[nodiscard]] std::optional<BusType> busTypeNamed(std::string_view word);

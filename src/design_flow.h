@@ -9,17 +9,17 @@ class RunContext;
 bool runDesignFlow(RunContext& context);
 /// The stages after the unit was selected in the parsed design (header, -g names, design data,
 /// then the template or the Tcl path); the output must be open. True when they all succeeded.
-bool runFoundUnit(RunContext& context);
+[[nodiscard]] bool runFoundUnit(RunContext& context);
 /// The stages of a run up to the complete design data, without a template or output: parse,
 /// look the unit up, read its header, check the -g names, build the data. True when they all
 /// succeeded.
-bool describeDesignUnit(RunContext& context);
+[[nodiscard]] bool describeDesignUnit(RunContext& context);
 /// Reads the found unit's header; an error in it fails the run rather than giving a port list
 /// that cannot be trusted. True when the header was read cleanly.
-bool checkUnitHeader(RunContext& context);
+[[nodiscard]] bool checkUnitHeader(RunContext& context);
 /// Creates the design data with its header values (project, module, output, title, date);
 /// true when the run's error count is still 0.
-bool createDesignData(RunContext& context);
+[[nodiscard]] bool createDesignData(RunContext& context);
 /// Appends one port record per extracted port to the design data, with its declared type,
 /// kind, mode and, for a range that could not be evaluated, the reader's problem text.
 bool buildPortList(RunContext& context);
@@ -29,4 +29,4 @@ void buildUnitData(RunContext& context);
 /// Recognises the unit's bus interfaces in the finished port list, applies the run's -bus
 /// choices and stores the result in the design data; in debug mode prints one line per bus and
 /// per group that stayed plain ports. False when a -bus choice could not be applied.
-bool attachBusInterfaces(RunContext& context);
+[[nodiscard]] bool attachBusInterfaces(RunContext& context);

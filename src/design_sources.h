@@ -14,4 +14,4 @@ class UT_CMDARGS;
 /// line and in library maps, Verilog in filelists, the file type in EDAM). The messages of the
 /// description readers go to standard error, and each description with errors, a second "-"
 /// or standard input that cannot be read is reported as an error. False after such an error.
-bool registerDesignSources(RunContext& context, const UT_CMDARGS& parser);
+[[nodiscard]] bool registerDesignSources(RunContext& context, const UT_CMDARGS& parser);

@@ -27,7 +27,7 @@ class FileIdentities {
   /// file, if any. A device, FIFO or folder is neither compared nor kept: writing one
   /// destroys nothing. A file yet to be created is identified by its folder and name; in a
   /// folder yet to be made, by the path it will have once the folders exist.
-  std::optional<NamedFile> addOutput(NamedFile file);
+  [[nodiscard]] std::optional<NamedFile> addOutput(NamedFile file);
 
  private:
   /// By identity; a project run may write tens of thousands of files.

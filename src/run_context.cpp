@@ -32,7 +32,7 @@ RunContext::~RunContext() = default;
 
 std::FILE* RunContext::openErrorFile(const char* name, std::string& error) {
   m_ErrorFileName = std::string_view(name);
-  m_ErrorFile.open(name, Host::OutputFile::Placement::InPlace, error);
+  if (!m_ErrorFile.open(name, Host::OutputFile::Placement::InPlace, error)) return nullptr;
   return errorStream();
 }
 

@@ -43,7 +43,7 @@ class RunContext {
   /// the reason in `error`.
   std::FILE* openErrorFile(const char* name, std::string& error);
   /// Opens the template for reading; true when it opened, else false with the reason.
-  bool openTemplateFile(const char* name, std::string& error);
+  [[nodiscard]] bool openTemplateFile(const char* name, std::string& error);
   /// Decides where the run's messages go for the output `name` (null when there is none):
   /// standard error when the output is this process's standard output ("-" or another name
   /// for it), so the two never mix; standard output otherwise. Call it before any message.
@@ -58,18 +58,18 @@ class RunContext {
   /// this process's standard output or standard error (see directMessages, which must come
   /// first) is written through that stream, and fails when the process was started with the
   /// stream closed.
-  bool openOutput(const char* name, std::string& error);
+  [[nodiscard]] bool openOutput(const char* name, std::string& error);
   /// Opens the trace file "forge.deb" in the current folder without following a symlink.
-  bool openTraceFile(std::string& error);
+  [[nodiscard]] bool openTraceFile(std::string& error);
   /// Closes the output stream; false, after reporting "Unable to write output file ...",
   /// when any write to it failed. Every later call reports that failure again.
-  bool closeOutput();
+  [[nodiscard]] bool closeOutput();
   /// Puts the closed output in place; false after reporting "Unable to replace output file
   /// ...". With `keepPrevious` a previous output stays beside it for the rest of the run, so
   /// that -deleteonerror can put it back (the Tcl path writes the output after this).
-  bool commitOutput(bool keepPrevious = false);
+  [[nodiscard]] bool commitOutput(bool keepPrevious = false);
   /// Closes the "-err" file; false, after reporting it, when a write to it failed.
-  bool closeErrorFile();
+  [[nodiscard]] bool closeErrorFile();
   /// Closes the trace file and reports a failed write to it as an error.
   void closeTraceFile();
   /// Registers a design file under the current library, read as `language` (the context's

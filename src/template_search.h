@@ -18,7 +18,7 @@ std::vector<std::string> templateFolders();
 /// folder or an unreadable file still fails with its own reason), else the first of `name`,
 /// `name.tmpl` and `name.tcl` that is a regular file in a folder of templateFolders(). Empty
 /// when there is none.
-std::optional<std::string> findTemplate(std::string_view name);
+[[nodiscard]] std::optional<std::string> findTemplate(std::string_view name);
 
 /// The names the search finds, sorted and without duplicates: each regular file of the
 /// template folders, with a trailing ".tmpl" or ".tcl" removed (so "port_table.tcl" is

@@ -45,6 +45,7 @@ class StringBase {
   void Empty() { m_Text.clear(); }
 
   /// Replaces the contents with printf-style formatted text. The format must be a literal.
+  /// Part of the documented interface; no caller inside the program.
   void Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
   /// 0 when equal; negative or positive like strcmp otherwise. Mode 0 compares bytes exactly,
@@ -53,9 +54,11 @@ class StringBase {
 
   /// Replaces every occurrence of `from` (matched as Compare's `mode` says) by `to`, left to
   /// right without rescanning replaced text. Returns the number of replacements.
+  /// Part of the documented interface; no caller inside the program.
   int Replace(std::string_view from, std::string_view to, int mode);
 
   /// Convert ASCII letters only; every other byte and the length stay.
+  /// Part of the documented interface; no caller inside the program.
   void MakeUpper();
   void MakeLower();
 
@@ -85,10 +88,12 @@ class File {
   /// Delete the named file; true on success.
   static bool remove(const char* path);
   /// Delete the named file even when it is read-only; true on success.
+  /// Part of the documented interface; no caller inside the program.
   static bool remove_f(const char* path);
   /// A name free for a new file in the system's temporary directory. Prefer createTemporary,
   /// which cannot race with another process.
-  static StringBase tmpnam(const char* buffer);
+  /// Part of the documented interface; no caller inside the program.
+  [[nodiscard]] static StringBase tmpnam(const char* buffer);
   /// Creates a new file exclusively, with an unpredictable name ending in `suffix`, in the
   /// system's temporary directory ($TMPDIR or /tmp), and opens it for writing. Null on failure;
   /// `name` receives the file's path on success.
@@ -114,7 +119,7 @@ class File {
   static std::FILE* openRegular(const char* path, bool& notRegular);
   /// Reads standard input to its end, byte for byte (no line-end translation); false with the
   /// system's reason when a read fails.
-  static bool readStandardInput(std::string& text, std::string& error);
+  [[nodiscard]] static bool readStandardInput(std::string& text, std::string& error);
 #if defined(_WIN32)
   /// `path` (UTF-8) as the UTF-16 name Windows' wide calls take; bytes that are not UTF-8
   /// become U+FFFD. Empty when `path` is empty or holds a NUL byte, neither of which names a
@@ -148,12 +153,12 @@ class OutputFile {
   /// Opens `path` for writing. False with `error` set to the reason (strerror's text).
   /// A new file gets the permissions fopen would give it (0666 less the umask); a replaced
   /// regular file keeps its permission bits and, where allowed, its owner and group.
-  bool open(const char* path, Placement placement, std::string& error);
+  [[nodiscard]] bool open(const char* path, Placement placement, std::string& error);
   /// Writes to this process's standard output (`number` 1) or standard error (2) through a
   /// copy of its descriptor, so a file it goes to keeps its offset and append mode; close()
   /// flushes the copy and leaves the stream open. False with the reason when it cannot be
   /// written to.
-  bool openStandardStream(int number, std::string& error);
+  [[nodiscard]] bool openStandardStream(int number, std::string& error);
   /// The stream to write to; null when not open or already closed.
   std::FILE* stream() const { return m_Stream; }
   /// Flushes and closes the stream. False with the reason when this or any earlier write
@@ -164,7 +169,7 @@ class OutputFile {
   /// untouched and the temporary file is removed. With `keepPrevious`, a regular file it
   /// replaces stays beside it under a name of its own (a hard link) until destruction, so
   /// removeWritten() can put it back.
-  bool commit(std::string& error, bool keepPrevious = false);
+  [[nodiscard]] bool commit(std::string& error, bool keepPrevious = false);
   /// Closes the stream and removes the uncommitted temporary file; the target stays as it was.
   void discard();
   /// Removes the target when it is a regular file this object wrote (committed, or written
@@ -176,7 +181,7 @@ class OutputFile {
  private:
   struct Sink;
   /// Writes through `descriptor`, which the stream then owns.
-  bool attach(int descriptor, std::string& error);
+  [[nodiscard]] bool attach(int descriptor, std::string& error);
 
   std::unique_ptr<Sink> m_Sink;
   std::FILE* m_Stream = nullptr;
@@ -240,8 +245,8 @@ class Process {
   /// to this process's own standard output and standard error instead, and `receiver` is
   /// only told of the end.
   enum class Streams { Captured, Inherited };
-  static int run(const std::vector<std::string>& argv, ChildOutput* receiver,
-                 Streams streams = Streams::Captured);
+  [[nodiscard]] static int run(const std::vector<std::string>& argv, ChildOutput* receiver,
+                               Streams streams = Streams::Captured);
 };
 
 /// What an interrupted run leaves behind. Once installed, SIGINT, SIGTERM and SIGHUP stop
@@ -270,7 +275,8 @@ class UT_TIME {
   static std::time_t Time();
   static std::tm LocalTime(std::time_t when);
   /// Formats `when` into `buffer` (capacity `size`); returns the length written, 0 on failure.
-  static size_t StrFTime(char* buffer, size_t size, const char* format, const std::tm& when);
+  [[nodiscard]] static size_t StrFTime(char* buffer, size_t size, const char* format,
+                                       const std::tm& when);
 };
 
 /// The message manager: texts go to standard error.
@@ -278,9 +284,11 @@ class Host_MsgManData {
  public:
   /// A manager for messages from `module`, raised in `sourceFile` at `line` of `revision`.
   /// Texts go out as they are given, so none of the four is kept.
+  /// Part of the documented interface; no caller inside the program.
   static std::unique_ptr<Host_MsgManData> createObject(const char* module, const char* sourceFile,
                                                        int line, const char* revision);
   /// Writes `text` to standard error.
+  /// Part of the documented interface; no caller inside the program.
   void issueError(const char* text);
   /// Debug hook: writes nothing unless the environment variable PINFORGE_DEBUG_STUB is set.
   static void debugStub(const char* text);

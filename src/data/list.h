@@ -17,14 +17,17 @@ class List {
   virtual ~List() = default;
 
   /// The name of the list's kind: "List" here, "Object_list" for every list of values.
+  /// Part of the documented interface; no caller inside the program.
   virtual const char* className() const { return "List"; }
   /// Writes nothing: no value the program keeps in a list prints itself.
+  /// Part of the documented interface; no caller inside the program.
   virtual void printCurrent() const {}
   virtual bool isEmpty() const { return size() == 0; }
   virtual bool hasCurrent() const { return m_Current != kNowhere; }
   /// True when the current value is the last one. Requires a current value.
   virtual bool atLast() const { return m_Current + 1 == size(); }
   /// A new, empty list of the kind that holds this list's values; the bare base makes none.
+  /// Part of the documented interface; no caller inside the program.
   virtual std::unique_ptr<List> newList() const { return nullptr; }
   /// The number of values held.
   virtual size_t size() const = 0;

@@ -97,11 +97,11 @@ Flow Forge::doIf(const WordUse& use, bool isIfHas) {
 
 std::optional<bool> Forge::hasMatchingPort(const Word& kind, std::string_view pattern) {
   const PortKind& selection = *kind.ports;
-  const bool foldCase = !m_CaseSensitiveIf;
+  const bool foldCase = !m_Style.m_CaseSensitiveIf;
   // Only a pattern with a wildcard needs every name; any other names one entry of the index.
   if (pattern != "*" && pattern.find('?') == std::string_view::npos) {
     for (const PortRecord* port : portIndex().named(pattern, foldCase)) {
-      if (widthUnknown(selection, *port)) return std::nullopt;
+      if (!widthKnown(selection, *port)) return std::nullopt;
       if (selection.selects(port->m_Dir, port->isBus())) return true;
     }
     return false;
@@ -113,7 +113,7 @@ std::optional<bool> Forge::hasMatchingPort(const Word& kind, std::string_view pa
   for (const PortRecord& port : *m_DataList) {
     if (found) break;
     if (!signalNameMatches(port.m_Name, pattern)) continue;
-    if (widthUnknown(selection, port)) return std::nullopt;
+    if (!widthKnown(selection, port)) return std::nullopt;
     found = selection.selects(port.m_Dir, port.isBus());
   }
   m_MatchResults.emplace(key, found);
@@ -124,8 +124,10 @@ bool Forge::hasMatchingGeneric(const Word& kind, std::string_view pattern) {
   const std::vector<GenericRecord>& generics = m_DataList->*kind.generics;
   // Which generics are left out depends on the output language and the instance switch.
   const bool mayLeave = mayLeaveOut(generics);
-  std::string key = matchKey(kind, !m_CaseSensitiveIf, pattern);
-  if (mayLeave) key += std::to_string(static_cast<int>(m_OutputLanguage)) + (m_Instance ? "i" : "");
+  std::string key = matchKey(kind, !m_Style.m_CaseSensitiveIf, pattern);
+  if (mayLeave)
+    key += std::to_string(static_cast<int>(m_Style.m_OutputLanguage)) +
+           (m_Style.m_Instance ? "i" : "");
   if (const auto known = m_MatchResults.find(key); known != m_MatchResults.end())
     return known->second;
   bool found = false;
@@ -163,7 +165,7 @@ Flow Forge::doIfPort(const WordUse& use, bool isIfPort) {
         "@IFPORT PATTERN|PATTERN@");
     return Flow::Stop;
   }
-  const bool matches = anyAlternativeMatches(port->m_Name, *pattern, !m_CaseSensitiveIf);
+  const bool matches = anyAlternativeMatches(port->m_Name, *pattern, !m_Style.m_CaseSensitiveIf);
   return addCondition(matches == isIfPort ? Condition::Held : Condition::Failed, use.word);
 }
 
@@ -196,7 +198,7 @@ Flow Forge::doIfKind(const WordUse& use, bool isIfKind) {
         token.data(), isIfKind ? 1 : 0);
   if (inFailedBlock()) return addCondition(Condition::Failed, use.word);
   const PortRecord* port = use.port;
-  const bool overGeneric = m_CurrentGeneric != nullptr;
+  const bool overGeneric = m_Iteration.m_CurrentGeneric != nullptr;
   if (port == nullptr && !overGeneric) {
     reportError("@IFKIND and @IFNKIND may only occur inside an @ITERATE@ over ports or generics.");
     return Flow::Stop;
@@ -204,8 +206,8 @@ Flow Forge::doIfKind(const WordUse& use, bool isIfKind) {
   std::string_view rest = token;
   nextField(rest, " \t");
   const std::optional<std::string_view> kinds = nextField(rest, " \t\r\n@");
-  const int actual =
-      overGeneric ? static_cast<int>(m_CurrentGeneric->m_Kind) : static_cast<int>(port->m_Kind);
+  const int actual = overGeneric ? static_cast<int>(m_Iteration.m_CurrentGeneric->m_Kind)
+                                 : static_cast<int>(port->m_Kind);
   bool matches = false;
   bool valid = kinds.has_value() && rest.find_first_not_of(" \t\r\n@") == std::string_view::npos;
   for (std::string_view list = kinds.value_or(""); valid;) {
@@ -245,16 +247,20 @@ Flow Forge::doIfDeclared(const WordUse& use, DeclaredPart part, bool negated) {
     }
     present = !port->m_Formal.empty();
   } else if (!asksDefault && !asksUnpacked && translating() &&
-             (m_CurrentGeneric != nullptr || port != nullptr)) {
+             (m_Iteration.m_CurrentGeneric != nullptr || port != nullptr)) {
     present = !translatedTypeIsEmpty();
-  } else if (asksDefault && translating() && m_CurrentGeneric != nullptr) {
+  } else if (asksDefault && translating() && m_Iteration.m_CurrentGeneric != nullptr) {
     // Translated text declares the run's value as the default (@GENERIC_DEFAULT@).
-    present = !m_CurrentGeneric->m_Default.empty() || !m_CurrentGeneric->m_Value.empty();
-  } else if (asksDefault && m_CurrentGeneric != nullptr) {
+    present = !m_Iteration.m_CurrentGeneric->m_Default.empty() ||
+              !m_Iteration.m_CurrentGeneric->m_Value.empty();
+  } else if (asksDefault && m_Iteration.m_CurrentGeneric != nullptr) {
     // A -g value is the declared default (@GENERIC_DEFAULT@).
-    present = !m_CurrentGeneric->m_Default.empty() || m_CurrentGeneric->m_Overridden;
-  } else if (m_CurrentGeneric != nullptr) {
-    present = !(asksUnpacked ? m_CurrentGeneric->m_Unpacked : m_CurrentGeneric->m_Type).empty();
+    present = !m_Iteration.m_CurrentGeneric->m_Default.empty() ||
+              m_Iteration.m_CurrentGeneric->m_Overridden;
+  } else if (m_Iteration.m_CurrentGeneric != nullptr) {
+    present = !(asksUnpacked ? m_Iteration.m_CurrentGeneric->m_Unpacked
+                             : m_Iteration.m_CurrentGeneric->m_Type)
+                   .empty();
   } else if (port != nullptr) {
     // As @PORT_DEFAULT@ writes it: a translated template gets no default.
     present = asksDefault    ? !translating() && !port->m_Default.empty()
@@ -274,32 +280,33 @@ Flow Forge::doIfDeclared(const WordUse& use, DeclaredPart part, bool negated) {
 
 Flow Forge::doIfZero(const WordUse& use, bool negated) {
   if (inFailedBlock()) return addCondition(Condition::Failed, use.word);
-  if (use.port == nullptr || m_CurrentGeneric != nullptr)
+  if (use.port == nullptr || m_Iteration.m_CurrentGeneric != nullptr)
     return refuseOutside(use.word, " over ports.");
-  const bool present = !zeroValue(*use.port, m_DataList->m_Language, m_OutputLanguage).empty();
+  const bool present =
+      !zeroValue(*use.port, m_DataList->m_Language, m_Style.m_OutputLanguage).empty();
   return addCondition(present != negated ? Condition::Held : Condition::Failed, use.word);
 }
 
 Flow Forge::addCondition(Condition condition, const Word& opener) {
   trace("addCondition() called: condition=%d\n", static_cast<int>(condition));
-  if (m_ConditionalDepth == kMaxConditionalDepth) {
+  if (m_Blocks.m_ConditionalDepth == ConditionStack::kMaxConditionalDepth) {
     reportError("Maximum number of nested @IFHAS or @IFNHAS directives exceeded.");
     return Flow::Stop;
   }
-  ++m_ConditionalDepth;
-  m_Conditions[m_ConditionalDepth] = {condition, &opener, m_Reader.line()};
+  ++m_Blocks.m_ConditionalDepth;
+  m_Blocks.m_Conditions[m_Blocks.m_ConditionalDepth] = {condition, &opener, m_Reader.line()};
   return Flow::Continue;
 }
 
 void Forge::warnAboutOpenBlock() {
-  if (m_ConditionalDepth == 0) return;
+  if (m_Blocks.m_ConditionalDepth == 0) return;
   // The outermost open block is named: from it on, the @ENDIF@s fall short.
   std::string warning = "template ";
   warning += m_TemplateName;
   warning += ": ";
-  warning += directiveName(*m_Conditions[1].opener);
+  warning += directiveName(*m_Blocks.m_Conditions[1].opener);
   warning += " at line ";
-  warning += std::to_string(m_Conditions[1].line);
+  warning += std::to_string(m_Blocks.m_Conditions[1].line);
   // Blocks inside a failed one are failed too, so the innermost tells whether text was lost.
   warning += inFailedBlock() ? " is never closed; the rest of the template was dropped"
                              : " is never closed; the rest of the template was kept";
@@ -307,12 +314,12 @@ void Forge::warnAboutOpenBlock() {
 }
 
 Flow Forge::doEndIf() {
-  trace("doEndIf() called: m_ConditionalDepth=%d\n", static_cast<int>(m_ConditionalDepth));
-  if (m_ConditionalDepth == 0) {
+  trace("doEndIf() called: m_ConditionalDepth=%d\n", static_cast<int>(m_Blocks.m_ConditionalDepth));
+  if (m_Blocks.m_ConditionalDepth == 0) {
     reportError("@ENDIF@ directive encountered without a matching @IFHAS or @IFNHAS.");
     return Flow::Stop;
   }
-  --m_ConditionalDepth;
+  --m_Blocks.m_ConditionalDepth;
   return Flow::Continue;
 }
 
@@ -323,5 +330,5 @@ bool Forge::signalNameMatches(std::string_view name, std::string_view pattern) c
   for (size_t i = 0; i < common; ++i) {
     if (resolved[i] == '?') resolved[i] = name[i];
   }
-  return compareBytes(name, resolved, !m_CaseSensitiveIf) == 0;
+  return compareBytes(name, resolved, !m_Style.m_CaseSensitiveIf) == 0;
 }

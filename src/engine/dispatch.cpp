@@ -22,7 +22,7 @@ bool Forge::processTemplate() {
   // The read that met the end still returned a token (often empty); it is handled too.
   if (!stop) stop = doToken(m_Reader.current(), nullptr, nullptr) == Flow::Stop;
   // A word held back for the name rules is written even after an error, as text before it was.
-  if (finishNames()) stop = true;
+  if (!finishNames()) stop = true;
   if (!stop) warnAboutOpenBlock();
   return !stop;
 }
@@ -53,7 +53,7 @@ Flow Forge::doToken(std::string_view token, TokList* list, PortRecord* port) {
   }
 
   if (token.empty() || (token[0] != '%' && token[0] != '@'))
-    return stopIf(writeText(token, m_SuppresNewLine));
+    return continueIf(writeText(token, m_Style.m_SuppresNewLine));
   const Word* word = lookupKeyword(token);
   if (word == nullptr) {
     std::string message = "Keyword: ";

@@ -3,31 +3,27 @@
 // design's source the first time one of these words is met.
 #include "engine/forge.h"
 
-namespace {
-
-const DocText kNoDoc;
-
-// Writes `text` line by line, so that each line break is written as doclinebreak says.
-bool writeDocText(Forge& forge, std::string_view text) {
+// Line by line, so that each line break is written as doclinebreak says.
+bool Forge::writeDocText(std::string_view text) {
   size_t start = 0;
   for (size_t stop = text.find('\n'); stop != std::string_view::npos;
        stop = text.find('\n', start)) {
-    if (forge.writeText(text.substr(start, stop - start), false) ||
-        forge.writeText(forge.m_DocLineBreak, false))
-      return true;
+    if (!writeText(text.substr(start, stop - start), false) ||
+        !writeText(m_Style.m_DocLineBreak, false))
+      return false;
     start = stop + 1;
   }
-  return forge.writeText(text.substr(start), false);
+  return writeText(text.substr(start), false);
 }
-
-}  // namespace
 
 bool Forge::writeUnitDescription() {
   m_DataList->loadDocs();
-  return writeDocText(*this, m_DataList->m_Description);
+  return writeDocText(m_DataList->m_Description);
 }
 
 namespace {
+
+const DocText kNoDoc;
 
 // The doc of the current generic or port; null (after the caller reports) outside an iteration.
 const DocText* currentDoc(StbDataList& data, const GenericRecord* generic, const PortRecord* port) {
@@ -43,18 +39,18 @@ const DocText* currentDoc(StbDataList& data, const GenericRecord* generic, const
 }  // namespace
 
 Flow Forge::writeDocWord(const WordUse& use, std::string DocText::*text) {
-  const DocText* doc = currentDoc(*m_DataList, m_CurrentGeneric, use.port);
+  const DocText* doc = currentDoc(*m_DataList, m_Iteration.m_CurrentGeneric, use.port);
   if (doc == nullptr) return refuseOutside(use.word, " over ports or generics.");
-  return stopIf(writeDocText(*this, doc->*text));
+  return continueIf(writeDocText(doc->*text));
 }
 
 Flow Forge::doIfNewSection(const WordUse& use) {
   if (inFailedBlock()) return addCondition(Condition::Failed, use.word);
-  const DocText* doc = currentDoc(*m_DataList, m_CurrentGeneric, use.port);
+  const DocText* doc = currentDoc(*m_DataList, m_Iteration.m_CurrentGeneric, use.port);
   if (doc == nullptr) return refuseOutside(use.word, " over ports or generics.");
   // The bits of an expanded bus after its first are under the heading already.
-  const bool laterBit =
-      m_CurrentGeneric == nullptr && m_Expansion != nullptr && !m_Expansion->atFirst();
+  const bool laterBit = m_Iteration.m_CurrentGeneric == nullptr &&
+                        m_Iteration.m_Expansion != nullptr && !m_Iteration.m_Expansion->atFirst();
   return addCondition(doc->startsSection && !laterBit ? Condition::Held : Condition::Failed,
                       use.word);
 }

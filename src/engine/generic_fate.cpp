@@ -99,14 +99,15 @@ std::optional<std::string> firstReference(std::string_view text,
 }  // namespace
 
 bool Forge::mayLeaveOut(const std::vector<GenericRecord>& generics) const {
-  return &generics == &m_DataList->m_Generics && (translating() || m_Instance);
+  return &generics == &m_DataList->m_Generics && (translating() || m_Style.m_Instance);
 }
 
 Forge::FateOf Forge::fateOf(const GenericRecord& generic, bool report) {
   Printed problem;
   if (translating()) {
-    const bool toVhdl = m_OutputLanguage == OutputLanguage::Vhdl;
-    if (const std::string why = identifierProblem(generic.m_Name, m_OutputLanguage); !why.empty()) {
+    const bool toVhdl = m_Style.m_OutputLanguage == OutputLanguage::Vhdl;
+    if (const std::string why = identifierProblem(generic.m_Name, m_Style.m_OutputLanguage);
+        !why.empty()) {
       problem.reason = "its name is " + why;
       problem.problem = (toVhdl ? "Parameter " : "Generic ") + generic.m_Name +
                         " cannot be written in " + (toVhdl ? "VHDL: " : "Verilog: ") +
@@ -115,11 +116,12 @@ Forge::FateOf Forge::fateOf(const GenericRecord& generic, bool report) {
       problem = toVhdl ? vhdlGenericType(generic) : verilogGenericType(generic);
       // A generic without any value is still declared; writing its value is what fails.
       if (problem.ok() && !generic.m_Value.empty())
-        problem = toVhdl ? vhdlGenericValue(generic, generic.m_Value)
-                         : verilogGenericValue(generic, generic.m_Value,
-                                               m_OutputLanguage == OutputLanguage::SystemVerilog);
+        problem =
+            toVhdl ? vhdlGenericValue(generic, generic.m_Value)
+                   : verilogGenericValue(generic, generic.m_Value,
+                                         m_Style.m_OutputLanguage == OutputLanguage::SystemVerilog);
     }
-  } else if (m_Instance && !generic.m_Overridden && generic.m_Value == generic.m_Default) {
+  } else if (m_Style.m_Instance && !generic.m_Overridden && generic.m_Value == generic.m_Default) {
     // The value is the default's text: it was not evaluated, and a default that names the
     // unit's generics means nothing where the instance stands.
     std::vector<const std::string*> names;
@@ -142,22 +144,22 @@ Forge::FateOf Forge::fateOf(const GenericRecord& generic, bool report) {
 }
 
 bool Forge::writeLeftOut() {
-  const OutputLanguage language = m_OutputLanguage != OutputLanguage::Design ? m_OutputLanguage
-                                  : m_DataList->m_Language == DesignLanguage::Vhdl
-                                      ? OutputLanguage::Vhdl
-                                      : OutputLanguage::Verilog;
+  const OutputLanguage language =
+      m_Style.m_OutputLanguage != OutputLanguage::Design ? m_Style.m_OutputLanguage
+      : m_DataList->m_Language == DesignLanguage::Vhdl   ? OutputLanguage::Vhdl
+                                                         : OutputLanguage::Verilog;
   const std::string comment = language == OutputLanguage::Vhdl ? "-- " : "// ";
   const std::string what =
       m_DataList->m_Language == DesignLanguage::Vhdl ? "Generic " : "Parameter ";
-  if (!mayLeaveOut(m_DataList->m_Generics)) return false;
+  if (!mayLeaveOut(m_DataList->m_Generics)) return true;
   for (const GenericRecord& generic : m_DataList->m_Generics) {
     const FateOf fate = fateOf(generic, true);
-    if (fate.fate == Fate::Refused) return true;
+    if (fate.fate == Fate::Refused) return false;
     if (fate.fate == Fate::LeftOut &&
-        writeText(comment + what + generic.m_Name + " is left out, so " + m_DataList->m_Module +
-                      " keeps its own default: " + fate.reason + "\n",
-                  false))
-      return true;
+        !writeText(comment + what + generic.m_Name + " is left out, so " + m_DataList->m_Module +
+                       " keeps its own default: " + fate.reason + "\n",
+                   false))
+      return false;
   }
-  return false;
+  return true;
 }

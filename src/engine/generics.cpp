@@ -12,19 +12,19 @@ bool Forge::writeGenericList(const std::vector<GenericRecord>& generics) {
   for (const GenericRecord& generic : generics) {
     if (mayLeave) {
       const Fate fate = fateOf(generic, true).fate;
-      if (fate == Fate::Refused) return true;
+      if (fate == Fate::Refused) return false;
       if (fate == Fate::LeftOut) continue;
     }
-    if (!first && writeText(m_SigDelim, false)) return true;
+    if (!first && !writeText(m_Style.m_SigDelim, false)) return false;
     first = false;
     std::string name = generic.m_Name;
-    if (writeName(nameInCase(name))) return true;
+    if (!writeName(nameInCase(name))) return false;
   }
-  return false;
+  return true;
 }
 
 Flow Forge::doIterateGenerics(TokList* list, const std::vector<GenericRecord>& generics) {
-  m_Iterating = true;
+  m_Iteration.m_Iterating = true;
   const bool mayLeave = mayLeaveOut(generics);
   bool stop = false;
   bool first = true;
@@ -35,25 +35,26 @@ Flow Forge::doIterateGenerics(TokList* list, const std::vector<GenericRecord>& g
       if (fate != Fate::Written) continue;
     }
     // The delimiter goes before a pass, so that one left out at the end leaves none behind.
-    if (!first && writeText(m_SigDelim, false)) {
+    if (!first && !writeText(m_Style.m_SigDelim, false)) {
       stop = true;
       break;
     }
     first = false;
-    m_CurrentGeneric = &generics[i];
+    m_Iteration.m_CurrentGeneric = &generics[i];
     trace("doIterate() Iterating for generic=%.*s\n",
-          static_cast<int>(m_CurrentGeneric->m_Name.size()), m_CurrentGeneric->m_Name.data());
+          static_cast<int>(m_Iteration.m_CurrentGeneric->m_Name.size()),
+          m_Iteration.m_CurrentGeneric->m_Name.data());
     for (TokEntry* entry = list->first(); entry != nullptr && !stop; entry = list->next())
       stop = doToken(entry->m_Text, list, nullptr) == Flow::Stop;
   }
-  m_CurrentGeneric = nullptr;
-  m_Iterating = false;
-  return stopIf(stop);
+  m_Iteration.m_CurrentGeneric = nullptr;
+  m_Iteration.m_Iterating = false;
+  return continueIf(!stop);
 }
 
 bool Forge::writeGenericField(GenericField field) {
   if (translating()) return writeTranslatedGenericField(field);
-  const GenericRecord& generic = *m_CurrentGeneric;
+  const GenericRecord& generic = *m_Iteration.m_CurrentGeneric;
   switch (field) {
     case GenericField::Type:
       return writeText(generic.m_Type, false);
@@ -68,7 +69,7 @@ bool Forge::writeGenericField(GenericField field) {
   }
   if (generic.m_Value.empty()) {
     reportValueError(generic);
-    return true;
+    return false;
   }
   return writeText(generic.m_Value, false);
 }

@@ -6,4 +6,4 @@
 
 /// True when `pattern` matches all of `name`; with `foldCase` ASCII letters match either case.
 /// The cost is at most the name's length times the pattern's, whatever the pattern.
-bool globMatches(std::string_view name, std::string_view pattern, bool foldCase);
+[[nodiscard]] bool globMatches(std::string_view name, std::string_view pattern, bool foldCase);

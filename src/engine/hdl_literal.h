@@ -36,15 +36,15 @@ struct HdlLiteral {
 /// Reads a Verilog/SystemVerilog literal: a decimal number, a sized or unsized based number
 /// (`64'h0000000200000002`, `'hFF`, `4'sb1010`), a fill literal (`'1`), a real or a string.
 /// Anything else (an expression, an enumerator, a type) is Kind::Unknown.
-HdlLiteral parseVerilogLiteral(std::string_view text);
+[[nodiscard]] HdlLiteral parseVerilogLiteral(std::string_view text);
 
 /// Reads a VHDL literal: an integer (also based, `16#FF#`), `true`/`false`, a character
 /// literal, a string or bit-string literal (`x"FF"`, `8ux"F"`), a real, a physical literal
 /// (`100 MHz`) or `(others => '0')`. Anything else is Kind::Unknown.
-HdlLiteral parseVhdlLiteral(std::string_view text);
+[[nodiscard]] HdlLiteral parseVhdlLiteral(std::string_view text);
 
 /// The value of a decimal integer text; nothing when it does not fit 64 bits.
-std::optional<int64_t> integerValue(std::string_view decimal);
+[[nodiscard]] std::optional<int64_t> integerValue(std::string_view decimal);
 
 /// `bits` as `width` bits: cut at the high end, or widened with zeros (with the top bit when it
 /// is x or z, as Verilog widens a based literal).
@@ -52,7 +52,7 @@ std::string fitBits(std::string_view bits, size_t width);
 
 /// The bits of a non-negative decimal integer of at most 64 bits, most significant first, in
 /// `width` bits (two's complement for a negative value); nothing when it does not fit 64 bits.
-std::optional<std::string> integerBits(std::string_view decimal, size_t width);
+[[nodiscard]] std::optional<std::string> integerBits(std::string_view decimal, size_t width);
 
 /// The bounds of a range whose bounds are integer literals.
 struct LiteralRange {
@@ -64,10 +64,11 @@ struct LiteralRange {
 
 /// The one packed dimension `[L:R]` of a Verilog type text (`logic [7:0]`, `[63:0]`) when its
 /// bounds are literals; nothing when there is none, more than one, or a bound is a name.
-std::optional<LiteralRange> verilogPackedRange(std::string_view typeText);
+[[nodiscard]] std::optional<LiteralRange> verilogPackedRange(std::string_view typeText);
 /// Whether the type text has a packed dimension at all.
 bool hasPackedDimension(std::string_view typeText);
 
 /// The index constraint `(L downto R)` or `(L to R)` that ends a VHDL type text, when its bounds
 /// are literals; `ascending` tells which. Nothing otherwise.
-std::optional<LiteralRange> vhdlConstraintRange(std::string_view typeText, bool& ascending);
+[[nodiscard]] std::optional<LiteralRange> vhdlConstraintRange(std::string_view typeText,
+                                                              bool& ascending);

@@ -5,64 +5,65 @@
 
 PortRecord* Forge::nextCandidate(bool restart) {
   if (restart) {
-    m_SelectedPort = 0;
-    m_SelectedField = 0;
-  } else if (m_SelectedPort != kNoPort) {
-    PortRecord& port = (*m_DataList)[m_SelectedPort];
-    if (m_Flatten && m_SelectedField + 1 < port.m_Fields.size())
-      return &port.m_Fields[++m_SelectedField];
-    ++m_SelectedPort;
-    m_SelectedField = 0;
+    m_Iteration.m_SelectedPort = 0;
+    m_Iteration.m_SelectedField = 0;
+  } else if (m_Iteration.m_SelectedPort != IterationState::kNoPort) {
+    PortRecord& port = (*m_DataList)[m_Iteration.m_SelectedPort];
+    if (m_Style.m_Flatten && m_Iteration.m_SelectedField + 1 < port.m_Fields.size())
+      return &port.m_Fields[++m_Iteration.m_SelectedField];
+    ++m_Iteration.m_SelectedPort;
+    m_Iteration.m_SelectedField = 0;
   }
-  if (m_SelectedPort == kNoPort || m_SelectedPort >= m_DataList->size()) {
-    m_SelectedPort = kNoPort;
+  if (m_Iteration.m_SelectedPort == IterationState::kNoPort ||
+      m_Iteration.m_SelectedPort >= m_DataList->size()) {
+    m_Iteration.m_SelectedPort = IterationState::kNoPort;
     return nullptr;
   }
-  PortRecord& port = (*m_DataList)[m_SelectedPort];
-  return m_Flatten && !port.m_Fields.empty() ? &port.m_Fields.front() : &port;
+  PortRecord& port = (*m_DataList)[m_Iteration.m_SelectedPort];
+  return m_Style.m_Flatten && !port.m_Fields.empty() ? &port.m_Fields.front() : &port;
 }
 
 PortRecord* Forge::selectPort(const PortKind& kind, bool restart) {
   if (restart) {
-    m_Expansion.reset();
-  } else if (m_Expansion != nullptr) {
-    if (PortRecord* bit = m_Expansion->next()) return bit;
-    m_Expansion.reset();
+    m_Iteration.m_Expansion.reset();
+  } else if (m_Iteration.m_Expansion != nullptr) {
+    if (PortRecord* bit = m_Iteration.m_Expansion->next()) return bit;
+    m_Iteration.m_Expansion.reset();
   }
   for (PortRecord* port = nextCandidate(restart);; port = nextCandidate(false)) {
     for (; port != nullptr; port = nextCandidate(false)) {
-      if (flattenRefused(kind, *port) || widthUnknown(kind, *port)) {
-        m_SelectedPort = kNoPort;
+      if (!flattenAllowed(kind, *port) || !widthKnown(kind, *port)) {
+        m_Iteration.m_SelectedPort = IterationState::kNoPort;
         return nullptr;
       }
       if (kind.selects(port->m_Dir, port->isBus())) break;
     }
     if (port == nullptr) return nullptr;
-    if (m_ExpandBus && port->isRangeUnknown()) {
+    if (m_Style.m_ExpandBus && port->isRangeUnknown()) {
       reportRangeError(*port);
-      m_SelectedPort = kNoPort;
+      m_Iteration.m_SelectedPort = IterationState::kNoPort;
       return nullptr;
     }
-    if (!m_ExpandBus || (!port->isBus() && !ExpansionList::walksLayout(*port))) return port;
-    m_Expansion = expandBus(*port);
-    if (PortRecord* bit = m_Expansion->first()) return bit;
+    if (!m_Style.m_ExpandBus || (!port->isBus() && !ExpansionList::walksLayout(*port))) return port;
+    m_Iteration.m_Expansion = expandBus(*port);
+    if (PortRecord* bit = m_Iteration.m_Expansion->first()) return bit;
     // An array or record without bits has none to hand out.
-    m_Expansion.reset();
+    m_Iteration.m_Expansion.reset();
   }
 }
 
-bool Forge::flattenRefused(const PortKind& selection, const PortRecord& port) {
-  if (!m_Flatten || port.m_FlattenProblem.empty()) return false;
-  if (selection.letters.find(port.m_Dir) == std::string_view::npos) return false;
+bool Forge::flattenAllowed(const PortKind& selection, const PortRecord& port) {
+  if (!m_Style.m_Flatten || port.m_FlattenProblem.empty()) return true;
+  if (selection.letters.find(port.m_Dir) == std::string_view::npos) return true;
   reportError("Port " + port.m_Name + " cannot be flattened: " + port.m_FlattenProblem);
-  return true;
+  return false;
 }
 
-bool Forge::widthUnknown(const PortKind& selection, const PortRecord& port) {
-  if (selection.filter == WidthFilter::Any || !port.isRangeUnknown()) return false;
-  if (selection.letters.find(port.m_Dir) == std::string_view::npos) return false;
+bool Forge::widthKnown(const PortKind& selection, const PortRecord& port) {
+  if (selection.filter == WidthFilter::Any || !port.isRangeUnknown()) return true;
+  if (selection.letters.find(port.m_Dir) == std::string_view::npos) return true;
   reportRangeError(port);
-  return true;
+  return false;
 }
 
 PortIndex& Forge::portIndex() {
@@ -78,17 +79,17 @@ Flow Forge::writePortList(const PortKind& kind, TokList* list) {
     return Flow::Stop;
   }
   PortRecord* port = selectPort(kind, true);
-  if (port == nullptr) return stopIf(failed());
-  if (rangeNeeded(*port) || writePort(*port)) return Flow::Stop;
+  if (port == nullptr) return continueIf(!failed());
+  if (!rangeAvailable(*port) || !writePort(*port)) return Flow::Stop;
   while ((port = selectPort(kind, false)) != nullptr) {
-    if (writeText(m_SigDelim, false)) return Flow::Stop;
-    if (rangeNeeded(*port) || writePort(*port)) return Flow::Stop;
+    if (!writeText(m_Style.m_SigDelim, false)) return Flow::Stop;
+    if (!rangeAvailable(*port) || !writePort(*port)) return Flow::Stop;
   }
-  return stopIf(failed());
+  return continueIf(!failed());
 }
 
 Flow Forge::eatIterate() {
-  if (m_Iterating) {
+  if (m_Iteration.m_Iterating) {
     // The body would otherwise be read from the template text after the outer body.
     reportError("@ITERATE@ may not occur inside an @ITERATE@ body.");
     return Flow::Stop;
@@ -129,8 +130,8 @@ Flow Forge::doEndIterate() {
 
 Flow Forge::doIterate(const PortKind& kind, TokList* list) {
   PortRecord* port = selectPort(kind, true);
-  if (port == nullptr) return stopIf(failed());
-  m_Iterating = true;
+  if (port == nullptr) return continueIf(!failed());
+  m_Iteration.m_Iterating = true;
   bool stop = false;
   while (true) {
     trace("doIterate() Iterating for signal=%.*s\n", static_cast<int>(port->m_Name.size()),
@@ -147,12 +148,12 @@ Flow Forge::doIterate(const PortKind& kind, TokList* list) {
       break;
     }
     // A stopped pass still separates itself from the port that would have followed.
-    if (writeText(m_SigDelim, false)) {
+    if (!writeText(m_Style.m_SigDelim, false)) {
       stop = true;
       break;
     }
     if (stop) break;
   }
-  m_Iterating = false;
-  return stopIf(stop);
+  m_Iteration.m_Iterating = false;
+  return continueIf(!stop);
 }

@@ -12,11 +12,12 @@
 class Forge;
 
 /// What a handler tells the main loop: go on with the next token, or end the expansion (an
-/// error was reported or an output write failed).
-enum class Flow { Continue, Stop };
+/// error was reported or an output write failed). Ignoring it would run on past an error.
+enum class [[nodiscard]] Flow{Continue, Stop};
 
-/// Stop when `failed`; for the writers, whose result tells whether a write or check failed.
-constexpr Flow stopIf(bool failed) { return failed ? Flow::Stop : Flow::Continue; }
+/// Go on when `ok`; for the writers and checks, which return false when a write failed or a
+/// check reported an error.
+constexpr Flow continueIf(bool ok) { return ok ? Flow::Continue : Flow::Stop; }
 
 /// Which ports a port-list kind selects by width.
 enum class WidthFilter { Any, BusOnly, ScalarOnly };
@@ -65,7 +66,7 @@ using WordHandler = Flow (*)(Forge& forge, const WordUse& use);
 /// The generic list of StbDataList that a word names.
 using GenericList = std::vector<GenericRecord> StbDataList::*;
 
-/// One row of the keyword table (kWords in keyword_table.cpp).
+/// One row of the keyword table (KeywordTable::rows in keyword_table.cpp).
 ///
 /// Adding a word means adding one row, in sorted place, and writing its handler. The compiler
 /// rejects a table that is out of order or holds a word that begins another (firstBadRow),

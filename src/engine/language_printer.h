@@ -31,34 +31,34 @@ struct Printed {
 
 /// The VHDL type of a parameter's generic: integer, real, string, std_logic or
 /// std_logic_vector(W-1 downto 0).
-Printed vhdlGenericType(const GenericRecord& generic);
+[[nodiscard]] Printed vhdlGenericType(const GenericRecord& generic);
 /// `value` (a value or default in Verilog) as a VHDL literal of that type.
-Printed vhdlGenericValue(const GenericRecord& generic, std::string_view value);
+[[nodiscard]] Printed vhdlGenericValue(const GenericRecord& generic, std::string_view value);
 /// The VHDL type of a port: std_logic, or std_logic_vector with the evaluated bounds; a packed
 /// struct or enum as one vector of its total width when `flatten`.
-Printed vhdlPortType(const PortRecord& port, bool flatten);
+[[nodiscard]] Printed vhdlPortType(const PortRecord& port, bool flatten);
 /// in, out or inout.
-Printed vhdlPortMode(const PortRecord& port);
+[[nodiscard]] Printed vhdlPortMode(const PortRecord& port);
 
 // --- Verilog/SystemVerilog text of a VHDL unit (verilog_printer.cpp) ---
 
 /// The parameter type of a generic: "integer", "real", "[7:0]", "signed [7:0]", or empty for
 /// a bit or string parameter, which takes its value's width.
-Printed verilogGenericType(const GenericRecord& generic);
+[[nodiscard]] Printed verilogGenericType(const GenericRecord& generic);
 /// `value` (a VHDL value or default) as a Verilog literal (`1'b1`, `4'b0101`, `8'hFF`; a fill
 /// `'0` only when `systemVerilog`).
-Printed verilogGenericValue(const GenericRecord& generic, std::string_view value,
-                            bool systemVerilog);
+[[nodiscard]] Printed verilogGenericValue(const GenericRecord& generic, std::string_view value,
+                                          bool systemVerilog);
 /// The port's net type: `logic`/`wire`, with `signed` and `[L:R]` for a vector.
-Printed verilogPortType(const PortRecord& port, bool systemVerilog);
+[[nodiscard]] Printed verilogPortType(const PortRecord& port, bool systemVerilog);
 /// input, output or inout.
-Printed verilogPortMode(const PortRecord& port);
+[[nodiscard]] Printed verilogPortMode(const PortRecord& port);
 
 // --- Names (identifier_check.cpp) ---
 
 /// Why `name` cannot stand as it is in text of `language`: "a VHDL reserved word", "no VHDL
 /// identifier", "a Verilog keyword" or "no Verilog identifier"; empty when it can.
-std::string identifierProblem(std::string_view name, OutputLanguage language);
+[[nodiscard]] std::string identifierProblem(std::string_view name, OutputLanguage language);
 
 // --- The design's own language ---
 
@@ -74,11 +74,12 @@ std::string_view declaredModeWord(const PortRecord& port, DesignLanguage languag
 /// SystemVerilog '0, or '{default: '0} for an unpacked array; for Verilog 0. Empty when some
 /// part has no such value (an enumeration, a real, an integer range without 0, a width not
 /// known) or the language none for the port (a record in Verilog).
-std::string zeroValue(const PortRecord& port, DesignLanguage design, OutputLanguage output);
+[[nodiscard]] std::string zeroValue(const PortRecord& port, DesignLanguage design,
+                                    OutputLanguage output);
 
 // --- The design's own language, bounds evaluated (evaluated_type.cpp) ---
 
 /// The declared type with its range written as numbers: `unsigned(7 downto 0)` for
 /// `unsigned(W - 1 downto 0)`, `natural range 0 to 3`, `logic signed [7:0]`. A null range stays
 /// a null range.
-Printed evaluatedPortType(const PortRecord& port, DesignLanguage language);
+[[nodiscard]] Printed evaluatedPortType(const PortRecord& port, DesignLanguage language);

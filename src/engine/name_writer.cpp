@@ -11,9 +11,9 @@
 namespace {
 
 // Bytes that continue a plain identifier in the output's language.
-bool continuesWord(char c, DesignLanguage language, Forge::NameStyle style) {
-  return isAsciiWordChar(c) ||
-         (c == '$' && language == DesignLanguage::Verilog && style == Forge::NameStyle::Design);
+bool continuesWord(char c, DesignLanguage language, OutputStyle::NameStyle style) {
+  return isAsciiWordChar(c) || (c == '$' && language == DesignLanguage::Verilog &&
+                                style == OutputStyle::NameStyle::Design);
 }
 
 // The name without the delimiters of an escaped (Verilog) or extended (VHDL) identifier;
@@ -64,7 +64,7 @@ void Forge::watchNames() {
     found = escapedBody(port.m_Name, language, body) ||
             (port.m_MappedName && escapedBody(*port.m_MappedName, language, body));
   }
-  m_WatchNames = found;
+  m_Held.m_WatchNames = found;
 }
 
 std::string Forge::nameInCase(std::string name) const {
@@ -75,66 +75,66 @@ std::string Forge::nameInCase(std::string name) const {
 
 bool Forge::writeName(std::string_view name) {
   std::string_view body;
-  if (!m_WatchNames || !escapedBody(name, m_DataList->m_Language, body))
+  if (!m_Held.m_WatchNames || !escapedBody(name, m_DataList->m_Language, body))
     return writeText(name, false);
-  m_WordRaw += name;
-  m_WordBody += body;
-  ++m_WordPieces;
-  ++m_WordEscapes;
-  return false;
+  m_Held.m_WordRaw += name;
+  m_Held.m_WordBody += body;
+  ++m_Held.m_WordPieces;
+  ++m_Held.m_WordEscapes;
+  return true;
 }
 
 bool Forge::writeText(std::string_view text, bool suppress) {
-  if (!m_WatchNames) return writeOut(text, suppress);
+  if (!m_Held.m_WatchNames) return writeOut(text, suppress);
   const DesignLanguage language = m_DataList->m_Language;
-  if (text == m_SigDelim)
-    return endWord(text.empty() ? '\0' : text.front(), suppress) || writeOut(text, suppress);
+  if (text == m_Style.m_SigDelim)
+    return endWord(text.empty() ? '\0' : text.front(), suppress) && writeOut(text, suppress);
   size_t lead = 0;
-  while (lead < text.size() && continuesWord(text[lead], language, m_NameStyle)) ++lead;
+  while (lead < text.size() && continuesWord(text[lead], language, m_Style.m_NameStyle)) ++lead;
   if (lead > 0) {
-    m_WordRaw += text.substr(0, lead);
-    m_WordBody += text.substr(0, lead);
-    ++m_WordPieces;
+    m_Held.m_WordRaw += text.substr(0, lead);
+    m_Held.m_WordBody += text.substr(0, lead);
+    ++m_Held.m_WordPieces;
   }
-  if (lead == text.size()) return false;
+  if (lead == text.size()) return true;
   size_t tail = text.size();
-  while (continuesWord(text[tail - 1], language, m_NameStyle)) --tail;
-  if (endWord(text[lead], suppress) || writeOut(text.substr(lead, tail - lead), suppress))
-    return true;
+  while (continuesWord(text[tail - 1], language, m_Style.m_NameStyle)) --tail;
+  if (!endWord(text[lead], suppress) || !writeOut(text.substr(lead, tail - lead), suppress))
+    return false;
   if (tail < text.size()) {
-    m_WordRaw += text.substr(tail);
-    m_WordBody += text.substr(tail);
-    ++m_WordPieces;
+    m_Held.m_WordRaw += text.substr(tail);
+    m_Held.m_WordBody += text.substr(tail);
+    ++m_Held.m_WordPieces;
   }
-  return false;
+  return true;
 }
 
-bool Forge::finishNames() { return m_WatchNames && endWord('\0', false); }
+bool Forge::finishNames() { return !m_Held.m_WatchNames || endWord('\0', false); }
 
 bool Forge::endWord(char next, bool suppress) {
-  if (m_WordPieces == 0) return false;
+  if (m_Held.m_WordPieces == 0) return true;
   std::string word;
-  if (m_WordEscapes == 0) {
-    word = std::move(m_WordRaw);
-  } else if (m_NameStyle == NameStyle::Python && m_WordPieces == 1) {
+  if (m_Held.m_WordEscapes == 0) {
+    word = std::move(m_Held.m_WordRaw);
+  } else if (m_Style.m_NameStyle == OutputStyle::NameStyle::Python && m_Held.m_WordPieces == 1) {
     // A name on its own goes into a string literal (or a comment) as its exact text.
-    word = pythonStringText(m_WordRaw);
-  } else if (m_NameStyle == NameStyle::Python) {
+    word = pythonStringText(m_Held.m_WordRaw);
+  } else if (m_Style.m_NameStyle == OutputStyle::NameStyle::Python) {
     // Glued to other characters it is part of a Python name, which cannot hold such bytes.
-    word = std::move(m_WordBody);
+    word = std::move(m_Held.m_WordBody);
     for (char& c : word)
       if (!isAsciiWordChar(c)) c = '_';
   } else if (m_DataList->m_Language == DesignLanguage::Vhdl) {
-    word = '\\' + m_WordBody + '\\';
+    word = '\\' + m_Held.m_WordBody + '\\';
   } else {
     // A line break that suppresnewline drops does not end the name.
     const bool ended = isBlank(next) || (!suppress && (next == '\n' || next == '\t'));
-    word = '\\' + m_WordBody;
+    word = '\\' + m_Held.m_WordBody;
     if (!ended) word += ' ';
   }
-  m_WordRaw.clear();
-  m_WordBody.clear();
-  m_WordPieces = 0;
-  m_WordEscapes = 0;
+  m_Held.m_WordRaw.clear();
+  m_Held.m_WordBody.clear();
+  m_Held.m_WordPieces = 0;
+  m_Held.m_WordEscapes = 0;
   return writeOut(word, false);
 }

@@ -42,7 +42,7 @@ std::string Forge::flatContext() const {
 bool Forge::writeLibrary() { return writeText(m_DataList->m_Library, false); }
 
 bool Forge::translating() const {
-  switch (m_OutputLanguage) {
+  switch (m_Style.m_OutputLanguage) {
     case OutputLanguage::Design:
       return false;
     case OutputLanguage::Vhdl:
@@ -55,19 +55,19 @@ bool Forge::translating() const {
 bool Forge::writePrinted(const Printed& printed, const PortRecord* port) {
   if (printed.needsRange && port != nullptr) {
     reportRangeError(*port);
-    return true;
+    return false;
   }
   if (!printed.problem.empty()) {
     reportError(printed.problem);
-    return true;
+    return false;
   }
   return writeText(printed.text, false);
 }
 
 bool Forge::writeTranslatedGenericField(GenericField field) {
-  const GenericRecord& generic = *m_CurrentGeneric;
-  const bool toVhdl = m_OutputLanguage == OutputLanguage::Vhdl;
-  const bool sv = m_OutputLanguage == OutputLanguage::SystemVerilog;
+  const GenericRecord& generic = *m_Iteration.m_CurrentGeneric;
+  const bool toVhdl = m_Style.m_OutputLanguage == OutputLanguage::Vhdl;
+  const bool sv = m_Style.m_OutputLanguage == OutputLanguage::SystemVerilog;
   if (field == GenericField::Type)
     return writePrinted(toVhdl ? vhdlGenericType(generic) : verilogGenericType(generic), nullptr);
   // A VHDL generic has no unpacked dimensions; a Verilog parameter array has no VHDL form
@@ -81,32 +81,32 @@ bool Forge::writeTranslatedGenericField(GenericField field) {
   // run's value too, for a generic declared without one as well: a wrapper whose generic kept
   // another default, or needed one from its parent, would not match its ports.
   const std::string_view value = generic.m_Value;
-  if (field == GenericField::Default && generic.m_Default.empty() && value.empty()) return false;
+  if (field == GenericField::Default && generic.m_Default.empty() && value.empty()) return true;
   return writePrinted(
       toVhdl ? vhdlGenericValue(generic, value) : verilogGenericValue(generic, value, sv), nullptr);
 }
 
 bool Forge::writeGenericDeclaration() {
-  if (refuseName(nullptr)) return true;
-  const GenericRecord& generic = *m_CurrentGeneric;
+  if (!nameWritable(nullptr)) return false;
+  const GenericRecord& generic = *m_Iteration.m_CurrentGeneric;
   std::string name = generic.m_Name;
   applyCase(name);
-  const bool toVerilog = translating() ? isVerilogOutput(m_OutputLanguage)
+  const bool toVerilog = translating() ? isVerilogOutput(m_Style.m_OutputLanguage)
                                        : m_DataList->m_Language == DesignLanguage::Verilog;
   if (toVerilog) {
-    if (writeText("parameter ", false)) return true;
+    if (!writeText("parameter ", false)) return false;
     if (translating()) {
       const Printed type = verilogGenericType(generic);
       if (!type.ok()) return writePrinted(type, nullptr);
-      if (!type.text.empty() && writeText(type.text + " ", false)) return true;
-    } else if (!generic.m_Type.empty() && writeText(generic.m_Type + " ", false)) {
-      return true;
+      if (!type.text.empty() && !writeText(type.text + " ", false)) return false;
+    } else if (!generic.m_Type.empty() && !writeText(generic.m_Type + " ", false)) {
+      return false;
     }
-    if (writeText(name, false)) return true;
-    if (!generic.m_Unpacked.empty() && writeText(" " + generic.m_Unpacked, false)) return true;
+    if (!writeText(name, false)) return false;
+    if (!generic.m_Unpacked.empty() && !writeText(" " + generic.m_Unpacked, false)) return false;
     // Verilog needs a value for every parameter: a generic without default takes the run's.
-    if (generic.m_Default.empty() && !generic.m_Overridden && !translating()) return false;
-    return writeText(" = ", false) ||
+    if (generic.m_Default.empty() && !generic.m_Overridden && !translating()) return true;
+    return writeText(" = ", false) &&
            writeGenericField(generic.m_Default.empty() ? GenericField::Value
                                                        : GenericField::Default);
   }
@@ -120,14 +120,15 @@ bool Forge::writeGenericDeclaration() {
     case GenericKind::Constant:
       break;
   }
-  if (writeText(name + " : ", false) || writeGenericField(GenericField::Type)) return true;
-  if (generic.m_Default.empty() && !generic.m_Overridden) return false;
-  return writeText(" := ", false) || writeGenericField(GenericField::Default);
+  if (!writeText(name + " : ", false) || !writeGenericField(GenericField::Type)) return false;
+  if (generic.m_Default.empty() && !generic.m_Overridden) return true;
+  return writeText(" := ", false) && writeGenericField(GenericField::Default);
 }
 
 Printed Forge::translatedPortType(const PortRecord& port) const {
-  if (m_OutputLanguage == OutputLanguage::Vhdl) return vhdlPortType(port, m_Flatten);
-  return verilogPortType(port, m_OutputLanguage == OutputLanguage::SystemVerilog);
+  if (m_Style.m_OutputLanguage == OutputLanguage::Vhdl)
+    return vhdlPortType(port, m_Style.m_Flatten);
+  return verilogPortType(port, m_Style.m_OutputLanguage == OutputLanguage::SystemVerilog);
 }
 
 bool Forge::writeTranslatedPortType(const PortRecord& port) {
@@ -135,45 +136,47 @@ bool Forge::writeTranslatedPortType(const PortRecord& port) {
   return writePrinted(translatedPortType(port), &port);
 }
 
-bool Forge::refuseType(const PortRecord& port) {
+bool Forge::typeWritable(const PortRecord& port) {
   // The range rule gives a record, enum or array port no range or one of its own making:
   // `logic req;` in the other language would look like a declaration and not be one.
-  if (!translating()) return false;
+  if (!translating()) return true;
   const Printed type = translatedPortType(port);
-  if (type.ok() || (type.needsRange && !m_ShowRange)) return false;
+  if (type.ok() || (type.needsRange && !m_Style.m_ShowRange)) return true;
   return writePrinted(type, &port);
 }
 
 bool Forge::writeTranslatedPortMode(const PortRecord& port) {
   return writePrinted(
-      m_OutputLanguage == OutputLanguage::Vhdl ? vhdlPortMode(port) : verilogPortMode(port), &port);
+      m_Style.m_OutputLanguage == OutputLanguage::Vhdl ? vhdlPortMode(port) : verilogPortMode(port),
+      &port);
 }
 
 bool Forge::translatedTypeIsEmpty() const {
   // A translated port always has a type; a parameter may take its value's.
-  if (m_CurrentGeneric == nullptr) return false;
-  const Printed type = m_OutputLanguage == OutputLanguage::Vhdl
-                           ? vhdlGenericType(*m_CurrentGeneric)
-                           : verilogGenericType(*m_CurrentGeneric);
+  if (m_Iteration.m_CurrentGeneric == nullptr) return false;
+  const Printed type = m_Style.m_OutputLanguage == OutputLanguage::Vhdl
+                           ? vhdlGenericType(*m_Iteration.m_CurrentGeneric)
+                           : verilogGenericType(*m_Iteration.m_CurrentGeneric);
   return type.ok() && type.text.empty();
 }
 
 bool Forge::writeContext() {
-  if (!translating()) return writeText(m_Flatten ? flatContext() : m_DataList->m_Context, false);
+  if (!translating())
+    return writeText(m_Style.m_Flatten ? flatContext() : m_DataList->m_Context, false);
   // The design's context is in its own language; VHDL text of a Verilog unit needs only the
   // package of std_logic.
-  if (m_OutputLanguage != OutputLanguage::Vhdl) return false;
+  if (m_Style.m_OutputLanguage != OutputLanguage::Vhdl) return true;
   return writeText("library ieee;\nuse ieee.std_logic_1164.all;", false);
 }
 
-bool Forge::refuseName(const PortRecord* port) {
-  if (!translating()) return false;
-  const std::string& name = port != nullptr ? port->m_Name : m_CurrentGeneric->m_Name;
-  const std::string why = identifierProblem(name, m_OutputLanguage);
-  if (why.empty()) return false;
-  const bool vhdl = m_OutputLanguage == OutputLanguage::Vhdl;
+bool Forge::nameWritable(const PortRecord* port) {
+  if (!translating()) return true;
+  const std::string& name = port != nullptr ? port->m_Name : m_Iteration.m_CurrentGeneric->m_Name;
+  const std::string why = identifierProblem(name, m_Style.m_OutputLanguage);
+  if (why.empty()) return true;
+  const bool vhdl = m_Style.m_OutputLanguage == OutputLanguage::Vhdl;
   std::string what = port != nullptr ? "Port " : vhdl ? "Parameter " : "Generic ";
   reportError(what + name + " cannot be written in " + (vhdl ? "VHDL" : "Verilog") +
               ": its name is " + why);
-  return true;
+  return false;
 }

@@ -34,11 +34,11 @@ bool Forge::writeOut(std::string_view text, bool suppress) {
   } else {
     ok = writeRun(m_Output, text, m_Column);
   }
-  if (text == m_SigDelim && static_cast<int32_t>(m_Column) > m_OutLineWidth) {
-    if (!ok) return true;
-    ok = writeRun(m_Output, m_EolDelim, m_Column);
+  if (text == m_Style.m_SigDelim && static_cast<int32_t>(m_Column) > m_Style.m_OutLineWidth) {
+    if (!ok) return false;
+    ok = writeRun(m_Output, m_Style.m_EolDelim, m_Column);
   }
-  return !ok;
+  return ok;
 }
 
 std::string Forge::makeVariableToken(std::string_view word) {
@@ -51,6 +51,6 @@ std::string Forge::makeVariableToken(std::string_view word) {
 }
 
 const std::string& Forge::displayName(const PortRecord& port) const {
-  if (m_Map && port.m_MappedName.has_value()) return *port.m_MappedName;
+  if (m_Style.m_Map && port.m_MappedName.has_value()) return *port.m_MappedName;
   return port.m_Name;
 }

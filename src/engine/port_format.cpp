@@ -12,19 +12,20 @@ std::unique_ptr<ExpansionList> Forge::expandBus(const PortRecord& port) const {
 Forge::PortText Forge::formatPort(const PortRecord& port) const {
   PortText text;
   text.name = displayName(port);
-  if (m_ExpandBus && !port.m_BitPath.empty()) {
-    for (const std::string& step : port.m_BitPath) text.after += m_BusLeft + step + m_BusRight;
-  } else if (m_ExpandBus && port.isBus() && port.m_Left == port.m_Right) {
-    text.after = m_BusLeft;
+  if (m_Style.m_ExpandBus && !port.m_BitPath.empty()) {
+    for (const std::string& step : port.m_BitPath)
+      text.after += m_Style.m_BusLeft + step + m_Style.m_BusRight;
+  } else if (m_Style.m_ExpandBus && port.isBus() && port.m_Left == port.m_Right) {
+    text.after = m_Style.m_BusLeft;
     text.after += std::to_string(port.m_Left);
-    text.after += m_BusRight;
-  } else if (m_ShowRange && port.isBus()) {
+    text.after += m_Style.m_BusRight;
+  } else if (m_Style.m_ShowRange && port.isBus()) {
     std::string range = "[";
     range += std::to_string(port.m_Left);
     range += ':';
     range += std::to_string(port.m_Right);
     range += ']';
-    if (m_RangePosition == AsPostfix) {
+    if (m_Style.m_RangePosition == OutputStyle::AsPostfix) {
       text.after = std::move(range);
     } else {
       text.before = std::move(range);
@@ -39,30 +40,32 @@ Forge::PortText Forge::formatPort(const PortRecord& port) const {
 
 bool Forge::writePort(const PortRecord& port) {
   PortText text = formatPort(port);
-  if (!m_WatchNames) {
+  if (!m_Held.m_WatchNames) {
     // One write, as the line-width rule sees whole port texts.
     text.before += text.name;
     text.before += text.after;
     return writeText(text.before, false);
   }
-  return writeText(text.before, false) || writeName(text.name) || writeText(text.after, false);
+  return writeText(text.before, false) && writeName(text.name) && writeText(text.after, false);
 }
 
-bool Forge::rangeNeeded(const PortRecord& port) {
-  if (!port.isRangeUnknown() || (!m_ShowRange && !m_ExpandBus)) return false;
+bool Forge::rangeAvailable(const PortRecord& port) {
+  if (!port.isRangeUnknown() || (!m_Style.m_ShowRange && !m_Style.m_ExpandBus)) return true;
   reportRangeError(port);
-  return true;
+  return false;
 }
 
 Flow Forge::doIterator(const PortRecord* port) {
-  if (m_CurrentBusIf != nullptr) return stopIf(writeName(nameInCase(m_CurrentBusIf->name)));
-  if (m_CurrentGeneric != nullptr) {
-    if (refuseName(nullptr)) return Flow::Stop;
-    return stopIf(writeName(nameInCase(m_CurrentGeneric->m_Name)));
+  if (m_Iteration.m_CurrentBusIf != nullptr)
+    return continueIf(writeName(nameInCase(m_Iteration.m_CurrentBusIf->name)));
+  if (m_Iteration.m_CurrentGeneric != nullptr) {
+    if (!nameWritable(nullptr)) return Flow::Stop;
+    return continueIf(writeName(nameInCase(m_Iteration.m_CurrentGeneric->m_Name)));
   }
   if (port == nullptr) {
     reportError("@ITERATOR@ may not occur outside of an @ITERATE@.");
     return Flow::Stop;
   }
-  return stopIf(refuseName(port) || refuseType(*port) || rangeNeeded(*port) || writePort(*port));
+  return continueIf(nameWritable(port) && typeWritable(*port) && rangeAvailable(*port) &&
+                    writePort(*port));
 }

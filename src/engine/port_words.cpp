@@ -32,7 +32,7 @@ std::string_view declaredModeWord(const PortRecord& port, DesignLanguage languag
 }
 
 bool Forge::writePortType(const PortRecord& port) {
-  if (translating() || m_EvaluateTypes) return writeTranslatedPortType(port);
+  if (translating() || m_Style.m_EvaluateTypes) return writeTranslatedPortType(port);
   return writeText(port.m_DeclaredType, false);
 }
 
@@ -50,5 +50,5 @@ bool Forge::writePortFormal(const PortRecord& port) {
 }
 
 bool Forge::writePortZero(const PortRecord& port) {
-  return writeText(zeroValue(port, m_DataList->m_Language, m_OutputLanguage), false);
+  return writeText(zeroValue(port, m_DataList->m_Language, m_Style.m_OutputLanguage), false);
 }

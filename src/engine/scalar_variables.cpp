@@ -18,18 +18,18 @@ char swapCase(char c) {
 Flow Forge::writeScalarVariable(const std::string StbDataList::*value) {
   std::string copy = m_DataList->*value;
   // The module is a name of the design, which may be an escaped or extended identifier.
-  if (value == &StbDataList::m_Module) return stopIf(writeName(nameInCase(std::move(copy))));
-  return stopIf(writeText(applyCase(copy), false));
+  if (value == &StbDataList::m_Module) return continueIf(writeName(nameInCase(std::move(copy))));
+  return continueIf(writeText(applyCase(copy), false));
 }
 
 std::string& Forge::applyCase(std::string& text) const {
-  switch (m_Case) {
-    case INVCASE:
+  switch (m_Style.m_Case) {
+    case OutputStyle::INVCASE:
       return invertCase(text);
-    case LOWCASE:
+    case OutputStyle::LOWCASE:
       for (char& c : text) c = asciiLower(c);
       return text;
-    case UPCASE:
+    case OutputStyle::UPCASE:
       for (char& c : text) c = asciiUpper(c);
       return text;
     default:

@@ -86,31 +86,32 @@ enum class KeyKind { Text, Width, Switch, Range, Case, Language, Names };
 struct SetKey {
   std::string_view name;
   KeyKind kind;
-  std::string Forge::*text;
-  bool Forge::*flag;
+  std::string OutputStyle::*text;
+  bool OutputStyle::*flag;
   std::string_view upperName;  // on/off keys: the name their message gives
 };
 
 constexpr SetKey kKeys[] = {
-    {"busleft", KeyKind::Text, &Forge::m_BusLeft, nullptr, {}},
-    {"busright", KeyKind::Text, &Forge::m_BusRight, nullptr, {}},
-    {"doclinebreak", KeyKind::Text, &Forge::m_DocLineBreak, nullptr, {}},
-    {"eoldelim", KeyKind::Text, &Forge::m_EolDelim, nullptr, {}},
+    {"busleft", KeyKind::Text, &OutputStyle::m_BusLeft, nullptr, {}},
+    {"busright", KeyKind::Text, &OutputStyle::m_BusRight, nullptr, {}},
+    {"doclinebreak", KeyKind::Text, &OutputStyle::m_DocLineBreak, nullptr, {}},
+    {"eoldelim", KeyKind::Text, &OutputStyle::m_EolDelim, nullptr, {}},
     {"outlinewidth", KeyKind::Width, nullptr, nullptr, {}},
-    {"sigdelim", KeyKind::Text, &Forge::m_SigDelim, nullptr, {}},
-    {"vhdl_bustype", KeyKind::Text, &Forge::m_VhdlBusType, nullptr, {}},
-    {"vhdl_nettype", KeyKind::Text, &Forge::m_VhdlNetType, nullptr, {}},
-    {"casesensitiveif", KeyKind::Switch, nullptr, &Forge::m_CaseSensitiveIf, "CASESENSITIVEIF"},
-    {"expandbus", KeyKind::Switch, nullptr, &Forge::m_ExpandBus, "EXPANDBUS"},
-    {"showrange", KeyKind::Range, nullptr, &Forge::m_ShowRange, "SHOWRANGE"},
-    {"suppresnewline", KeyKind::Switch, nullptr, &Forge::m_SuppresNewLine, "SUPPRESNEWLINE"},
-    {"map", KeyKind::Switch, nullptr, &Forge::m_Map, "MAP"},
+    {"sigdelim", KeyKind::Text, &OutputStyle::m_SigDelim, nullptr, {}},
+    {"vhdl_bustype", KeyKind::Text, &OutputStyle::m_VhdlBusType, nullptr, {}},
+    {"vhdl_nettype", KeyKind::Text, &OutputStyle::m_VhdlNetType, nullptr, {}},
+    {"casesensitiveif", KeyKind::Switch, nullptr, &OutputStyle::m_CaseSensitiveIf,
+     "CASESENSITIVEIF"},
+    {"expandbus", KeyKind::Switch, nullptr, &OutputStyle::m_ExpandBus, "EXPANDBUS"},
+    {"showrange", KeyKind::Range, nullptr, &OutputStyle::m_ShowRange, "SHOWRANGE"},
+    {"suppresnewline", KeyKind::Switch, nullptr, &OutputStyle::m_SuppresNewLine, "SUPPRESNEWLINE"},
+    {"map", KeyKind::Switch, nullptr, &OutputStyle::m_Map, "MAP"},
     {"case", KeyKind::Case, nullptr, nullptr, {}},
     {"lang", KeyKind::Language, nullptr, nullptr, {}},
-    {"flatten", KeyKind::Switch, nullptr, &Forge::m_Flatten, "FLATTEN"},
-    {"evaluate", KeyKind::Switch, nullptr, &Forge::m_EvaluateTypes, "EVALUATE"},
+    {"flatten", KeyKind::Switch, nullptr, &OutputStyle::m_Flatten, "FLATTEN"},
+    {"evaluate", KeyKind::Switch, nullptr, &OutputStyle::m_EvaluateTypes, "EVALUATE"},
     {"names", KeyKind::Names, nullptr, nullptr, {}},
-    {"instance", KeyKind::Switch, nullptr, &Forge::m_Instance, "INSTANCE"},
+    {"instance", KeyKind::Switch, nullptr, &OutputStyle::m_Instance, "INSTANCE"},
 };
 
 struct LanguageWord {
@@ -125,13 +126,13 @@ constexpr LanguageWord kLanguageWords[] = {{"design", OutputLanguage::Design},
 
 struct CaseWord {
   std::string_view name;
-  Forge::CaseMode mode;
+  OutputStyle::CaseMode mode;
 };
 
-constexpr CaseWord kCaseWords[] = {{"upcase", Forge::UPCASE},
-                                   {"lowcase", Forge::LOWCASE},
-                                   {"invcase", Forge::INVCASE},
-                                   {"samecase", Forge::SAMECASE}};
+constexpr CaseWord kCaseWords[] = {{"upcase", OutputStyle::UPCASE},
+                                   {"lowcase", OutputStyle::LOWCASE},
+                                   {"invcase", OutputStyle::INVCASE},
+                                   {"samecase", OutputStyle::SAMECASE}};
 
 }  // namespace
 
@@ -153,33 +154,33 @@ Flow Forge::doSet(std::string_view token) {
     if (!equalsIgnoringCase(key, entry.name)) continue;
     switch (entry.kind) {
       case KeyKind::Text:
-        (this->*entry.text).assign(present ? value : std::string_view());
+        (m_Style.*entry.text).assign(present ? value : std::string_view());
         return Flow::Continue;
       case KeyKind::Width:
-        if (present && parseLeadingInteger(value, m_OutLineWidth)) return Flow::Continue;
+        if (present && parseLeadingInteger(value, m_Style.m_OutLineWidth)) return Flow::Continue;
         reportError(std::string(kPrefix) + "OUTLINEWIDTH must be assigned an integer value");
         return Flow::Stop;
       case KeyKind::Range:
         if (present && equalsIgnoringCase(value, "AsPrefix")) {
-          m_ShowRange = true;
-          m_RangePosition = AsPrefix;
+          m_Style.m_ShowRange = true;
+          m_Style.m_RangePosition = OutputStyle::AsPrefix;
           return Flow::Continue;
         }
         if (present && equalsIgnoringCase(value, "AsPostfix")) {
-          m_ShowRange = true;
-          m_RangePosition = AsPostfix;
+          m_Style.m_ShowRange = true;
+          m_Style.m_RangePosition = OutputStyle::AsPostfix;
           return Flow::Continue;
         }
         [[fallthrough]];
       case KeyKind::Switch:
-        if (parseSwitch(present, value, this->*entry.flag)) return Flow::Continue;
+        if (parseSwitch(present, value, m_Style.*entry.flag)) return Flow::Continue;
         reportError(std::string(kPrefix) + std::string(entry.upperName) +
                     " must be assigned the value ON or OFF");
         return Flow::Stop;
       case KeyKind::Case:
         for (const CaseWord& mode : kCaseWords) {
           if (present && equalsIgnoringCase(value, mode.name)) {
-            m_Case = mode.mode;
+            m_Style.m_Case = mode.mode;
             return Flow::Continue;
           }
         }
@@ -189,7 +190,7 @@ Flow Forge::doSet(std::string_view token) {
       case KeyKind::Language:
         for (const LanguageWord& language : kLanguageWords) {
           if (present && equalsIgnoringCase(value, language.name)) {
-            m_OutputLanguage = language.language;
+            m_Style.m_OutputLanguage = language.language;
             return Flow::Continue;
           }
         }
@@ -199,11 +200,12 @@ Flow Forge::doSet(std::string_view token) {
       case KeyKind::Names:
         if (present &&
             (equalsIgnoringCase(value, "design") || equalsIgnoringCase(value, "python"))) {
-          const NameStyle style =
-              equalsIgnoringCase(value, "python") ? NameStyle::Python : NameStyle::Design;
+          const OutputStyle::NameStyle style = equalsIgnoringCase(value, "python")
+                                                   ? OutputStyle::NameStyle::Python
+                                                   : OutputStyle::NameStyle::Design;
           // A name held back so far is written as the style it was written under has it.
-          if (style != m_NameStyle && endWord('\0', false)) return Flow::Stop;
-          m_NameStyle = style;
+          if (style != m_Style.m_NameStyle && !endWord('\0', false)) return Flow::Stop;
+          m_Style.m_NameStyle = style;
           return Flow::Continue;
         }
         reportError(std::string(kPrefix) + "NAMES must be assigned the value DESIGN or PYTHON");

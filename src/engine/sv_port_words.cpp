@@ -12,7 +12,7 @@ bool Forge::writePortInterface(const PortRecord& port) {
     // Writing nothing would leave a declaration without a type, reported as success.
     reportError("@PORT_INTERFACE@: port " + port.m_Name +
                 " names no interface (a generic interface port, or not an interface port).");
-    return true;
+    return false;
   }
   return writeText(port.m_InterfaceInstance, false);
 }

@@ -32,7 +32,7 @@ class TokenReader {
 
  private:
   /// Makes at least one unread byte available; false at the end of the stream.
-  bool fill();
+  [[nodiscard]] bool fill();
   /// Moves the unread bytes up to (not including) the next "%" or "@" into the token.
   void takeRun();
 

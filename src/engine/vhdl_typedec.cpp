@@ -23,30 +23,27 @@ bool keepsDeclaredType(const PortRecord& port) {
 
 Flow Forge::doVhdlTypeDec(const PortRecord* current) {
   if (current == nullptr) {
-    reportError(m_CurrentGeneric != nullptr
+    reportError(m_Iteration.m_CurrentGeneric != nullptr
                     ? "@VHDL_TYPEDEC@ may only occur inside an @ITERATE@ over ports."
                     : "@VHDL_TYPEDEC@ may not occur outside of an @ITERATE@.");
     return Flow::Stop;
   }
   const PortRecord& port = *current;
-  if (keepsDeclaredType(port)) return stopIf(writeText(port.m_DeclaredType, false));
+  if (keepsDeclaredType(port)) return continueIf(writeText(port.m_DeclaredType, false));
   if (port.isRangeUnknown()) {
     reportRangeError(port);
     return Flow::Stop;
   }
-  if (!port.isBus()) return stopIf(writeText(m_VhdlNetType, false));
+  if (!port.isBus()) return continueIf(writeText(m_Style.m_VhdlNetType, false));
   // Each piece goes through the writer on its own, so a piece equal to the signal delimiter
   // wraps like any other delimiter write.
   const std::string pieces[] = {
-      m_VhdlBusType,
-      "(",
-      std::to_string(port.m_Left),
-      port.m_Left <= port.m_Right ? " to " : " downto ",
-      std::to_string(port.m_Right),
-      ")",
+      m_Style.m_VhdlBusType,        "(",
+      std::to_string(port.m_Left),  port.m_Left <= port.m_Right ? " to " : " downto ",
+      std::to_string(port.m_Right), ")",
   };
   for (const std::string& piece : pieces) {
-    if (writeText(piece, false)) return Flow::Stop;
+    if (!writeText(piece, false)) return Flow::Stop;
   }
   return Flow::Continue;
 }

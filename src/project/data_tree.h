@@ -34,8 +34,10 @@ struct DataNode {
 
 /// Parses `file` as TOML into `root`. False, with the parser's message placed in the file,
 /// when it is no valid TOML.
-bool parseToml(const DescriptionText& file, DataNode& root, std::vector<ProjectMessage>& messages);
+[[nodiscard]] bool parseToml(const DescriptionText& file, DataNode& root,
+                             std::vector<ProjectMessage>& messages);
 
 /// Parses `file` as YAML (JSON is YAML too) into `root`. False, with the parser's message
 /// placed in the file, when it is no valid YAML, and on a build without a YAML parser.
-bool parseYaml(const DescriptionText& file, DataNode& root, std::vector<ProjectMessage>& messages);
+[[nodiscard]] bool parseYaml(const DescriptionText& file, DataNode& root,
+                             std::vector<ProjectMessage>& messages);

@@ -19,7 +19,8 @@ std::optional<std::string> processEnvironment(const std::string& name);
 
 /// Reads a whole description file. A FIFO or a device is refused before a byte is read, so a
 /// run can neither wait for a writer nor read without end. False with the reason in `why`.
-bool readDescriptionFile(const std::string& path, std::string& text, std::string& why);
+[[nodiscard]] bool readDescriptionFile(const std::string& path, std::string& text,
+                                       std::string& why);
 
 /// True for "/x", "\x" and "C:x" names, which no folder is put in front of.
 bool isAbsolutePath(std::string_view path);
@@ -47,12 +48,13 @@ class DescriptionText {
 
 /// The description file `path` with its text, or empty after the message "cannot read the
 /// <what>: <reason>".
-std::optional<DescriptionText> openDescription(const std::string& path, std::string_view what,
-                                               std::vector<ProjectMessage>& messages);
+[[nodiscard]] std::optional<DescriptionText> openDescription(const std::string& path,
+                                                             std::string_view what,
+                                                             std::vector<ProjectMessage>& messages);
 
 /// `text` with every ${NAME} and $NAME (NAME of letters, digits and '_') replaced by the
 /// variable's value; a '$' followed by neither stays as it is. An unset variable leaves the
 /// result incomplete: its name goes to `undefined` and its '$' offset to `at`, and the result
 /// is false.
-bool expandVariables(std::string_view text, const EnvironmentLookup& environment,
-                     std::string& expanded, std::string& undefined, size_t& at);
+[[nodiscard]] bool expandVariables(std::string_view text, const EnvironmentLookup& environment,
+                                   std::string& expanded, std::string& undefined, size_t& at);
