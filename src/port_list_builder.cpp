@@ -262,10 +262,6 @@ void buildUnitData(RunContext& context) {
     // A name given twice takes its last -g. A member set after it changes the value, which
     // the reader then writes as a whole.
     for (const auto& [name, value] : context.scanSettings().genericOverrides)
-<<<<<<< HEAD
-      if (sameName(name, generic.name, verilog)) record.m_Value = value;
-    if (!generic.overrideText.empty()) record.m_Value = generic.overrideText;
-=======
       if (sameName(name, generic.name, verilog)) {
         record.m_Value = value;
         record.m_ValueProblem.clear();
@@ -273,7 +269,7 @@ void buildUnitData(RunContext& context) {
         record.m_Value = read.m_Value;
         record.m_ValueProblem = read.m_ValueProblem;
       }
->>>>>>> sv-struct
+    if (!generic.overrideText.empty()) record.m_Value = generic.overrideText;
     data.m_Generics.push_back(std::move(record));
   }
   data.m_Localparams.clear();
