@@ -11,15 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "pinforge/design_kinds.h"
+
 namespace scan {
 class Diagnostics;
 class LanguageReader;
 class SourceBuffer;
 }  // namespace scan
-
-/// What a port's declared type is, as far as a generated declaration cares. The readers tell
-/// it; the program's port record keeps it.
-enum class PortTypeKind : int { Bit, BitVector, Integer, Record, Array, Enum, Interface, Other };
 
 struct ScanField;
 
@@ -158,10 +156,6 @@ struct ScanField {
   /// ("use work.vr_pkg.all;"), one clause per line.
   std::string context;
 };
-
-/// What a generic declares: a constant, a type, a package or a subprogram. The readers tell
-/// it; the program's generic record keeps it.
-enum class GenericKind : int { Constant, Type, Package, Subprogram };
 
 /// One generic (VHDL) or parameter (Verilog/SV) of a design unit, in declaration order.
 /// `localparam`s are not parameters.

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "pinforge/scan.h"
+#include "pinforge/design_kinds.h"
 
 /// What the doc comments say about one port or generic.
 struct DocText {
