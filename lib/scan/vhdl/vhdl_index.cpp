@@ -97,7 +97,7 @@ Token Sweep::readUseList(bool context) {
   for (;;) {
     UseClause clause;
     clause.context = context;
-    while (isNameToken(t) || (t.kind == TokenKind::Identifier && equalsWord(t.text, "all"))) {
+    while (isNameToken(t) || t.isKeyword("all")) {
       clause.names.push_back(normalizeName(t.text));
       t = next();
       if (!t.is('.')) break;
@@ -127,30 +127,30 @@ void Sweep::run(OnUnit onUnit) {
     }
     std::string_view w = t.text;
     if (t.kind != TokenKind::Identifier || w.size() < 3 || w.size() > 13) continue;
-    if (equalsWord(w, "end")) {
+    if (isKeyword(w, "end")) {
       m_Pending.clear();
       continue;
     }
     // The rest reads whole tokens; `t` ends as the first token not consumed, which the fast
     // path reads again.
     UnitKind kind;
-    if (equalsWord(w, "use")) {
+    if (isKeyword(w, "use")) {
       t = readUseList(false);
-    } else if (equalsWord(w, "library")) {
+    } else if (isKeyword(w, "library")) {
       while (t.kind != TokenKind::End && !t.is(';')) t = next();
-    } else if (equalsWord(w, "entity")) {
+    } else if (isKeyword(w, "entity")) {
       kind = UnitKind::Entity;
       t = readUnitHeader(t, kind, onUnit);
-    } else if (equalsWord(w, "architecture")) {
+    } else if (isKeyword(w, "architecture")) {
       kind = UnitKind::Architecture;
       t = readUnitHeader(t, kind, onUnit);
-    } else if (equalsWord(w, "package")) {
+    } else if (isKeyword(w, "package")) {
       kind = UnitKind::Package;
       t = readUnitHeader(t, kind, onUnit);
-    } else if (equalsWord(w, "configuration")) {
+    } else if (isKeyword(w, "configuration")) {
       kind = UnitKind::Configuration;
       t = readUnitHeader(t, kind, onUnit);
-    } else if (equalsWord(w, "context")) {
+    } else if (isKeyword(w, "context")) {
       kind = UnitKind::Context;
       t = readUnitHeader(t, kind, onUnit);
     } else {
@@ -164,7 +164,7 @@ template <typename OnUnit>
 Token Sweep::readUnitHeader(Token keyword, UnitKind kind, OnUnit& onUnit) {
   m_ErrorInUnit = false;
   Token t = next();
-  if (kind == UnitKind::Package && t.kind == TokenKind::Identifier && equalsWord(t.text, "body")) {
+  if (kind == UnitKind::Package && t.isKeyword("body")) {
     kind = UnitKind::PackageBody;
     t = next();
   }
@@ -175,13 +175,13 @@ Token Sweep::readUnitHeader(Token keyword, UnitKind kind, OnUnit& onUnit) {
   }
   Token name = t;
   t = next();
-  if (kind == UnitKind::Context && !(t.kind == TokenKind::Identifier && equalsWord(t.text, "is"))) {
+  if (kind == UnitKind::Context && !t.isKeyword("is")) {
     // A context reference in a context clause, not a declaration.
     m_Lexer.seek(name.offset, false);
     return readUseList(true);
   }
   if (kind == UnitKind::Architecture || kind == UnitKind::Configuration) {
-    if (!(t.kind == TokenKind::Identifier && equalsWord(t.text, "of"))) {
+    if (!t.isKeyword("of")) {
       syntaxError(t, "expected 'of'");
       m_Pending.clear();
       return t;
@@ -189,14 +189,13 @@ Token Sweep::readUnitHeader(Token keyword, UnitKind kind, OnUnit& onUnit) {
     t = next();
     if (isNameToken(t)) t = next();
   }
-  if (!(t.kind == TokenKind::Identifier && equalsWord(t.text, "is"))) {
+  if (!t.isKeyword("is")) {
     syntaxError(t, "expected 'is'");
     m_Pending.clear();
     return t;
   }
   t = next();
-  if (kind == UnitKind::Package && t.kind == TokenKind::Identifier && equalsWord(t.text, "new"))
-    kind = UnitKind::PackageInstance;
+  if (kind == UnitKind::Package && t.isKeyword("new")) kind = UnitKind::PackageInstance;
   UnitRecord unit;
   unit.kind = kind;
   unit.name = normalizeName(name.text);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "scan/vhdl/vhdl_keyword.h"
+
 namespace scan::vhdl {
 
 enum class TokenKind : uint8_t {
@@ -32,10 +34,18 @@ struct Token {
   bool isSymbol(std::string_view symbol) const {
     return kind == TokenKind::Symbol && text == symbol;
   }
+  /// True for the reserved word `word`, in any letter case.
+  bool isKeyword(Keyword word) const;
 };
 
 /// True when `a` equals the lowercase word `lower` ignoring ASCII letter case.
 bool equalsWord(std::string_view a, std::string_view lower);
+/// True when `text` is the reserved word `word`, in any letter case.
+inline bool isKeyword(std::string_view text, Keyword word) { return equalsWord(text, word.text()); }
+
+inline bool Token::isKeyword(Keyword word) const {
+  return kind == TokenKind::Identifier && equalsWord(text, word.text());
+}
 
 class Lexer {
  public:
