@@ -10,9 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "bus_stage.h"
 #include "engine/forge.h"
+#include "port_list_builder.h"
 #include "run_context.h"
 #include "run_hints.h"
+#include "tcl_generator.h"
 
 namespace {
 
@@ -150,7 +153,7 @@ bool runFoundUnit(RunContext& context) {
     return runTemplateEngine(context);
   // The Tcl script writes the output by name, so the output is put in place first; the
   // previous one is kept aside until the run has ended.
-  return context.closeOutput() && context.commitOutput(true) && context.runTclGenerator();
+  return context.closeOutput() && context.commitOutput(true) && runTclGenerator(context);
 }
 
 bool runDesignFlow(RunContext& context) {

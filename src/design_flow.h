@@ -16,13 +16,3 @@ bool checkUnitHeader(RunContext& context);
 /// Creates the design data with its header values (project, module, output, title, date);
 /// true when the run's error count is still 0.
 bool createDesignData(RunContext& context);
-/// Appends one port record per extracted port to the design data, with its declared type,
-/// kind, mode and, for a range that could not be evaluated, the reader's problem text.
-bool buildPortList(RunContext& context);
-/// Gives the design data the unit's language, generics and context. A generic's value is its
-/// -g text when one was given, else its evaluated value, else its default text.
-void buildUnitData(RunContext& context);
-/// Recognises the unit's bus interfaces in the finished port list, applies the run's -bus
-/// choices and stores the result in the design data; in debug mode prints one line per bus and
-/// per group that stayed plain ports. False when a -bus choice could not be applied.
-bool attachBusInterfaces(RunContext& context);

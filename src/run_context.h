@@ -75,9 +75,6 @@ class RunContext {
   void dumpContext() const;
   bool hasErrors() const { return m_ErrorCount != 0; }
 
-  /// Writes the Tcl driver script for a ".tcl" template and runs the script shell on it.
-  bool runTclGenerator();
-
   /// Closes the output and drops what was written to it; a previous output stays as it was.
   void discardOutput() { m_Output.discard(); }
   /// Removes the output this run wrote, if it is still the run's file; the previous output

@@ -1,6 +1,8 @@
 // The Tcl path: writes a temporary driver script (the variables of tcl_driver_script.h, then
 // the Tcl template's text) and runs the script shell `runscr` on it, found beside this program
 // or else on PATH, keeping the tail of what it prints for the error report.
+#include "tcl_generator.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -89,35 +91,37 @@ void discardScript(const std::string& name) {
 
 }  // namespace
 
-bool RunContext::runTclGenerator() {
+bool runTclGenerator(RunContext& context) {
   // A signal from here on removes the script and stops the script shell.
   Host::Interrupt::install();
   std::string scriptName;
   OwnedStream script(Host::File::createTemporary(".tcl", scriptName));
   if (!script) {
     const int error = errno;
-    reportMessage("ERROR: ProjectMgmt(pinforge) - Unable to create the temporary tcl script in " +
-                      Host::File::temporaryDirectory() + ": " + std::strerror(error),
-                  Severity::Error);
+    context.reportMessage(
+        "ERROR: ProjectMgmt(pinforge) - Unable to create the temporary tcl script in " +
+            Host::File::temporaryDirectory() + ": " + std::strerror(error),
+        RunContext::Severity::Error);
     return false;
   }
   scriptName = unambiguousPath(scriptName);
   Host::Interrupt::removeOnSignal(scriptName);
-  if (!writeAll(script.get(), tclDriverScriptHead(*this))) {
+  if (!writeAll(script.get(), tclDriverScriptHead(context))) {
     const int error = errno;
     script.reset();
     discardScript(scriptName);
-    reportMessage("ERROR: ProjectMgmt(pinforge) - Unable to write the temporary tcl script " +
-                      scriptName + ": " + std::strerror(error),
-                  Severity::Error);
+    context.reportMessage(
+        "ERROR: ProjectMgmt(pinforge) - Unable to write the temporary tcl script " + scriptName +
+            ": " + std::strerror(error),
+        RunContext::Severity::Error);
     return false;
   }
 
-  const bool copied = appendTemplate(m_TemplateFileName.c_str(), script.get());
+  const bool copied = appendTemplate(context.templateFileName().c_str(), script.get());
   if (std::fclose(script.release()) != 0 || !copied) {
     discardScript(scriptName);
-    reportMessage("ERROR: ProjectMgmt(pinforge) - Unable to open/read tcl template file\n",
-                  Severity::Error);
+    context.reportMessage("ERROR: ProjectMgmt(pinforge) - Unable to open/read tcl template file\n",
+                          RunContext::Severity::Error);
     return false;
   }
 
@@ -127,7 +131,7 @@ bool RunContext::runTclGenerator() {
   OutputTail receiver(tail);
   // An output that is one of this program's standard streams is only reached when the script
   // shell writes to the same streams; its messages then go to standard error directly.
-  const Host::Process::Streams streams = outputStandardStream() != 0
+  const Host::Process::Streams streams = context.outputStandardStream() != 0
                                              ? Host::Process::Streams::Inherited
                                              : Host::Process::Streams::Captured;
   const int status =
@@ -135,19 +139,19 @@ bool RunContext::runTclGenerator() {
   if (status != 0) {
     // The script stays for inspection.
     Host::Interrupt::forget(scriptName);
-    if (shell.empty()) reportMissingShell(*this);
+    if (shell.empty()) reportMissingShell(context);
     if (receiver.dropped() != 0)
       writeLine(stderr, "[... " + std::to_string(receiver.dropped()) +
                             " earlier bytes of the script's output not shown ...]");
     writeText(stderr, tail);
-    reportMessage("ERROR: ProjectMgmt(pinforge)  Unable to invoke tcl file generator\n",
-                  Severity::Error);
+    context.reportMessage("ERROR: ProjectMgmt(pinforge)  Unable to invoke tcl file generator\n",
+                          RunContext::Severity::Error);
     return false;
   }
 
-  if (m_Debug)
+  if (context.debugMode())
     Host::Interrupt::forget(scriptName);
   else
     discardScript(scriptName);
-  return !hasErrors();
+  return !context.hasErrors();
 }

@@ -14,6 +14,7 @@
 
 #include "design_flow.h"
 #include "front_end.h"
+#include "port_list_builder.h"
 #include "support/scratch_dir.h"
 
 namespace {
