@@ -32,8 +32,8 @@ class VerilogReader final : public LanguageReader, private ScopeProvider {
   /// Serves in-memory text as the file at `path`: indexing that path, or an `include that
   /// finds it, reads this text instead of the file system (fuzzing, tests).
   void addFileText(std::string path, std::string text);
-  bool selectUnit(std::string_view library, std::string_view unit) override;
-  bool readUnit(UnitDescription& unit) override;
+  [[nodiscard]] bool selectUnit(std::string_view library, std::string_view unit) override;
+  [[nodiscard]] bool readUnit(UnitDescription& unit) override;
   std::vector<ScanUnitInfo> listUnits() const override;
   std::string_view fileText(const std::string& path) const override;
   std::vector<ScanGeneric> interfaceParameters(std::string_view library,
@@ -44,7 +44,7 @@ class VerilogReader final : public LanguageReader, private ScopeProvider {
   Scope* compilationUnit() override;
   void prepare(std::vector<std::string> designDirectories);
   void defineMacros();
-  bool applyOverrides(UnitModel& model, UnitReader& reader, Evaluator& evaluator);
+  [[nodiscard]] bool applyOverrides(UnitModel& model, UnitReader& reader, Evaluator& evaluator);
   std::vector<ScanGeneric> describeParameters(const std::vector<ParameterDeclaration>& declarations,
                                               UnitModel& model, Evaluator& evaluator);
   std::vector<std::string> missingPackages(const UnitModel& model);
