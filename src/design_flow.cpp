@@ -68,7 +68,7 @@ bool reportUnreadableFiles(RunContext& context) {
 
 /// Reports, as a warning, the -lang the design files seem to need, if any.
 void reportLanguageHint(RunContext& context) {
-  const std::string hint = languageHint(context.extractor(), context.isVerilog());
+  const std::string hint = languageHint(context.extractor());
   if (!hint.empty()) context.reportMessage(hint, RunContext::Severity::Warning);
 }
 
@@ -76,8 +76,10 @@ void reportLanguageHint(RunContext& context) {
 /// hint. True when found.
 bool findModule(RunContext& context) {
   if (context.extractor().selectDesignUnit("work", context.moduleName().c_str(),
-                                           ScanExtractor::SearchAllLibraries))
+                                           ScanExtractor::SearchAllLibraries)) {
+    context.setLanguage(context.extractor().unitLanguage());
     return true;
+  }
   std::string text = "Declaration (Module ";
   text += context.moduleName().view();
   text += ") not found.";
@@ -137,9 +139,8 @@ bool runStages(RunContext& context) {
   return reportUnreadableFiles(context) && findModule(context) && runFoundUnit(context);
 }
 
-}  // namespace
-
-bool runFoundUnit(RunContext& context) {
+/// The found unit's header, -g names and design data; true when all are sound.
+bool prepareFoundUnit(RunContext& context) {
   if (!checkUnitHeader(context)) {
     reportLanguageHint(context);
     return false;
@@ -149,6 +150,21 @@ bool runFoundUnit(RunContext& context) {
   if (!createDesignData(context) || !buildPortList(context)) return false;
   buildUnitData(context);
   if (!attachBusInterfaces(context)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool describeDesignUnit(RunContext& context) {
+  context.parseDesignFiles();
+  const bool done = reportUnreadableFiles(context) && findModule(context) &&
+                    prepareFoundUnit(context) && !context.hasErrors();
+  context.closeTraceFile();
+  return done;
+}
+
+bool runFoundUnit(RunContext& context) {
+  if (!prepareFoundUnit(context)) return false;
   if (Host::FileName(context.templateFileName().view()).GetExtension().Compare(".tcl", 0) != 0)
     return runTemplateEngine(context);
   // The Tcl script writes the output by name, so the output is put in place first; the

@@ -10,6 +10,10 @@ bool runDesignFlow(RunContext& context);
 /// The stages after the unit was selected in the parsed design (header, -g names, design data,
 /// then the template or the Tcl path); the output must be open. True when they all succeeded.
 bool runFoundUnit(RunContext& context);
+/// The stages of a run up to the complete design data, without a template or output: parse,
+/// look the unit up, read its header, check the -g names, build the data. True when they all
+/// succeeded.
+bool describeDesignUnit(RunContext& context);
 /// Reads the found unit's header; an error in it fails the run rather than giving a port list
 /// that cannot be trusted. True when the header was read cleanly.
 bool checkUnitHeader(RunContext& context);

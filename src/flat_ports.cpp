@@ -23,9 +23,18 @@ PortTypeKind kindOf(ScanPort::Kind kind) {
       return PortTypeKind::BitVector;
     case ScanPort::Kind::Integer:
       return PortTypeKind::Integer;
+    case ScanPort::Kind::Record:
+      return PortTypeKind::Record;
+    case ScanPort::Kind::Enum:
+      return PortTypeKind::Enum;
     default:
       return PortTypeKind::Other;
   }
+}
+
+/// The direction letter of a port's direction code.
+char letterOf(int direction) {
+  return direction == ScanPort::Input ? 'I' : direction == ScanPort::Inout ? 'B' : 'O';
 }
 
 std::string joined(const std::vector<std::string>& path, char separator) {
@@ -45,8 +54,9 @@ std::pair<int64_t, int64_t> boundsOf(const ScanPort& leaf) {
   return integerBitRange(left, right, leaf.isAscending() != 0);
 }
 
-/// Why `leaf` cannot be a port of the flat form; empty when it can.
-std::string fieldProblem(const ScanField& field) {
+/// Why `leaf` cannot be a port of the flat form; empty when it can. A member of an interface
+/// port (`member`) may be a struct or an enum as well: its flat port is SystemVerilog.
+std::string fieldProblem(const ScanField& field, bool member) {
   const ScanPort& leaf = field.leaf;
   const std::string name = joined(field.path, '.');
   if (leaf.rangeUnknown()) return leaf.rangeProblem();
@@ -56,20 +66,27 @@ std::string fieldProblem(const ScanField& field) {
     case ScanPort::Kind::BitVector:
     case ScanPort::Kind::Integer:
       return "";
+    case ScanPort::Kind::Record:
+    case ScanPort::Kind::Enum:
+      if (member) return "";
+      [[fallthrough]];
     default:
-      return "its field " + name + " has the type " + leaf.declaredType() +
-             ", which no flat port carries";
+      return std::string(member ? "its member " : "its field ") + name + " has the type " +
+             leaf.declaredType() + ", which no flat port carries";
   }
 }
 
 PortRecord fieldRecord(const PortRecord& port, const ScanField& field, std::string_view library) {
   const ScanPort& leaf = field.leaf;
   const auto [left, right] = boundsOf(leaf);
-  PortRecord record(port.m_Name + "_" + joined(field.path, '_'), left, right, port.m_Dir);
+  // A record's fields go the port's way; an interface's members the way their modport says.
+  const bool member = port.m_Kind == PortTypeKind::Interface;
+  PortRecord record(port.m_Name + "_" + joined(field.path, '_'), left, right,
+                    member ? letterOf(leaf.direction()) : port.m_Dir);
   record.m_Formal = port.m_Name + "." + joined(field.path, '.');
   record.m_DeclaredType = leaf.declaredType();
   record.m_Kind = kindOf(leaf.kind());
-  record.m_Mode = port.m_Mode;
+  record.m_Mode = member ? PortMode::FromLetter : port.m_Mode;
   if (leaf.hasRange() && !leaf.rangeUnknown()) {
     int64_t declaredLeft = 0;
     int64_t declaredRight = 0;
@@ -90,13 +107,17 @@ void addFlatFields(PortRecord& record, const ScanPort& port, std::string_view li
     record.m_FlattenProblem = "it is an array of records";
     return;
   }
+  if (!port.flattenProblem().empty()) {
+    record.m_FlattenProblem = port.flattenProblem();
+    return;
+  }
   if (port.fields().empty()) return;
   if (isExtended(port.name())) {
     record.m_FlattenProblem = "its extended name cannot be joined with a field's";
     return;
   }
   for (const ScanField& field : port.fields()) {
-    std::string problem = fieldProblem(field);
+    std::string problem = fieldProblem(field, record.m_Kind == PortTypeKind::Interface);
     for (const std::string& name : field.path)
       if (problem.empty() && isExtended(name))
         problem = "its field " + joined(field.path, '.') + " has an extended name";
@@ -109,14 +130,17 @@ void addFlatFields(PortRecord& record, const ScanPort& port, std::string_view li
   }
 }
 
-void checkFlatNames(StbDataList& data) {
-  // VHDL names are compared without letter case; the first holder of a name keeps it.
+void checkFlatNames(StbDataList& data, bool caseSensitive) {
+  // The first holder of a name keeps it.
   std::unordered_map<std::string, std::string> holders;
+  auto key = [caseSensitive](std::string_view name) {
+    return caseSensitive ? std::string(name) : asciiLowered(name);
+  };
   for (PortRecord* port = data.first(); data.hasCurrent(); port = data.next())
-    holders.emplace(asciiLowered(port->m_Name), "port " + port->m_Name);
+    holders.emplace(key(port->m_Name), "port " + port->m_Name);
   for (PortRecord* port = data.first(); data.hasCurrent(); port = data.next()) {
     for (const PortRecord& field : port->m_Fields) {
-      auto [at, added] = holders.emplace(asciiLowered(field.m_Name), "field " + field.m_Formal);
+      auto [at, added] = holders.emplace(key(field.m_Name), "field " + field.m_Formal);
       if (added) continue;
       port->m_FlattenProblem = "its field " + field.m_Formal.substr(port->m_Name.size() + 1) +
                                " would be named " + field.m_Name + ", as " + at->second + " is";

@@ -1,5 +1,6 @@
-// The flat form of VHDL record ports: the ports a flat wrapper declares in place of each record
-// port, one per field, and why a port has no such form.
+// The flat form of VHDL record ports and SystemVerilog interface ports: the ports a flat wrapper
+// declares in place of each, one per record field or modport member, and why a port has no such
+// form.
 #pragma once
 
 #include <string_view>
@@ -12,6 +13,7 @@
 /// context clauses.
 void addFlatFields(PortRecord& record, const ScanPort& port, std::string_view library);
 
-/// Refuses the flat form of each record port one of whose flat names another port or field of
-/// `data` already has: the wrapper could not declare both.
-void checkFlatNames(StbDataList& data);
+/// Refuses the flat form of each record or interface port one of whose flat names another port
+/// or field of `data` already has: the wrapper could not declare both. Names are compared with
+/// regard to letter case when `caseSensitive` (Verilog), else without (VHDL).
+void checkFlatNames(StbDataList& data, bool caseSensitive);

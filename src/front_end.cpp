@@ -1,6 +1,7 @@
 // The road of one run, from the raw process arguments to the exit status.
 #include "front_end.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -10,7 +11,9 @@
 #include <vector>
 
 #include "bus_choices.h"
+#include "describe_run.h"
 #include "design_flow.h"
+#include "design_sources.h"
 #include "help_text.h"
 #include "message_lines.h"
 #include "project_run.h"
@@ -32,35 +35,6 @@ const char* firstArgument(const UT_CMDARGS& parser, const char* name) {
   return occurrence != nullptr ? occurrence->getargtxt(0) : nullptr;
 }
 
-/// The -lang value decides the reader; an unknown value is read as VHDL, with a warning.
-void selectLanguage(RunContext& context, const UT_CMDARGS& parser) {
-  context.setLanguage(ScanExtractor::Vhdl);
-  const char* language = firstArgument(parser, "-lang");
-  if (language == nullptr) return;
-  const Host::StringBase value(language);
-  for (std::string_view name : {"verilog", "systemverilog", "sv"})
-    if (value.Compare(name, 1) == 0) {
-      context.setLanguage(ScanExtractor::Verilog);
-      return;
-    }
-  if (value.Compare("vhdl", 1) == 0) return;
-  std::string text = "WARNING: -lang ";
-  text += language;
-  text +=
-      " is not a language pinforge reads (vhdl, verilog, systemverilog, sv); the design "
-      "files are read as VHDL.";
-  context.reportMessage(text, RunContext::Severity::Warning);
-}
-
-/// Without -lang, design files that all carry a Verilog extension are read as Verilog.
-void detectLanguage(RunContext& context, const UT_CMDARGS& parser) {
-  const std::vector<ScanExtractor::RegisteredFile>& files = context.extractor().files();
-  if (parser.findsw("-lang") || files.empty()) return;
-  for (const ScanExtractor::RegisteredFile& file : files)
-    if (!hasVerilogExtension(file.path)) return;
-  context.setLanguage(ScanExtractor::Verilog);
-}
-
 /// What -template reads: the file the template search finds, else the name as given so that
 /// opening it fails with the system's reason.
 std::string templatePath(const char* name) { return findTemplate(name).value_or(name); }
@@ -74,22 +48,23 @@ struct NamedFile {
   const char* where() const { return path.empty() ? name : path.c_str(); }
 };
 
-std::vector<NamedFile> inputFiles(const UT_CMDARGS& parser) {
+std::vector<NamedFile> inputFiles(const RunContext& context, const UT_CMDARGS& parser) {
   std::vector<NamedFile> inputs;
   if (const char* name = firstArgument(parser, "-template"))
     inputs.push_back({"template", nullptr, templatePath(name)});
-  for (uint16_t index = 0; const UT_CMDSWINFO* occurrence = parser.getsw("-lib", index); ++index)
-    for (uint16_t file = 1; const char* name = occurrence->getargtxt(file); ++file)
-      inputs.push_back({"design file", name, {}});
+  for (const ScanExtractor::RegisteredFile& file : context.extractor().files())
+    inputs.push_back({"design file", file.path.c_str(), {}});
+  for (const std::string& file : context.project().descriptionFiles)
+    inputs.push_back({"project file", file.c_str(), {}});
   return inputs;
 }
 
 /// The first pair of the run's files that are one and the same file with at least one of them
 /// written, as "the <role> <name> is the same file as the <role> <name>"; empty when there is
 /// none. Devices such as /dev/null may be named twice: writing one destroys nothing.
-std::string overlappingFiles(const UT_CMDARGS& parser) {
+std::string overlappingFiles(const RunContext& context, const UT_CMDARGS& parser) {
   std::vector<std::pair<NamedFile, std::string>> seen;
-  for (const NamedFile& input : inputFiles(parser)) {
+  for (const NamedFile& input : inputFiles(context, parser)) {
     bool regular = false;
     std::string identity = Host::File::identity(input.where(), regular);
     // Only existing inputs can be destroyed; a missing one is reported when it is read.
@@ -120,8 +95,9 @@ std::string overlappingFiles(const UT_CMDARGS& parser) {
 
 /// Stops the run before anything is opened for writing when writing would destroy one of its
 /// own inputs or write two streams into one file. True when the files are distinct.
-bool checkDistinctFiles(const UT_CMDARGS& parser, std::FILE* messageStream) {
-  const std::string overlap = overlappingFiles(parser);
+bool checkDistinctFiles(const RunContext& context, const UT_CMDARGS& parser,
+                        std::FILE* messageStream) {
+  const std::string overlap = overlappingFiles(context, parser);
   if (overlap.empty()) return true;
   writeFatalError(messageStream, overlap + "; nothing was written.");
   return false;
@@ -164,18 +140,6 @@ std::string_view usageOf(std::string_view name) {
     }
   }
   return std::string_view();
-}
-
-/// Registers the design files of every "-lib" occurrence, each under the library name of its
-/// own occurrence, in command-line order; the context's library name ends as the last one.
-void registerLibraries(RunContext& context, const UT_CMDARGS& parser) {
-  for (uint16_t index = 0;; ++index) {
-    const UT_CMDSWINFO* occurrence = parser.getsw("-lib", index);
-    if (occurrence == nullptr) return;
-    if (const char* library = occurrence->getargtxt(0)) context.setLibraryName(library);
-    for (uint16_t file = 1; const char* name = occurrence->getargtxt(file); ++file)
-      context.registerDesignFile(name);
-  }
 }
 
 /// True when the module, project and input file names were given and the output and template
@@ -230,10 +194,7 @@ bool settleOutput(RunContext& context, bool flowRan, bool failed, bool deleteOnE
 bool finishRun(RunContext& context, const UT_CMDARGS& parser, bool flowRan, bool failed) {
   failed = !settleOutput(context, flowRan, failed, parser.findsw("-deleteonerror")) || failed;
   failed = !context.closeErrorFile() || failed;
-  std::string line = "forge(";
-  line += context.isVerilog() ? "verilog" : "vhdl";
-  line += failed ? ") completed with errors." : ") completed successfully.";
-  writeLine(context.messageStream(), line);
+  writeCompletionLine(context, failed);
   return failed;
 }
 
@@ -249,7 +210,9 @@ void writeMissingSwitches(const RunContext& context, const UT_CMDARGS& parser,
     text += '\n';
   };
   if (context.inputFileName().Compare(kUndefinedName, 0) == 0) missing("-lib");
-  for (const char* name : {"-module", "-prj", "-template", "-o"})
+  // An EDAM file's top unit stands in for -module.
+  if (!parser.findsw("-module") && context.project().topLevel.empty()) missing("-module");
+  for (const char* name : {"-prj", "-template", "-o"})
     if (!parser.findsw(name)) missing(name);
   writeText(messageStream, text);
 }
@@ -286,6 +249,14 @@ int listDesignUnits(RunContext& context, const UT_CMDARGS& parser) {
   }
   if (!readScanSettings(context, parser)) return 1;
   context.parseDesignFiles();
+  // With library look-ups, the unit -module names and what it needs are looked up first, so
+  // the listing shows the files that supplied them.
+  const char* module = firstArgument(parser, "-module");
+  if (module == nullptr && context.moduleName().Compare(kUndefinedName, 0) != 0)
+    module = context.moduleName().c_str();
+  if (!context.project().librarySources.empty() && module != nullptr &&
+      context.extractor().selectDesignUnit("work", module, ScanExtractor::SearchAllLibraries))
+    context.extractor().getPorts();
   std::string listing;
   for (const ScanUnitInfo& unit : context.extractor().listUnits()) {
     listing += unit.library + ' ' + unit.kind + ' ' + unit.name + ' ' + unit.file + ':';
@@ -296,7 +267,42 @@ int listDesignUnits(RunContext& context, const UT_CMDARGS& parser) {
   return context.extractor().errorCount() == 0 ? 0 : 1;
 }
 
+/// `defaults` in front of `given`, leaving out the names `given` sets itself.
+template <typename Pair>
+void putDefaultsFirst(std::vector<Pair>& given, const std::vector<Pair>& defaults) {
+  std::vector<Pair> kept;
+  for (const Pair& entry : defaults)
+    if (std::none_of(given.begin(), given.end(),
+                     [&](const Pair& own) { return own.first == entry.first; }))
+      kept.push_back(entry);
+  given.insert(given.begin(), kept.begin(), kept.end());
+}
+
+/// What the project descriptions give joins the command line's own: their -g and -D values
+/// come first, so the command line's win, and their include folders, then the library
+/// folders, come after the -I folders.
+void mergeProject(ScanSettings& settings, const ProjectSource& project) {
+  const size_t given = settings.genericOverrides.size();
+  putDefaultsFirst(settings.genericOverrides, project.generics);
+  settings.defaultOverrides = settings.genericOverrides.size() - given;
+  putDefaultsFirst(settings.macros, project.macros);
+  std::vector<std::string>& includes = settings.includeDirectories;
+  includes.insert(includes.end(), project.includeDirectories.begin(),
+                  project.includeDirectories.end());
+  for (const ScanSettings::LibrarySource& source : project.librarySources)
+    if (source.isFolder) includes.push_back(source.path);
+  settings.librarySources = project.librarySources;
+  settings.libraryExtensions = project.libraryExtensions;
+}
+
 }  // namespace
+
+void writeCompletionLine(const RunContext& context, bool failed) {
+  std::string line = "forge(";
+  line += context.isVerilog() ? "verilog" : "vhdl";
+  line += failed ? ") completed with errors." : ") completed successfully.";
+  writeLine(context.messageStream(), line);
+}
 
 bool readScanSettings(RunContext& context, const UT_CMDARGS& parser) {
   bool wellFormed = true;
@@ -330,6 +336,7 @@ bool readScanSettings(RunContext& context, const UT_CMDARGS& parser) {
   }
   for (uint16_t index = 0; const UT_CMDSWINFO* occurrence = parser.getsw("-I", index); ++index)
     settings.includeDirectories.emplace_back(occurrence->getargtxt(0));
+  mergeProject(settings, context.project());
   if (context.moduleName().Compare(kUndefinedName, 0) != 0)
     settings.unit = std::string(context.moduleName().view());
   context.setScanSettings(std::move(settings));
@@ -357,12 +364,16 @@ int runFrontEnd(int argc, char** argv) {
   if (parser.iserror()) return 1;
   if (parser.gaveusage()) return 0;
 
-  context.directMessages(firstArgument(parser, "-o"));
-  selectLanguage(context, parser);
-  registerLibraries(context, parser);
-  detectLanguage(context, parser);
-  if (parser.findsw("--list")) return listDesignUnits(context, parser);
-  if (!checkDistinctFiles(parser, messageStream)) return 1;
+  // --describe writes its document on standard output, so its messages go elsewhere.
+  const bool describe = parser.findsw("--describe");
+  context.directMessages(describe ? "-" : firstArgument(parser, "-o"));
+  const bool sourcesRead = registerDesignSources(context, parser);
+  if (parser.findsw("--list")) return sourcesRead ? listDesignUnits(context, parser) : 1;
+  if (!sourcesRead) {
+    writeCompletionLine(context, true);
+    return 1;
+  }
+  if (!checkDistinctFiles(context, parser, messageStream)) return 1;
   if (const char* name = firstArgument(parser, "-err")) {
     std::string why;
     messageStream = context.openErrorFile(name, why);
@@ -372,6 +383,7 @@ int runFrontEnd(int argc, char** argv) {
       return 1;
     }
   }
+  if (describe) return runDescribe(context, parser, messageStream);
   if (isUnitPattern(firstArgument(parser, "-module")))
     return runProject(context, parser, messageStream);
   bool fatal = !readRunOptions(context, parser, messageStream);

@@ -17,9 +17,12 @@ namespace {
 constexpr std::string_view kSwitches =
     "\n"
     "Switches:\n"
-    "  -lib <libname> {<file>}   register design files under a library; repeatable\n"
-    "  -lang <language>          vhdl, verilog, systemverilog or sv (default: vhdl, or verilog "
-    "when every design file ends in .v, .sv, .vh or .svh)\n"
+    "  -lib <libname> {<file>}   register design files under a library; repeatable; - is "
+    "standard input\n"
+    "  -lang <language>          vhdl, verilog, systemverilog or sv, for the design files "
+    "named after it\n"
+    "                            (default: by extension, .vhd/.vhdl VHDL, .v/.sv/.vh/.svh "
+    "Verilog)\n"
     "  -module <module_name>     the entity or module to generate for; with * or ? in it, every\n"
     "                            matching unit, each to the -o name with %module% replaced\n"
     "  -prj <project>            the project name the template writes\n"
@@ -35,6 +38,18 @@ constexpr std::string_view kSwitches =
     "                            force or name the bus interface <name> (axi4, axi4lite,\n"
     "                            axi4stream, apb, ahblite, wishbone; role master or slave);\n"
     "                            <name>=none suppresses one; repeatable\n"
+    "  -f <filelist>             read a filelist (design files, nested lists, +incdir+, "
+    "+define+, -y);\n"
+    "                            its names are relative to the current folder; repeatable\n"
+    "  -F <filelist>             the same, with names relative to the list's own folder\n"
+    "  -toml [<file>]            read a vhdl_ls.toml library map; without a file, "
+    "./vhdl_ls.toml,\n"
+    "                            else ~/.vhdl_ls.toml\n"
+    "  -edam <file>              read an EDAM file (YAML or JSON): files, toplevel, "
+    "parameters\n"
+    "  --describe                write the unit's data as JSON on standard output; no "
+    "template\n"
+    "  -stdin-name <path>        the name standard input (the design file -) goes by\n"
     "  --a                       debug mode: trace file forge.deb and one line per port\n"
     "  --nodelist                accepted; changes nothing\n"
     "  --inc                     accepted; changes nothing\n"
@@ -50,6 +65,8 @@ constexpr std::string_view kSwitches =
     "verilog_instance -o top_inst.sv\n"
     "  pinforge -lib work rtl/*.vhd -module '*' -prj demo -template ports_markdown -o "
     "'docs/%module%.md'\n"
+    "  pinforge -F rtl/core.f -module '*' -prj demo -template ports_markdown -o "
+    "'docs/%module%.md'\n"
     "\n"
     "A -template that names no file is looked up as <name>, <name>.tmpl and <name>.tcl in these\n"
     "folders, in order (the folders of PINFORGE_TEMPLATE_PATH, separated by ':', come first):\n";
@@ -62,6 +79,7 @@ struct TemplateLanguages {
 
 constexpr std::string_view kBoth = "VHDL and Verilog/SV units";
 constexpr std::string_view kVhdl = "VHDL units";
+constexpr std::string_view kVerilog = "Verilog/SV units";
 
 constexpr TemplateLanguages kBundled[] = {
     {"cocotb_test", kBoth},
@@ -70,10 +88,11 @@ constexpr TemplateLanguages kBundled[] = {
     {"ports_csv", kBoth},
     {"ports_json", kBoth},
     {"ports_markdown", kBoth},
+    {"sv_flat_wrapper", kVerilog},
     {"sv_testbench", kBoth},
     {"symbol_svg", kBoth},
-    {"verilog_flat_instance", kVhdl},
-    {"verilog_flat_stub", kVhdl},
+    {"verilog_flat_instance", kBoth},
+    {"verilog_flat_stub", kBoth},
     {"verilog_instance", kBoth},
     {"verilog_ip_wrapper", kBoth},
     {"verilog_stub", kBoth},

@@ -115,8 +115,8 @@ std::string_view directionWord(int code, bool verilog) {
 
 /// The interface an interface port names ("bus_if" of "bus_if.slave"), as a testbench
 /// instantiates it: the unit's `-g` values are passed on to the interface's parameters of the
-/// same name, the others stay at their defaults. Empty for a generic `interface` port, which
-/// names none.
+/// same name, and `-g <port>.<PARAM>` to that parameter of this port's interface; the others
+/// stay at their defaults. Empty for a generic `interface` port, which names none.
 std::string interfaceInstance(RunContext& context, const ScanPort& port) {
   const std::string& declared = port.declaredType();
   std::string name = declared.substr(0, declared.find('.'));
@@ -125,9 +125,11 @@ std::string interfaceInstance(RunContext& context, const ScanPort& port) {
   std::string assignments;
   for (const ScanGeneric& parameter : parameters) {
     const std::string* value = nullptr;
-    // A name given twice takes its last -g.
-    for (const auto& [overridden, text] : context.scanSettings().genericOverrides)
-      if (overridden == parameter.name) value = &text;
+    // A name given twice takes its last -g; the port's own comes after the unit's.
+    const std::string own = std::string(port.name()) + "." + parameter.name;
+    for (const std::string& key : {parameter.name, own})
+      for (const auto& [overridden, text] : context.scanSettings().genericOverrides)
+        if (overridden == key) value = &text;
     if (value == nullptr) continue;
     assignments += assignments.empty() ? " #(." : ", .";
     assignments += parameter.name + "(" + *value + ")";
@@ -210,6 +212,7 @@ PortRecord portRecordOf(RunContext& context, const ScanPort& port, const Bounds&
   }
   if (port.rangeUnknown()) record.setRangeUnknown(port.rangeProblem());
   record.m_Unpacked = port.unpackedDims();
+  record.m_PackedArray = port.isPackedArray();
   record.m_UnpackedCount = port.unpackedCount();
   record.m_UnpackedBounds = port.unpackedBounds();
   record.m_PackedDims = port.packedDims();
@@ -232,7 +235,7 @@ bool buildPortList(RunContext& context) {
     if (context.debugMode())
       printDebugLine(context.messageStream(), *port, bounds, context.isVerilog());
   }
-  checkFlatNames(*context.designData());
+  checkFlatNames(*context.designData(), context.isVerilog());
   return !context.hasErrors();
 }
 
@@ -249,14 +252,18 @@ void buildUnitData(RunContext& context) {
     const GenericRecord read = record;
     // A name given twice takes its last -g. A member set after it changes the value, which
     // the reader then writes as a whole.
-    for (const auto& [name, value] : context.scanSettings().genericOverrides)
+    for (const auto& [name, value] : context.scanSettings().genericOverrides) {
       if (sameName(name, generic.name, verilog)) {
         record.m_Value = value;
         record.m_ValueProblem.clear();
       } else if (verilog && ScanExtractor::isMemberOverride(name, generic.name)) {
         record.m_Value = read.m_Value;
         record.m_ValueProblem = read.m_ValueProblem;
+      } else {
+        continue;
       }
+      record.m_Overridden = true;
+    }
     if (!generic.overrideText.empty()) record.m_Value = generic.overrideText;
     data.m_Generics.push_back(std::move(record));
   }

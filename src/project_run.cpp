@@ -124,6 +124,7 @@ bool documentUnit(RunContext& context, const ScanUnitInfo& unit, std::string_vie
   }
   const bool selected = context.extractor().selectDesignUnit(
       unit.library.c_str(), unit.name.c_str(), ScanExtractor::SearchNamedLibraryOnly);
+  if (selected) context.setLanguage(context.extractor().unitLanguage());
   const bool ran = selected && runFoundUnit(context);
   context.closeTraceFile();
   const bool failed = !ran || context.hasErrors();
@@ -185,18 +186,24 @@ int runProject(RunContext& context, const UT_CMDARGS& parser, std::FILE* message
   bool failed =
       !context.extractor().unreadableFiles().empty() || context.extractor().errorCount() != 0;
 
-  const bool foldCase = !context.isVerilog();
   std::set<std::pair<std::string, std::string>> done;
   size_t count = 0;
   size_t failures = 0;
+  // The status line names the languages of the units documented; before any, the run's.
+  bool documentedVhdl = false;
+  bool documentedVerilog = false;
   for (const ScanUnitInfo& unit : context.extractor().listUnits()) {
-    if (!isDocumented(unit) || !matches(unit.name, pattern, foldCase)) continue;
+    const bool foldCase = unit.language == "vhdl";
+    if (!isDocumented(unit) || !matches(unit.name, pattern, foldCase) ||
+        context.isThirdParty(unit.file))
+      continue;
     // A unit declared twice in a library is documented once, as a single run would find it.
     std::string key = unit.name;
     if (foldCase && key.front() != '\\')
       for (char& c : key) c = asciiLower(c);
     if (!done.emplace(unit.library, key).second) continue;
     ++count;
+    (foldCase ? documentedVhdl : documentedVerilog) = true;
     if (!documentUnit(context, unit, output, parser.findsw("-deleteonerror"))) ++failures;
   }
   if (count == 0)
@@ -205,7 +212,12 @@ int runProject(RunContext& context, const UT_CMDARGS& parser, std::FILE* message
   failed = failed || failures != 0 || count == 0;
   failed = !context.closeErrorFile() || failed;
   std::string line = "forge(";
-  line += context.isVerilog() ? "verilog" : "vhdl";
+  if (documentedVhdl && documentedVerilog)
+    line += "vhdl, verilog";
+  else if (documentedVhdl || documentedVerilog)
+    line += documentedVerilog ? "verilog" : "vhdl";
+  else
+    line += context.isVerilog() ? "verilog" : "vhdl";
   line += ") documented " + std::to_string(count - failures) + " of " + std::to_string(count) +
           (count == 1 ? " unit" : " units");
   line += failed ? "; completed with errors." : "; completed successfully.";

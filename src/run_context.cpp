@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -103,15 +104,36 @@ void RunContext::reportFileFailure(std::string_view action, std::string_view wha
   reportMessage(fileFailureText(action, what, name, why), Severity::Error);
 }
 
-bool RunContext::registerDesignFile(const char* name) {
-  m_Extractor.addDesignFile(m_LibraryName.c_str(), name, m_Language);
+bool RunContext::registerDesignFile(const char* name,
+                                    std::optional<ScanExtractor::Language> language) {
+  m_Extractor.addDesignFile(m_LibraryName.c_str(), name, language.value_or(m_Language));
   m_InputFileName = std::string_view(name);
   return Host::File::isfile(name);
 }
 
+void RunContext::registerDesignText(const std::string& name, std::string text,
+                                    ScanExtractor::Language language) {
+  m_InputFileName = std::string_view(name);
+  m_Extractor.addDesignText(m_LibraryName.c_str(), name, std::move(text), language);
+}
+
+void RunContext::addProject(ProjectSource project) {
+  const auto append = [](auto& into, auto& from) {
+    into.insert(into.end(), std::make_move_iterator(from.begin()),
+                std::make_move_iterator(from.end()));
+  };
+  append(m_Project.includeDirectories, project.includeDirectories);
+  append(m_Project.macros, project.macros);
+  append(m_Project.generics, project.generics);
+  append(m_Project.librarySources, project.librarySources);
+  append(m_Project.libraryExtensions, project.libraryExtensions);
+  append(m_Project.descriptionFiles, project.descriptionFiles);
+  if (m_Project.topLevel.empty()) m_Project.topLevel = std::move(project.topLevel);
+}
+
 void RunContext::parseDesignFiles() {
   m_Extractor.configure(m_ScanSettings);
-  m_Extractor.Parse(m_Language);
+  m_Extractor.Parse();
 }
 
 void RunContext::reportMessage(std::string_view text, Severity severity) {

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,6 +20,7 @@
 #include "owned_stream.h"
 #include "pinforge/hostkit.h"
 #include "pinforge/scan.h"
+#include "project/project_source.h"
 
 /// Marks a name that was not given on the command line.
 inline constexpr const char* kUndefinedName = "__UNDEFINED__";
@@ -66,8 +69,22 @@ class RunContext {
   bool closeErrorFile();
   /// Closes the trace file and reports a failed write to it as an error.
   void closeTraceFile();
-  /// Registers a design file under the current library; true when the file exists.
-  bool registerDesignFile(const char* name);
+  /// Registers a design file under the current library, read as `language` (the context's
+  /// language when none is given); true when the file exists.
+  bool registerDesignFile(const char* name,
+                          std::optional<ScanExtractor::Language> language = std::nullopt);
+  /// Registers text held in memory (standard input) as the design file `name`.
+  void registerDesignText(const std::string& name, std::string text,
+                          ScanExtractor::Language language);
+  /// Adds what a project description names besides its design files (include folders,
+  /// macros, default generics, library look-ups, the top unit, its own files).
+  void addProject(ProjectSource project);
+  /// What the project descriptions added so far; readScanSettings merges it with the command
+  /// line's switches.
+  const ProjectSource& project() const { return m_Project; }
+  /// Marks a design file of a third-party library, whose units a project run leaves out.
+  void markThirdParty(std::string path) { m_ThirdPartyFiles.insert(std::move(path)); }
+  bool isThirdParty(const std::string& path) const { return m_ThirdPartyFiles.count(path) != 0; }
   /// Prints "pinforge:<text>" on the message stream, appends it to the error text and counts
   /// it.
   void reportMessage(std::string_view text, Severity severity);
@@ -94,7 +111,8 @@ class RunContext {
   void setBusChoices(std::vector<BusOverride> choices) { m_BusChoices = std::move(choices); }
   ScanExtractor::Language language() const { return m_Language; }
   void setLanguage(ScanExtractor::Language language) { m_Language = language; }
-  /// True when the design files are read as Verilog or SystemVerilog.
+  /// True when the run's language is Verilog or SystemVerilog: the found unit's, or before
+  /// one is found, that of the first design file.
   bool isVerilog() const { return m_Language == ScanExtractor::Verilog; }
   /// The design data; null until the design flow creates it once the unit is found. The
   /// expansion only borrows it.
@@ -143,6 +161,8 @@ class RunContext {
  private:
   ScanExtractor m_Extractor;
   ScanSettings m_ScanSettings;
+  ProjectSource m_Project;
+  std::set<std::string> m_ThirdPartyFiles;
   std::vector<BusOverride> m_BusChoices;
   ScanExtractor::Language m_Language = ScanExtractor::Vhdl;
   std::unique_ptr<StbDataList> m_DesignData;

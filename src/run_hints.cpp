@@ -81,7 +81,7 @@ std::string declaredEntity(std::string_view file) {
 }  // namespace
 
 bool hasVerilogExtension(std::string_view file) {
-  return endsWithAny(file, {".v", ".sv", ".vh", ".svh"});
+  return ScanExtractor::languageOfName(file) == ScanExtractor::Verilog;
 }
 
 std::vector<std::string> closestNames(std::string_view wanted,
@@ -128,8 +128,9 @@ std::string unitNotFoundHint(std::string_view wanted, const std::vector<ScanUnit
   return text + ".";
 }
 
-std::string languageHint(const ScanExtractor& extractor, bool verilog) {
+std::string languageHint(const ScanExtractor& extractor) {
   for (const ScanExtractor::RegisteredFile& file : extractor.files()) {
+    const bool verilog = file.language == ScanExtractor::Verilog;
     if (!verilog && hasVerilogExtension(file.path)) {
       const bool system = endsWithAny(file.path, {".sv", ".svh"});
       return file.path + " looks like " + (system ? "SystemVerilog" : "Verilog") +

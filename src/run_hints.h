@@ -23,10 +23,10 @@ std::vector<std::string> closestNames(std::string_view wanted,
 std::string unitNotFoundHint(std::string_view wanted, const std::vector<ScanUnitInfo>& units);
 
 /// Advice for a run whose design files, as `extractor` read them, seem to be in the other
-/// language: read as VHDL, the first file with a Verilog extension; read as Verilog, the first
-/// file with a VHDL extension or one that declares an entity. E.g. "top.v looks like Verilog;
-/// read it with -lang verilog." Empty when no file looks wrong.
-std::string languageHint(const ScanExtractor& extractor, bool verilog);
+/// language: the first file read as VHDL with a Verilog extension, or read as Verilog with a
+/// VHDL extension or an entity declaration. E.g. "top.v looks like Verilog; read it with -lang
+/// verilog." Empty when no file looks wrong.
+std::string languageHint(const ScanExtractor& extractor);
 
 /// The error for `-g name=...` when `module` has no such generic (parameter when `verilog`):
 /// "-g WIDTHX: top has no generic WIDTHX; its generics are WIDTH, DEPTH." or "... top has no

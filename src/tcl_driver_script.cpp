@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/language_printer.h"
+#include "port_width.h"
 #include "run_context.h"
 #include "tcl_driver_script.h"
 
@@ -168,35 +169,14 @@ std::string printedItem(const Printed& printed, std::string& problems) {
   return quotedItem(printed.ok() ? std::string_view(printed.text) : std::string_view());
 }
 
-using Wide = unsigned __int128;
-
-/// `value` in decimal digits.
-std::string decimal(Wide value) {
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(value % 10)));
-    value /= 10;
-  } while (value != 0);
-  return digits;
-}
-
 /// The port's total bits, its unpacked elements included: 0 for a null range; "" when a range
 /// or an unpacked dimension could not be evaluated, or for an interface port, which has no
 /// bits of its own.
 std::string widthItem(const PortRecord& port) {
-  if (port.isRangeUnknown() || port.m_UnpackedCount == 0 || port.m_Kind == PortTypeKind::Interface)
-    return " \"\"";
-  if (port.isNullRange()) return " 0";
-  // A vector's declared bounds count its bits even where the base bounds cannot (`[-1:0]`
-  // reads as a single bit there); an integer's declared range holds values, not bits.
-  const bool vector = port.m_DeclaredRange && port.m_Kind == PortTypeKind::BitVector;
-  const int64_t left = vector ? port.m_DeclaredRange->left : port.m_Left;
-  const int64_t right = vector ? port.m_DeclaredRange->right : port.m_Right;
-  // Bounds span up to 2^64 bits, times up to 2^64 - 1 elements: counted in 128 bits, exactly.
-  const auto low = static_cast<uint64_t>(std::min(left, right));
-  const auto high = static_cast<uint64_t>(std::max(left, right));
-  const Wide bits = vector || port.isBus() ? Wide{high - low} + 1 : 1;
-  return ' ' + decimal(bits * port.m_UnpackedCount);
+  const std::optional<PortBits> bits = portElementBits(port);
+  if (!bits || port.m_UnpackedCount == 0) return " \"\"";
+  // Up to 2^64 bits times up to 2^64 - 1 elements: still exact in 128 bits.
+  return ' ' + decimalText(*bits * port.m_UnpackedCount);
 }
 
 /// The generics and ports as VHDL and as SystemVerilog text, the port widths and the unit's

@@ -89,9 +89,23 @@ void discardScript(const std::string& name) {
   Host::Interrupt::forget(name);
 }
 
+/// A Tcl template reads every generic's value, and an empty one reads as "no default": a
+/// generic whose value has no text of its own stops the run instead (nothing when none).
+std::string missingValue(const StbDataList& design) {
+  for (const GenericRecord& generic : design.m_Generics)
+    if (generic.m_Value.empty() && !generic.m_ValueProblem.empty())
+      return "ERROR: ProjectMgmt(pinforge) - The tcl template needs the value of generic " +
+             generic.m_Name + ", which " + generic.m_ValueProblem + "\n";
+  return {};
+}
+
 }  // namespace
 
 bool runTclGenerator(RunContext& context) {
+  if (const std::string missing = missingValue(*context.designData()); !missing.empty()) {
+    context.reportMessage(missing, RunContext::Severity::Error);
+    return false;
+  }
   // A signal from here on removes the script and stops the script shell.
   Host::Interrupt::install();
   std::string scriptName;

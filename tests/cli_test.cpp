@@ -22,7 +22,8 @@ const std::string kUsage =
     "Usage: pinforge {-lib <libname> {<vhdfile>}} \t[-lang vhdl|verilog] \t[-module "
     "<module_name>] [-prj <project>] [-template <template_file>] \t[-o <stbfile>] [-err "
     "<errfile>] [-deleteonerror] [--nodelist] [--a] [--inc] {-g <name>=<value>} {-D <macro>} "
-    "{-I <incdir>} [--list] {-I<incdir>} {-D<macro>} {-bus <name>=<protocol>}\n";
+    "{-I <incdir>} [--list] {-I<incdir>} {-D<macro>} {-bus <name>=<protocol>} {-f <filelist>} "
+    "{-F <filelist>} {-toml [<file>]} {-edam <file>} [--describe] [-stdin-name <path>]\n";
 const std::string kFailed = "forge(vhdl) completed with errors.\n";
 const std::string kDone = "forge(vhdl) completed successfully.\n";
 const std::string kMissing = "<missing>";
@@ -184,7 +185,7 @@ TEST(CommandLine, HelpNamesEverySwitchExamplesAndTemplates) {
   const std::string help = run.out.substr(kUsage.size());
   // Every switch of the usage text, and those the parser does not declare, has its own line.
   std::vector<std::string> switches = {"--help", "--version", "-h, -help, -?", "@<file>"};
-  const std::regex declared("[\\[{](--?[A-Za-z]+)");
+  const std::regex declared("[\\[{](--?[A-Za-z][A-Za-z-]*)");
   for (std::sregex_iterator it(kUsage.begin(), kUsage.end(), declared), end; it != end; ++it)
     switches.push_back((*it)[1]);
   EXPECT_GE(switches.size(), 19u);
@@ -194,7 +195,7 @@ TEST(CommandLine, HelpNamesEverySwitchExamplesAndTemplates) {
   for (size_t at = help.find("\n  pinforge "); at != std::string::npos;
        at = help.find("\n  pinforge ", at + 1))
     ++examples;
-  EXPECT_EQ(examples, 3u);
+  EXPECT_EQ(examples, 4u);
   EXPECT_NE(help.find("\n  " + sourceDir() + "/templates\n"), std::string::npos) << help;
   std::string listed;
   for (size_t at = help.find("\nTemplates:\n") + 12; at < help.size(); at = help.find('\n', at) + 1)

@@ -235,3 +235,34 @@ TEST(UnitData, InterfacePortsCarryBothWaysAndUnknownRangesHaveNoBounds) {
 }
 
 }  // namespace
+
+namespace {
+
+// A packed array of structs, written on the port or through a typedef, is one vector; an
+// unpacked one, or a typedef of one, is not. A -g value is marked as the user's.
+TEST(UnitData, PackedArraysAreToldFromUnpackedOnesAndGValuesAreMarked) {
+  ScratchDir dir;
+  ScanSettings settings;
+  settings.genericOverrides = {{"N", "3"}};
+  const std::unique_ptr<StbDataList> data =
+      unitData(dir, "top.sv",
+               "typedef struct packed { logic a; logic [1:0] b; } s_t;\n"
+               "typedef s_t [1:0] vec_t;\ntypedef logic [7:0] mem_t [4];\n"
+               "module top #(parameter int N = 2, parameter int M = 1) (input s_t [N-1:0] p, input "
+               "vec_t v, input mem_t m, input s_t u [2]);\nendmodule\n",
+               true, settings);
+  ASSERT_NE(data, nullptr);
+  const std::vector<const PortRecord*> ports = portsOf(*data);
+  ASSERT_EQ(ports.size(), 4u);
+  for (const PortRecord* port : ports) EXPECT_EQ(port->m_Kind, PortTypeKind::Array) << port->m_Name;
+  EXPECT_TRUE(ports[0]->m_PackedArray);
+  EXPECT_EQ(std::pair(ports[0]->m_Left, ports[0]->m_Right), std::pair(int64_t{8}, int64_t{0}));
+  EXPECT_TRUE(ports[1]->m_PackedArray);
+  EXPECT_FALSE(ports[2]->m_PackedArray);
+  EXPECT_FALSE(ports[3]->m_PackedArray);
+  ASSERT_EQ(data->m_Generics.size(), 2u);
+  EXPECT_TRUE(data->m_Generics[0].m_Overridden);
+  EXPECT_FALSE(data->m_Generics[1].m_Overridden);
+}
+
+}  // namespace

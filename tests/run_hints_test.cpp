@@ -80,12 +80,13 @@ TEST(RunHints, NotFoundHintCountsUnitsAndOffersOnlyUnitsWithPorts) {
 std::string hintAfterReading(const ScratchDir& dir, const std::vector<std::string>& names,
                              bool verilog) {
   ScanExtractor extractor;
+  const ScanExtractor::Language language = verilog ? ScanExtractor::Verilog : ScanExtractor::Vhdl;
   for (const std::string& name : names)
-    extractor.addDesignFile("work", dir.file(name).c_str(), ScanExtractor::Vhdl);
+    extractor.addDesignFile("work", dir.file(name).c_str(), language);
   testing::internal::CaptureStderr();
-  extractor.Parse(verilog ? ScanExtractor::Verilog : ScanExtractor::Vhdl);
+  extractor.Parse();
   testing::internal::GetCapturedStderr();
-  return languageHint(extractor, verilog);
+  return languageHint(extractor);
 }
 
 TEST(RunHints, LanguageHintFromExtensionsAndEntityDeclarations) {
@@ -135,13 +136,13 @@ TEST(RunHints, LanguageHintDescribesTheFilesAsTheReadersReadThem) {
   ScanExtractor extractor;
   extractor.addDesignFile("work", dir.file("ent.txt").c_str(), ScanExtractor::Verilog);
   testing::internal::CaptureStderr();
-  extractor.Parse(ScanExtractor::Verilog);
+  extractor.Parse();
   testing::internal::GetCapturedStderr();
   // A file changed after the run read it: the advice is about what the run read. Windows
   // refuses the change while the reader maps the file, which keeps the same promise.
   static_cast<void>(dir.write("ent.txt", "module top; endmodule\n"));
   EXPECT_EQ(
-      languageHint(extractor, true),
+      languageHint(extractor),
       dir.file("ent.txt") + " looks like VHDL (it declares entity top); read it with -lang vhdl.");
 }
 

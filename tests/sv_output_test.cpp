@@ -137,7 +137,7 @@ struct Bench : difftest::ToolBench {
   void lint(const std::string& file, const std::string& top, const std::string& what) {
     Words files = unit.files();
     files.push_back(file);
-    Words argv = {"verilator", "--lint-only", "--timing", "-Wno-TIMESCALEMOD", "--top-module", top};
+    Words argv = {"verilator", "--lint-only", "--timing", "--top-module", top};
     for (const std::string& define : defines()) argv.push_back(define);
     argv.insert(argv.end(), files.begin(), files.end());
     if (const std::optional<difftest::ToolRun> lint = tool(argv)) {
@@ -252,6 +252,58 @@ TEST(SvOutputElaboration, InstancesGetTheValuesOfTheDefaults) {
   EXPECT_FALSE(inst.empty()) << ran.output;
   EXPECT_EQ(inst, linesOf(ran.output, "ref")) << ran.output;
   if (!missing.empty()) GTEST_SKIP() << missing << " is not installed";
+}
+
+}  // namespace
+
+namespace {
+
+// sv_flat_wrapper: every member of an interface port's modport becomes a port of its own, as
+// wide as the -g values make the interface, wired to an instance of the interface around the
+// unit. It lints with Verilator, every member driven and read (-Wall), and its Verilog side,
+// verilog_flat_instance in a parent and verilog_flat_stub, lints against it.
+TEST(SvFlatWrapper, EveryModportMemberIsAPortWiredToTheInterface) {
+  if (pinforge_test::binaryPath().empty()) GTEST_SKIP() << "PINFORGE_BIN is not set";
+  difftest::ToolBench bench;
+  ASSERT_TRUE(bench.copyFixtures(kFixtures));
+  const Words args = pinforge_test::words(
+      "so_rr.sv -lang sv -module so_rr_cut -prj so -g slv.ADDR_WIDTH=32 -g slv.DATA_WIDTH=64 "
+      "-g mst.ADDR_WIDTH=32 -g mst.DATA_WIDTH=64");
+  const std::string wrapper = bench.generate(args, "sv_flat_wrapper", "so_rr_cut_flat.sv");
+  for (const char* line :
+       {"  input logic [31:0] slv_q_addr,\n", "  input so_rr_pkg::amo_op_e slv_q_amo,\n",
+        "  input logic [7:0] slv_q_strb,\n", "  output logic [63:0] slv_p_data,\n",
+        "  SO_RR_BUS #(.ADDR_WIDTH(32), .DATA_WIDTH(64)) mst ();\n",
+        "  assign slv.q_addr = slv_q_addr;\n", "  assign mst_q_addr = mst.q_addr;\n",
+        "    .slv(slv),\n"})
+    EXPECT_NE(wrapper.find(line), std::string::npos) << line << wrapper;
+  // Two plain ports and twelve members on each interface port.
+  ASSERT_TRUE(bench.dir.write("count.tmpl", "@SET sigdelim= @%signal%|@SET flatten=on@%signal%"));
+  const std::string names = bench.generate(args, "count.tmpl", "count.txt");
+  const auto words = [](const std::string& text) { return pinforge_test::words(text).size(); };
+  EXPECT_EQ(words(names.substr(0, names.find('|'))), 4u) << names;
+  EXPECT_EQ(words(names.substr(names.find('|') + 1)), 2u + 2 * 12) << names;
+  size_t assigns = 0;
+  for (size_t at = wrapper.find("  assign "); at != std::string::npos;
+       at = wrapper.find("  assign ", at + 1))
+    ++assigns;
+  EXPECT_EQ(assigns, 2u * 12);
+
+  ASSERT_TRUE(bench.dir.write("signals.tmpl",
+                              "@SET lang=systemverilog@@SET flatten=on@@SET sigdelim=@@ITERATE@"
+                              "%SIGNAL%  @PORT_TYPE@ @ITERATOR@;\n@ENDITERATE@"));
+  ASSERT_TRUE(bench.dir.write(
+      "so_rr_top.sv", "module so_rr_top;\n" + bench.generate(args, "signals.tmpl", "signals.txt") +
+                          bench.generate(args, "verilog_flat_instance", "instance.txt") +
+                          "endmodule\n"));
+  bench.generate(args, "verilog_flat_stub", "stub.sv");
+  // The parent's nets are driven and read by nobody, so only the wrapper gets -Wall.
+  bench.expectRuns({"verilator", "--lint-only", "-Wall", "-Wno-DECLFILENAME", "--top-module",
+                    "so_rr_cut_flat", "so_rr.sv", "so_rr_cut_flat.sv"});
+  for (const char* flat : {"so_rr_cut_flat.sv", "stub.sv"})
+    bench.expectRuns({"verilator", "--lint-only", "--top-module", "so_rr_top", "so_rr.sv", flat,
+                      "so_rr_top.sv"});
+  if (!bench.missingTool.empty()) GTEST_SKIP() << bench.missingTool << " is not installed";
 }
 
 }  // namespace

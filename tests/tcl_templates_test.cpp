@@ -355,20 +355,32 @@ constexpr const char* kValidate =
     "    for error in validators[0].iter_errors(document):\n"
     "        print(name + ' as version 1: ' + error.message)\n";
 
-TEST_F(TclTemplates, PortsJsonSchemaAcceptsEveryDocumentTheTemplateWrites) {
-  DIFFTEST_FIND_TOOL(python, "python3");
-  if (difftest::runTool({python, "-c", "import jsonschema"}).status != 0) {
-    if (difftest::inCi()) FAIL() << "python3-jsonschema is not installed (CI=true)";
-    GTEST_SKIP() << "python3-jsonschema is not installed";
-  }
-  ASSERT_TRUE(dir.write("ints.vhd", kIntegers));
+/// The units the JSON documents are checked on: the chosen ones first (they must succeed),
+/// then every unit of the reader fixtures. `chosen` gets how many are chosen.
+std::vector<Unit> jsonUnits(size_t& chosen) {
   std::vector<Unit> all = units();
   all.push_back({"bu", {"bytes.v", "-module", "bu"}});
   all.push_back({"ints", {"ints.vhd", "-module", "ints"}});
   all.push_back(unit("tl_quoted", "T/tl_quoted.vhd"));
   all.push_back(unit("tl_core", "T/tl_pkg.vhd T/tl_core.vhd"));  // a width no one knows
-  const size_t chosen = all.size();
+  chosen = all.size();
   for (const Unit& unit : readerFixtureUnits()) all.push_back(unit);
+  return all;
+}
+
+/// Skips the test without python3-jsonschema, except under CI=true.
+#define REQUIRE_JSONSCHEMA(python)                                                   \
+  DIFFTEST_FIND_TOOL(python, "python3");                                             \
+  if (difftest::runTool({python, "-c", "import jsonschema"}).status != 0) {          \
+    if (difftest::inCi()) FAIL() << "python3-jsonschema is not installed (CI=true)"; \
+    GTEST_SKIP() << "python3-jsonschema is not installed";                           \
+  }
+
+TEST_F(TclTemplates, PortsJsonSchemaAcceptsEveryDocumentTheTemplateWrites) {
+  REQUIRE_JSONSCHEMA(python);
+  ASSERT_TRUE(dir.write("ints.vhd", kIntegers));
+  size_t chosen = 0;
+  const std::vector<Unit> all = jsonUnits(chosen);
   Words documents = writeAll(all, chosen, "ports_json", ".json");
   EXPECT_GT(documents.size(), 40u) << "too few units were documented";
   // The reviewed copies of the suite and of the examples are documents the template wrote.
@@ -381,6 +393,50 @@ TEST_F(TclTemplates, PortsJsonSchemaAcceptsEveryDocumentTheTemplateWrites) {
   Words argv = {python, "-c", kValidate, difftest::sourceDir() + "/docs/schema/ports-1.schema.json",
                 difftest::sourceDir() + "/docs/schema/ports-2.schema.json"};
   argv.insert(argv.end(), documents.begin(), documents.end());
+  const difftest::ToolRun run = difftest::runTool(argv, dir.path());
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output, "");
+}
+
+/// Checks each pair of arguments, a ports_json document and the --describe document of the same
+/// unit: the describe schema accepts the latter, and without its file and line members it holds
+/// what the former holds.
+constexpr const char* kCompareDescribe =
+    "import json, sys, jsonschema\n"
+    "validator = jsonschema.Draft202012Validator(json.load(open(sys.argv[1])))\n"
+    "for ports, described in zip(sys.argv[2::2], sys.argv[3::2]):\n"
+    "    a = json.load(open(ports, encoding='utf-8'))\n"
+    "    b = json.load(open(described, encoding='utf-8'))\n"
+    "    for error in validator.iter_errors(b):\n"
+    "        print(described + ': ' + error.message)\n"
+    "    for doc in (a, b):\n"
+    "        doc.pop('schema')\n"
+    "    for item in [b] + b['generics'] + b['ports']:\n"
+    "        item.pop('file')\n"
+    "        item.pop('line')\n"
+    "    if a != b:\n"
+    "        print(described + ' differs from ' + ports)\n";
+
+TEST_F(TclTemplates, DescribeHoldsWhatPortsJsonWritesWithFilesAndLines) {
+  REQUIRE_JSONSCHEMA(python);
+  ASSERT_TRUE(dir.write("ints.vhd", kIntegers));
+  size_t chosen = 0;
+  const std::vector<Unit> all = jsonUnits(chosen);
+  Words argv = {python, "-c", kCompareDescribe,
+                difftest::sourceDir() + "/docs/schema/describe-2.schema.json"};
+  for (size_t i = 0; i < all.size(); ++i) {
+    const std::string ports = std::to_string(i) + ".json";
+    if (generate(fromSource(all[i].args), "ports_json", ports).status != 0) continue;
+    Words args = {"-lib", "work"};
+    for (const std::string& arg : fromSource(all[i].args)) args.push_back(arg);
+    args.push_back("--describe");
+    const pinforge_test::RunResult run = pinforge_test::runPinforge(args, dir.path());
+    EXPECT_EQ(run.status, 0) << all[i].name << ": " << run.err;
+    const std::string described = std::to_string(i) + ".describe.json";
+    ASSERT_TRUE(dir.write(described, run.out));
+    argv.insert(argv.end(), {dir.file(ports), dir.file(described)});
+  }
+  EXPECT_GT(argv.size(), 80u) << "too few units were described";
   const difftest::ToolRun run = difftest::runTool(argv, dir.path());
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.output, "");

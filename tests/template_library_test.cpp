@@ -79,6 +79,8 @@ const std::vector<Case> kCases = {
     {"tl_sv_bus_instance.sv", "verilog_instance", kSvBus, Check::SvInstance,
      "  logic clk;\n  tl_bus_if bus ();\n  logic [7:0] seen;\n"},
     {"tl_sv_bus_wrapper.sv", "verilog_wrapper", kSvBus, Check::SvTop},
+    // Its Verilog side, and -g on the interface's parameters, are compiled in sv_output_test.
+    {"tl_sv_bus_flat.sv", "sv_flat_wrapper", kSvBus, Check::SvTop},
     {"tl_legacy_instance.sv", "verilog_instance", kLegacy, Check::SvInstance,
      "  logic clk, reset;\n  logic [3:0] d;\n  logic [7:0] q;\n"},
     {"tl_legacy_wrapper.sv", "verilog_wrapper", kLegacy, Check::SvTop},
@@ -191,8 +193,8 @@ struct Bench : difftest::ToolBench {
       if (files.front() != "tl_sv_pkg.sv") files.insert(files.begin(), "tl_sv_pkg.sv");
     }
     files.push_back(unit);
-    // The testbench states its timeunit and the fixtures do not.
-    Words lint = {"verilator", "--lint-only", "--timing", "-Wno-TIMESCALEMOD", "--top-module", top};
+    // No generated file declares a time unit, and neither do the fixtures.
+    Words lint = {"verilator", "--lint-only", "--timing", "--top-module", top};
     lint.insert(lint.end(), files.begin(), files.end());
     expectRuns(lint);
     if (c.args != kLegacy) return;

@@ -47,7 +47,7 @@ _pinforge() {
   local current=${COMP_WORDS[COMP_CWORD]}
   local previous=${COMP_WORDS[COMP_CWORD-1]}
   local switches="-lib -lang -module -prj -template -o -err -deleteonerror --nodelist --a --inc
-    -g -D -I --list --help --version -h -help -?"
+    -g -D -I --list --help --version -h -help -? -bus -f -F -toml -edam --describe -stdin-name"
   COMPREPLY=()
   case $previous in
     -lang | --lang)
@@ -59,7 +59,8 @@ _pinforge() {
         -- "$current"; compgen -f -- "$current")
       return 0
       ;;
-    -o | --o | -err | --err)
+    -o | --o | -err | --err | -f | --f | -F | --F | -toml | --toml | -edam | --edam | \
+      -stdin-name | --stdin-name)
       mapfile -t COMPREPLY < <(compgen -f -- "$current")
       return 0
       ;;

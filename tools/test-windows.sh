@@ -47,7 +47,8 @@ work_win='C:\pinforge-tests'
 
 echo "== Golden cases against pinforge.exe"
 # The Tcl cases need a Tcl shell, which the Wine prefix does not have; part 3 covers that path.
-# The command-line tests are left out: they name Linux devices such as /dev/full.
+# The command-line tests are left out: they name Linux devices such as /dev/full. The Windows
+# build reads no EDAM file (yaml-cpp is not built for MinGW); part 4 checks that it says so.
 run_golden() {
   TMPDIR="$work" PINFORGE_BIN="$source_dir/tools/windows/wine-pinforge" \
     PINFORGE_WINDOWS_EXE="$win_build/pinforge.exe" PINFORGE_SOURCE_DIR="$source_dir" \
@@ -56,7 +57,7 @@ run_golden() {
 # Wine now and then loses the whole output of a console program at start (seen as an empty
 # standard output with the right exit status), so a case that fails here runs once more; a
 # case that fails twice fails the step. The native runs compare the same cases without retry.
-if ! run_golden 'Cases/GoldenTest.*:-*tcl_*' >"$work.golden.log" 2>&1; then
+if ! run_golden 'Cases/GoldenTest.*:-*tcl_*:-*_edam_*' >"$work.golden.log" 2>&1; then
   cat "$work.golden.log"
   failed_cases=$(sed -n 's/^\[  FAILED  \] \(Cases\/GoldenTest[^,]*\),.*/\1/p' "$work.golden.log" |
     sort -u | tr '\n' ':')
@@ -184,6 +185,20 @@ crlf "$dir/t.txt"
 run_windows "$dir" -lib work design.vhd -module top -prj demo -template t.txt -o top.vhd
 sed 's/$/\r/' "$source_dir/tests/golden/flow_title_vhd/expect/top.vhd" >"$dir.expected"
 same "$dir/top.vhd" "$dir.expected" "CRLF template"
+
+echo "== Standard input and EDAM files"
+dir="$work/stdin"
+material flow_title_vhd "$dir"
+crlf "$dir/design.vhd"
+status=0
+(cd "$dir" && wine "$work/bin-win/pinforge.exe" -lib work - -stdin-name rtl/top.vhd --list) \
+  <"$dir/design.vhd" >"$dir.out" 2>"$dir.err" || status=$?
+grep -q '^work entity top rtl/top.vhd:[0-9]*$' "$dir.out" ||
+  fail "standard input under its -stdin-name: status $status, $(cat "$dir.out" "$dir.err")"
+material sources_edam_gives_the_top_and_defaults "$dir/edam"
+run_windows "$dir/edam" -edam build/core.eda.yml --describe
+[ "$(cat "$dir/edam.status")" = 1 ] && grep -q 'reads no YAML or JSON' "$dir/edam.err" ||
+  fail "-edam on Windows: $(cat "$dir/edam.out" "$dir/edam.err")"
 
 if [ "$failures" -ne 0 ]; then
   echo "test-windows: $failures failure(s)" >&2

@@ -112,6 +112,9 @@ class File {
   /// never reading a device. Null otherwise; `notRegular` is then set when the path could be
   /// opened but names neither a regular file nor a folder (a FIFO, a device).
   static std::FILE* openRegular(const char* path, bool& notRegular);
+  /// Reads standard input to its end, byte for byte (no line-end translation); false with the
+  /// system's reason when a read fails.
+  static bool readStandardInput(std::string& text, std::string& error);
 #if defined(_WIN32)
   /// `path` (UTF-8) as the UTF-16 name Windows' wide calls take; bytes that are not UTF-8
   /// become U+FFFD. Empty when `path` is empty or holds a NUL byte, neither of which names a
@@ -283,10 +286,14 @@ class UT_CMDSWINFO {
  public:
   /// The argument with the 0-based `index`, or null past the last.
   const char* getargtxt(uint16_t index) const;
+  /// Where the switch stands: its index in the parsed argument vector, so that occurrences of
+  /// different switches can be put in command-line order.
+  int position() const { return m_Position; }
 
  private:
   friend class UT_CMDARGS;
   std::vector<std::string> m_Arguments;
+  int m_Position = 0;
 };
 
 /// The command-line parser. Its switch declarations are read from the usage text itself: the

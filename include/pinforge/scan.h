@@ -94,6 +94,10 @@ class ScanPort {
 
   /// 1-based line of the port's declaration.
   int sourceLine() const { return m_SourceLine; }
+  /// The file of the port's declaration when the reader tells it (a Verilog port declared in
+  /// an included file names that file); empty: the unit's own file.
+  void setSourceFile(std::string path) { m_SourceFile = std::move(path); }
+  const std::string& sourceFile() const { return m_SourceFile; }
   /// The port's name as declared (Verilog escaped names without their terminating blank).
   const char* name() const { return m_Name.c_str(); }
   /// The type name as written (last component of a selected name); may be empty.
@@ -110,13 +114,24 @@ class ScanPort {
   }
 
   /// A VHDL record port's fields, nested records followed down to their leaves, in
-  /// declaration order; empty for every other port.
+  /// declaration order; for a SystemVerilog interface port, the members of its modport in the
+  /// modport's order, each with the modport's direction, and its type written so that it means
+  /// the same outside the interface ("logic [15:0]", "bus_pkg::op_e"), its range evaluated with
+  /// the interface's parameters; empty for every other port.
   void setFields(std::vector<ScanField> fields);
   const std::vector<ScanField>& fields() const { return m_Fields; }
   /// Marks a VHDL array whose elements are records, through any depth of arrays: a port that
   /// has no flat form.
   void setRecordElements() { m_RecordElements = true; }
   bool hasRecordElements() const { return m_RecordElements; }
+  /// Marks a SystemVerilog port of kind Array as a packed array (of structs, enums or atoms):
+  /// one vector of the port's range, where an unpacked array is none.
+  void setPackedArray() { m_PackedArray = true; }
+  bool isPackedArray() const { return m_PackedArray; }
+  /// Why an interface port has no flat form (no modport, a member no port can carry, a range
+  /// that cannot be evaluated), naming the member; empty when it has one or is no such port.
+  void setFlattenProblem(std::string text) { m_FlattenProblem = std::move(text); }
+  const std::string& flattenProblem() const { return m_FlattenProblem; }
 
  private:
   std::string m_Name;
@@ -125,6 +140,8 @@ class ScanPort {
   std::string m_DefaultText;
   std::string m_RangeProblem;
   std::string m_UnpackedDims;
+  std::string m_FlattenProblem;
+  std::string m_SourceFile;
   uint64_t m_UnpackedCount = 1;
   Kind m_Kind = Kind::Other;
   int m_Direction;
@@ -132,6 +149,7 @@ class ScanPort {
   bool m_HasRange = false;
   bool m_Ascending = false;
   bool m_RecordElements = false;
+  bool m_PackedArray = false;
   bool m_Signed = false;
   std::vector<std::pair<int64_t, int64_t>> m_PackedDims;
   std::vector<std::pair<int64_t, int64_t>> m_UnpackedBounds;
@@ -180,6 +198,8 @@ struct ScanGeneric {
   /// none.
   std::string unpackedDims;
   int sourceLine = 0;
+  /// As ScanPort::sourceFile: empty for the unit's own file.
+  std::string sourceFile = {};
   /// Why no text can give the value, when neither `value` nor the default's text does (a
   /// struct changed member by member, too large to write out); empty otherwise.
   std::string valueProblem = {};
@@ -194,6 +214,8 @@ struct ScanUnitInfo {
   std::string name;
   std::string file;
   int line = 0;
+  /// "vhdl" or "verilog": the reader that read it.
+  std::string language = {};
 };
 
 /// What the documentation comments of a unit say: the unit's description, and for each
@@ -222,6 +244,21 @@ struct ScanSettings {
   /// The unit the run reads (`-module`), when known before reading: errors in the bodies of
   /// other Verilog modules and programs are then warnings, as the run does not need them.
   std::string unit = {};
+  /// A place a unit that no design file holds is looked for: a folder of files named
+  /// `<unit><extension>` (a filelist's -y), or a file read whole once a unit is missing (-v).
+  struct LibrarySource {
+    std::string path;
+    bool isFolder = true;
+  };
+  /// The places, in order; the requested unit, and the packages and interfaces a Verilog
+  /// unit needs, are looked for there. The folders are also include folders, after the others.
+  std::vector<LibrarySource> librarySources = {};
+  /// The extensions a folder's files are tried with, in order (+libext+); ".v" and ".sv" when
+  /// none is given.
+  std::vector<std::string> libraryExtensions = {};
+  /// How many of genericOverrides, at their front, are a project description's defaults: they
+  /// set the generics the unit has, and a name the unit lacks is no error.
+  size_t defaultOverrides = 0;
 };
 
 /// The ports of the found unit in declaration order, walked port by port.
@@ -255,21 +292,36 @@ class ScanExtractor {
   /// Settings for the readers; takes effect at the next Parse.
   void configure(ScanSettings settings) { m_Settings = std::move(settings); }
 
-  /// Registers one design file under `library`, in command-line order. The file is not
-  /// opened here; an unreadable file is reported when Parse reads it.
+  /// Registers one design file under `library`, in command-line order, to be read as
+  /// `language`. The file is not opened here; an unreadable file is reported when Parse reads
+  /// it.
   void addDesignFile(const char* library, const char* file, Language language);
+  /// Registers text held in memory (standard input) as the design file `name`: messages and
+  /// listings name it so, and a Verilog include is looked for beside it.
+  void addDesignText(const char* library, const std::string& name, std::string text,
+                     Language language);
 
-  /// Reads every registered file (syntax errors go to standard error). Returns the number of
-  /// errors met.
+  /// Reads every registered file as `language` (syntax errors go to standard error). Returns
+  /// the number of errors met.
   int Parse(Language language);
+  /// Reads every registered file in the language it was registered with, each language's
+  /// files in registration order by that language's reader. Returns the number of errors met.
+  int Parse();
 
   /// The registered design files Parse could not read (missing, unreadable, a directory), in
   /// command-line order; their reasons went to standard error. Valid after Parse.
   const std::vector<std::string>& unreadableFiles() const;
 
   /// Looks `unit` up in `library`, then, with SearchAllLibraries, in the others in the order
-  /// of their registration. True when found: it becomes the unit getPorts reports.
+  /// of their registration; in each library, the readers in the order of their languages'
+  /// first files. A unit no registered file holds is then looked for in the library sources
+  /// (ScanSettings::librarySources), whose file is then registered too. True when found: it
+  /// becomes the unit getPorts reports.
   bool selectDesignUnit(const char* library, const char* unit, DesignUnitSearch search);
+
+  /// The language of the unit found last; before a unit is found, that of the first file
+  /// Parse read.
+  Language unitLanguage() const { return m_Language; }
 
   /// The ports of the unit found last; an empty list when none was found. The list stays
   /// owned by the extractor.
@@ -296,13 +348,17 @@ class ScanExtractor {
   /// The library the found unit was read into. Valid after selectDesignUnit returned true.
   const std::string& selectedLibrary() const { return m_SelectedLibrary; }
 
+  /// The file and 1-based line of the found unit's keyword; an empty name and 0 when unknown.
+  /// Valid after getPorts.
+  std::pair<std::string, int> unitLocation() const;
+
   /// The context the found unit needs to compile elsewhere: for VHDL its context clause
   /// (library, use and context lines, one per line, as written with white space normalised),
   /// for SystemVerilog its package imports (file-level and in its header, one per line).
   /// Valid after getPorts.
   const std::string& getContext() const { return m_Context; }
 
-  /// Every design unit read, in file order.
+  /// Every design unit read, in the order of the files that declare them.
   std::vector<ScanUnitInfo> listUnits() const;
 
   /// The bytes of the registered design file `path` as the readers read them; empty when they
@@ -319,8 +375,13 @@ class ScanExtractor {
   size_t errorCount() const;
 
   /// `-g` names that match no generic of the found unit (see sameName), nor, in Verilog, a
-  /// member of one (see isMemberOverride). Valid after getPorts.
+  /// member of one (see isMemberOverride), nor a parameter of the interface of one of its
+  /// interface ports (`<port>.<PARAM>`). Valid after getPorts.
   std::vector<std::string> unknownOverrides() const;
+
+  /// The language a file name's extension says: Verilog for ".v", ".vh", ".sv" and ".svh",
+  /// VHDL for ".vhd" and ".vhdl" (any letter case); empty for any other name.
+  static std::optional<Language> languageOfName(std::string_view path);
 
   /// Whether two names of `language` name the same thing: VHDL basic identifiers ignore
   /// letter case, VHDL extended identifiers (`\Ext\`) and Verilog names do not.
@@ -332,20 +393,43 @@ class ScanExtractor {
            name.starts_with(generic) && name[generic.size()] == '.';
   }
 
-  /// A registered design file and its library, in command-line order.
+  /// A registered design file, its library and the language it is read as, in command-line
+  /// order; files a library look-up found follow.
   struct RegisteredFile {
     std::string library;
     std::string path;
+    Language language = Vhdl;
   };
   const std::vector<RegisteredFile>& files() const { return m_Files; }
   /// Library names in the order of their first registration.
   const std::vector<std::string>& libraries() const { return m_Libraries; }
 
  private:
+  std::vector<ScanGeneric> findInterfaceParameters(const std::string& name) const;
+  /// Whether `name` is `<port>.<PARAM>` for an interface port of the found unit and a parameter
+  /// of its interface.
+  bool namesInterfaceParameter(const std::string& name) const;
+
+  class LibraryLookup;
+
+  /// Reads the registered files, each as `forced` when given, else in its own language.
+  int parseFiles(std::optional<Language> forced);
+  /// The reader of `language`, made (and told where to look units up) when there is none.
+  scan::LanguageReader& readerOf(Language language);
+  /// Registers the file and has the reader of its language index it.
+  void indexLibraryFile(const std::string& path);
+
   std::vector<RegisteredFile> m_Files;
+  /// The texts of the files registered from memory, by their index in m_Files.
+  std::vector<std::pair<size_t, std::string>> m_Texts;
   std::vector<std::string> m_Libraries;
   std::unique_ptr<scan::Diagnostics> m_Diagnostics;
-  std::unique_ptr<scan::LanguageReader> m_Reader;
+  /// One reader per language, indexed by Language; the languages in the order of their first
+  /// files; the reader of the unit found last.
+  std::unique_ptr<scan::LanguageReader> m_Readers[2];
+  std::vector<Language> m_ReaderOrder;
+  scan::LanguageReader* m_Reader = nullptr;
+  std::unique_ptr<LibraryLookup> m_Lookup;
   std::unique_ptr<ScanPortList> m_Ports;
   std::vector<ScanGeneric> m_Generics;
   std::vector<ScanGeneric> m_HeaderLocalparams;

@@ -140,6 +140,7 @@ void UT_CMDARGS::match(int argc, char** argv) {
     if (given == nullptr) {
       if (Switch* joined = findAttached(word)) {
         UT_CMDSWINFO occurrence;
+        occurrence.m_Position = i;
         occurrence.m_Arguments.emplace_back(switchKey(word).substr(joined->key.size()));
         joined->occurrences.push_back(std::move(occurrence));
         ++i;
@@ -154,8 +155,8 @@ void UT_CMDARGS::match(int argc, char** argv) {
       }
       return;
     }
-    ++i;
     UT_CMDSWINFO occurrence;
+    occurrence.m_Position = i++;
     const size_t most = given->requiredNames.size() + given->optional;
     while (i < argc && argv[i] != nullptr && !beginsWithDash(argv[i]) &&
            (given->variadic || occurrence.m_Arguments.size() < most)) {

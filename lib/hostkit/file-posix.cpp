@@ -181,6 +181,21 @@ std::string File::identity(const char* path, bool& regular) {
          std::string(lastComponent(target));
 }
 
+bool File::readStandardInput(std::string& text, std::string& error) {
+  text.clear();
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got == 0) return true;
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      error = std::strerror(errno);
+      return false;
+    }
+    text.append(buffer, static_cast<size_t>(got));
+  }
+}
+
 int File::standardStreamOf(const char* path) {
   struct stat named {};
   struct stat link {};

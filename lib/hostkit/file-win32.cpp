@@ -494,4 +494,16 @@ void OutputFile::dropPrevious() {
   m_Previous.clear();
 }
 
+bool File::readStandardInput(std::string& text, std::string& error) {
+  // Binary mode: the bytes reach the readers as they were sent, "\r\n" included.
+  _setmode(_fileno(stdin), _O_BINARY);
+  text.clear();
+  char buffer[65536];
+  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;)
+    text.append(buffer, got);
+  if (std::ferror(stdin) == 0) return true;
+  error = std::strerror(errno);
+  return false;
+}
+
 }  // namespace Host

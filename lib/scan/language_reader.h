@@ -35,6 +35,17 @@ class SourceBuffer;
 struct DesignFileEntry {
   std::string library;
   std::string path;
+  /// The file's text when it is held in memory (standard input); null: read it from `path`.
+  const std::string* text = nullptr;
+};
+
+/// Where a reader asks for a unit that no indexed file holds (a filelist's -y and -v).
+class UnitLookup {
+ public:
+  virtual ~UnitLookup() = default;
+  /// Indexes the next library file that may hold `unit`, into the reader of its language;
+  /// true when one was indexed, so that the reader looks again. Each file is indexed once.
+  virtual bool indexFileFor(std::string_view unit) = 0;
 };
 
 /// What a reader tells about the selected unit.
@@ -80,6 +91,10 @@ class LanguageReader {
 
   /// The text of design file `path` as read; empty when the reader keeps none for it.
   virtual std::string_view fileText(const std::string& /*path*/) const { return {}; }
+
+  /// Where the reader looks for the packages and interfaces a unit needs that no indexed
+  /// file holds; null for nowhere. It must outlive the reader's reading.
+  virtual void setUnitLookup(UnitLookup* /*lookup*/) {}
 };
 
 /// Settings reach the readers when they are made, before any file is read.

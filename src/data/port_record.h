@@ -81,6 +81,8 @@ struct PortRecord {
   /// SystemVerilog unpacked dimensions as written after the name ("[N]", "[0:3] [2]"); empty
   /// when the port has none.
   std::string m_Unpacked;
+  /// A SystemVerilog port of kind Array that is a packed array: one vector of its range.
+  bool m_PackedArray = false;
   /// Elements over all unpacked dimensions: 1 without any, 0 when one could not be evaluated.
   uint64_t m_UnpackedCount = 1;
   /// An interface port: the interface as a testbench instantiates it, with the parameters the

@@ -31,6 +31,9 @@ struct GenericRecord {
   /// Why the value cannot be written, when `m_Value` is empty for a reason other than a
   /// missing default ("its value was set member by member ...").
   std::string m_ValueProblem = {};
+  /// The run gives the value with `-g`, of the whole or of a member: m_Value is the user's
+  /// text, or the value the reader wrote after setting the member.
+  bool m_Overridden = false;
 };
 
 /// The design data of one run: the ports in extraction order, eight header values, and the

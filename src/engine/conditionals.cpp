@@ -151,12 +151,18 @@ std::optional<bool> Forge::hasMatchingPort(const Word& kind, std::string_view pa
 
 bool Forge::hasMatchingGeneric(const Word& kind, std::string_view pattern) {
   const std::vector<GenericRecord>& generics = m_DataList->*kind.generics;
-  const std::string key = matchKey(kind, !m_CaseSensitiveIf, pattern);
+  // Which generics are left out depends on the output language and the instance switch.
+  const bool mayLeave = mayLeaveOut(generics);
+  std::string key = matchKey(kind, !m_CaseSensitiveIf, pattern);
+  if (mayLeave) key += std::to_string(static_cast<int>(m_OutputLanguage)) + (m_Instance ? "i" : "");
   if (const auto known = m_MatchResults.find(key); known != m_MatchResults.end())
     return known->second;
   bool found = false;
+  // A refused generic counts: the words that write it report why.
   for (const GenericRecord& generic : generics)
-    if (signalNameMatches(generic.m_Name, pattern)) found = true;
+    if (signalNameMatches(generic.m_Name, pattern) &&
+        (!mayLeave || fateOf(generic, false).fate != Fate::LeftOut))
+      found = true;
   m_MatchResults.emplace(key, found);
   return found;
 }
@@ -261,17 +267,23 @@ Flow Forge::doIfDeclared(const WordUse& use, DeclaredPart part, bool negated) {
   const bool asksDefault = part == DeclaredPart::Default;
   const bool asksUnpacked = part == DeclaredPart::Unpacked;
   bool present = false;
-  if (!asksDefault && !asksUnpacked && translating() &&
-      (m_CurrentGeneric != nullptr || port != nullptr)) {
+  if (part == DeclaredPart::Field) {
+    if (port == nullptr) {
+      reportError("@IFFIELD@ and @IFNFIELD@ may only occur inside an @ITERATE@ over ports.");
+      return Flow::Stop;
+    }
+    present = !port->m_Formal.empty();
+  } else if (!asksDefault && !asksUnpacked && translating() &&
+             (m_CurrentGeneric != nullptr || port != nullptr)) {
     present = !translatedTypeIsEmpty();
   } else if (asksDefault && translating() && m_CurrentGeneric != nullptr) {
     // Translated text declares the run's value as the default (@GENERIC_DEFAULT@).
     present = !m_CurrentGeneric->m_Default.empty() || !m_CurrentGeneric->m_Value.empty();
+  } else if (asksDefault && m_CurrentGeneric != nullptr) {
+    // A -g value is the declared default (@GENERIC_DEFAULT@).
+    present = !m_CurrentGeneric->m_Default.empty() || m_CurrentGeneric->m_Overridden;
   } else if (m_CurrentGeneric != nullptr) {
-    present = !(asksDefault    ? m_CurrentGeneric->m_Default
-                : asksUnpacked ? m_CurrentGeneric->m_Unpacked
-                               : m_CurrentGeneric->m_Type)
-                   .empty();
+    present = !(asksUnpacked ? m_CurrentGeneric->m_Unpacked : m_CurrentGeneric->m_Type).empty();
   } else if (port != nullptr) {
     // As @PORT_DEFAULT@ writes it: a translated template gets no default.
     present = asksDefault    ? !translating() && !port->m_Default.empty()

@@ -45,8 +45,8 @@ class Forge {
     const Word* opener = nullptr;
     int32_t line = 0;
   };
-  /// What @IFDEFAULT@, @IFTYPED@ and @IFUNPACKED@ (and their negations) ask about.
-  enum class DeclaredPart { Default, Type, Unpacked };
+  /// What @IFDEFAULT@, @IFTYPED@, @IFUNPACKED@ and @IFFIELD@ (and their negations) ask about.
+  enum class DeclaredPart { Default, Type, Unpacked, Field };
   /// What @GENERIC_TYPE@, @GENERIC_DEFAULT@, @GENERIC_UNPACKED@ and @GENERIC_VALUE@ write.
   enum class GenericField { Type, Default, Unpacked, Value };
   /// What @BUSIF_TYPE@, @BUSIF_ROLE@, @BUSIF_CLOCK@, @BUSIF_RESET@, @BUSIF_PORTS@ and
@@ -134,9 +134,10 @@ class Forge {
   /// @IFPORT / @IFNPORT: tests the name of the current port against alternatives separated by
   /// "|", each a pattern in which "*" matches any run and "?" one character.
   Flow doIfPort(const WordUse& use, bool isIfPort);
-  /// @IFDEFAULT@, @IFTYPED@, @IFUNPACKED@ and (`negated`) @IFNDEFAULT@, @IFNTYPED@,
-  /// @IFNUNPACKED@: tests whether the current generic has default text, or whether the current
-  /// generic or port has declared type text or unpacked dimensions.
+  /// @IFDEFAULT@, @IFTYPED@, @IFUNPACKED@, @IFFIELD@ and (`negated`) @IFNDEFAULT@, @IFNTYPED@,
+  /// @IFNUNPACKED@, @IFNFIELD@: tests whether the current generic has default text, whether the
+  /// current generic or port has declared type text or unpacked dimensions, or whether the
+  /// current port stands for a field or member of a flattened port.
   Flow doIfDeclared(const WordUse& use, DeclaredPart part, bool negated);
   /// @IFKIND kinds@ / @IFNKIND kinds@: tests the declared kind of the current port of an
   /// iteration against a '|'-separated list of kind names (bit, vector, integer, record,
@@ -204,6 +205,26 @@ class Forge {
   /// The unit's context, then each clause the types of its flattened record fields need that
   /// it does not hold yet.
   std::string flatContext() const;
+
+  // --- Generics left out (generic_fate.cpp) ---
+  /// What becomes of a generic in the text being written.
+  enum class Fate { Written, LeftOut, Refused };
+  struct FateOf {
+    Fate fate = Fate::Written;
+    /// Why it is left out ("it is a type parameter, ..."); empty otherwise.
+    std::string reason;
+  };
+  /// Whether entries of `generics` may be left out: it is the unit's own list, and the template
+  /// translates or writes an instance (`@SET instance=on@`).
+  bool mayLeaveOut(const std::vector<GenericRecord>& generics) const;
+  /// What becomes of `generic` of the unit's list: while translating, left out when the output
+  /// language cannot hold its name, type or value; in an instance, left out when its value is
+  /// an unevaluated default that names the unit's own generics or localparams. A generic set
+  /// with -g, or without a default, is refused instead (reported when `report`).
+  FateOf fateOf(const GenericRecord& generic, bool report);
+  /// %leftout%: a comment line in the output language for each generic left out, naming it
+  /// and saying why; nothing when none is. True when that failed or a generic was refused.
+  bool writeLeftOut();
 
   // --- Bus interfaces (bus_words.cpp) ---
   /// %busif%: the names of the unit's bus interfaces, delimited and in the case mode.
@@ -391,6 +412,9 @@ class Forge {
   bool m_Flatten = false;
   /// @PORT_TYPE@ writes the design's own type with its bounds evaluated.
   bool m_EvaluateTypes = false;
+  /// The template writes an instance of the unit: a generic whose value would name the unit's
+  /// own generics is left out (fateOf).
+  bool m_Instance = false;
 
   // --- Name rules (owned by name_writer.cpp) ---
   NameStyle m_NameStyle = NameStyle::Design;

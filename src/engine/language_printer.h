@@ -20,6 +20,9 @@ struct Printed {
   std::string text;
   std::string problem;
   bool needsRange = false;
+  /// The problem's reason alone, without the name and language it is about ("it is a type
+  /// parameter, ...").
+  std::string reason = {};
   bool ok() const { return problem.empty() && !needsRange; }
 };
 

@@ -105,7 +105,7 @@ bool Forge::writeGenericDeclaration() {
     if (writeText(name, false)) return true;
     if (!generic.m_Unpacked.empty() && writeText(" " + generic.m_Unpacked, false)) return true;
     // Verilog needs a value for every parameter: a generic without default takes the run's.
-    if (generic.m_Default.empty() && !translating()) return false;
+    if (generic.m_Default.empty() && !generic.m_Overridden && !translating()) return false;
     return writeText(" = ", false) ||
            writeGenericField(generic.m_Default.empty() ? GenericField::Value
                                                        : GenericField::Default);
@@ -121,7 +121,7 @@ bool Forge::writeGenericDeclaration() {
       break;
   }
   if (writeText(name + " : ", false) || writeGenericField(GenericField::Type)) return true;
-  if (generic.m_Default.empty()) return false;
+  if (generic.m_Default.empty() && !generic.m_Overridden) return false;
   return writeText(" := ", false) || writeGenericField(GenericField::Default);
 }
 

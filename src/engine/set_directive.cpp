@@ -110,6 +110,7 @@ constexpr SetKey kKeys[] = {
     {"flatten", KeyKind::Switch, nullptr, &Forge::m_Flatten, "FLATTEN"},
     {"evaluate", KeyKind::Switch, nullptr, &Forge::m_EvaluateTypes, "EVALUATE"},
     {"names", KeyKind::Names, nullptr, nullptr, {}},
+    {"instance", KeyKind::Switch, nullptr, &Forge::m_Instance, "INSTANCE"},
 };
 
 struct LanguageWord {

@@ -24,6 +24,7 @@ Printed refused(std::string_view what, std::string_view name, std::string_view w
   Printed printed;
   printed.problem = std::string(what) + ' ' + std::string(name) +
                     " cannot be written in Verilog: " + std::string(why);
+  printed.reason = why;
   return printed;
 }
 

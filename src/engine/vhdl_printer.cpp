@@ -20,6 +20,7 @@ Printed refused(std::string_view what, std::string_view name, std::string_view w
   Printed printed;
   printed.problem = std::string(what) + ' ' + std::string(name) +
                     " cannot be written in VHDL: " + std::string(why);
+  printed.reason = why;
   return printed;
 }
 
@@ -257,17 +258,27 @@ Printed vhdlPortType(const PortRecord& port, bool flatten) {
     case PortTypeKind::Interface:
       return refused("Port", port.m_Name, "an interface port has no VHDL equivalent");
     case PortTypeKind::Array:
-      return refused("Port", port.m_Name,
-                     "it has unpacked dimensions, which need a named VHDL array type");
+      // A packed array of structs or enums is one vector, as a packed struct is; an unpacked
+      // one is not.
+      if (!port.m_PackedArray)
+        return refused("Port", port.m_Name,
+                       "it has unpacked dimensions, which need a named VHDL array type");
+      if (!flatten)
+        return refused("Port", port.m_Name,
+                       "its type " + port.m_DeclaredType +
+                           " is a packed array of structs or enums; @SET flatten=on@ writes it "
+                           "as one vector of its total width");
+      break;
+    // Flattened, one bit of struct or enum is a std_logic, as any one-bit port.
     case PortTypeKind::Enum:
-      if (!flatten || !port.declaredRange())
+      if (!flatten)
         return refused("Port", port.m_Name,
                        "its enumeration type " + port.m_DeclaredType +
                            " has no VHDL equivalent; @SET flatten=on@ writes a packed enum as "
                            "a vector of its base type's width");
       break;
     case PortTypeKind::Record:
-      if (!flatten || !port.declaredRange())
+      if (!flatten)
         return refused("Port", port.m_Name,
                        "its type " + port.m_DeclaredType +
                            " is a struct; @SET flatten=on@ writes a packed struct as one "

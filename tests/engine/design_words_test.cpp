@@ -92,6 +92,42 @@ const Design kSv{{{"clk", -1, -1, 'I', "logic", K::Bit},
                  DesignLanguage::Verilog,
                  {{"L", "int", "$clog2(N)", "2"}, {"M", "int", "L + 1", "3"}}};
 
+// Defaults that name other generics of the unit, as written where no value was evaluated, and
+// defaults that only look as if they did.
+const Design kDependentVerilog{
+    {},
+    {{"width", "", "0", "0"},
+     {"depth", "", "64/width", "64/width"},
+     {"AW", "int unsigned", "math_pkg::idx(width)", "math_pkg::idx(width)"},
+     {"MASK", "logic [7:0]", "8'hFF", "8'hff"},
+     {"Cfg", "cfg_t", "'{width: 8, default: 0}", "'{width: 8, default: 0}"},
+     {"L", "", "$bits(pkg::width) + M", "$bits(pkg::width) + M"}},
+    "",
+    DesignLanguage::Verilog,
+    {{"M", "int", "4", "4"}}};
+const Design kDependentVhdl{
+    {},
+    {{"DEPTH", "natural", "16", "16"},
+     {"ADDR_W", "natural", "log2(Depth)", "log2(Depth)"},
+     {"CFG", "cfg_t", "(depth => 4, tag => \"depth\")", "(depth => 4, tag => \"depth\")"},
+     {"INIT", "std_logic_vector", "x\"0F\"", "x\"0F\""},
+     {"MSB", "natural", "INIT'high", "INIT'high"}}};
+
+// Generics the run sets with -g: with and without a default, a type parameter among them.
+const Design kOverriddenVerilog{
+    {},
+    {{"W", "", "8", "16", GenericKind::Constant, "", "", true},
+     {"T", "type", "logic [7:0]", "logic [W-1:0]", GenericKind::Type, "", "", true},
+     {"D", "int", "", "4", GenericKind::Constant, "", "", true},
+     {"P", "int", "2", "2"}},
+    "",
+    DesignLanguage::Verilog};
+const Design kOverriddenVhdl{
+    {},
+    {{"WIDTH", "natural", "8", "16", GenericKind::Constant, "", "", true},
+     {"MODE", "mode_t", "", "FAST", GenericKind::Constant, "", "", true},
+     {"FREQ", "frequency", "100 MHz", "50 MHz", GenericKind::Constant, "", "", true}}};
+
 // Escaped and extended names of the unit, its ports and its generics.
 const Design kEscapedVerilog{
     .ports = {{"\\a+b", -1, -1, 'I'}, {"\\d-x", 1, 0, 'O'}, {"q", -1, -1, 'O'}},
@@ -144,6 +180,10 @@ INSTANTIATE_TEST_SUITE_P(DesignWords, TemplateTest,
                               {"empty-value", kEmptyValue},
                               {"parameter-array", kParameterArray},
                               {"sv", kSv},
+                              {"dependent-verilog", kDependentVerilog},
+                              {"dependent-vhdl", kDependentVhdl},
+                              {"overridden-verilog", kOverriddenVerilog},
+                              {"overridden-vhdl", kOverriddenVhdl},
                               {"buses", kBuses},
                               {"escaped-verilog", kEscapedVerilog},
                               {"extended-vhdl", kExtendedVhdl},

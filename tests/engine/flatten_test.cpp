@@ -84,6 +84,13 @@ const FlatCase kCases[] = {
      "ieee.numeric_std.all;"},
     {"ContextWithoutFlatten", "%context%",
      "library ieee;\nuse ieee.std_logic_1164.all;\nuse work.bus_pkg.all;"},
+    {"IfFieldTellsFieldsFromPorts",
+     "@SET flatten=on@@ITERATE@%OPORT%@IFFIELD@f:@ENDIF@@IFNFIELD@p:@ENDIF@@ITERATOR@@ENDITERATE@",
+     "f:rsp_ready, p:q"},
+    {"IfFieldOutsideAPortIteration", "@IFFIELD@", "",
+     handlers_test::errorAt(1,
+                            "@IFFIELD@ and @IFNFIELD@ may only occur inside an @ITERATE@ "
+                            "over ports.")},
     // Without the port that has no flat form, the input walks give the fields, bits included.
     {"InputBusesAreFields", "@SET flatten=on@%ibusport%", "req_data, req_user_len", "", 'N'},
     {"InputBitsOfTheFields", "@SET flatten=on@@EXPANDBUS@%iport%",

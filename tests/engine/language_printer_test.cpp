@@ -29,7 +29,8 @@ std::vector<std::string> fields(const std::string& line) {
   return result;
 }
 
-/// A port record of the declared type, kind name and range ("7 downto 0", "0 to 3", "-").
+/// A port record of the declared type, kind name and range ("7 downto 0", "0 to 3", "-");
+/// the kind "PackedArray" is a packed array of structs or enums.
 PortRecord port(const std::string& type, const std::string& kind, const std::string& range) {
   using K = PortTypeKind;
   const std::pair<const char*, PortTypeKind> kinds[] = {{"Bit", K::Bit},
@@ -50,6 +51,10 @@ PortRecord port(const std::string& type, const std::string& kind, const std::str
   record.m_DeclaredType = type;
   for (const auto& [name, value] : kinds)
     if (kind == name) record.m_Kind = value;
+  if (kind == "PackedArray") {
+    record.m_Kind = K::Array;
+    record.m_PackedArray = true;
+  }
   record.m_DeclaredRange = bounds;
   return record;
 }

@@ -79,7 +79,8 @@ fi
 [ ${#rendered} -gt 2000 ] || fail "the rendered man page is too short (${#rendered} bytes)"
 # The switches the program's own usage line names, plus the ones around it.
 usage=$("$built" -h)
-switches=$(printf '%s\n' "$usage" | grep -oE '(^|[[ ])--?[A-Za-z?]+' | tr -d '[ ' | sort -u)
+switches=$(printf '%s\n' "$usage" | grep -oE '(^|[[{ ])--?[A-Za-z?][A-Za-z?-]*' | tr -d '[{ ' |
+  sort -u)
 [ -n "$switches" ] || fail "no switches found in the usage line: $usage"
 for switch in $switches -g -D -I -lang --list --help --version -h -help '-?'; do
   pattern=$(printf '%s' "$switch" | sed 's/[?]/[?]/g')

@@ -44,8 +44,9 @@ bool Evaluator::selectElement(const Expr& expr, const Value& base, Scope& scope,
   return true;
 }
 
-// A cast to a struct or array type reads its operand against the type; any other cast keeps
-// the value, as size and sign casts always have here.
+// A cast to a struct or array type reads its operand against the type. A cast to another type
+// converts the value as an assignment to it would, and a size cast (Width'(x)) gives it that
+// many bits, so that what is computed with it afterwards (Width'(1'b1) << 15) keeps its bits.
 bool Evaluator::evalCast(const Expr& expr, Scope& scope, Locals* locals, Value& out) {
   const ExprId operand = expr.args.back();
   const TypeSpec* type = expr.type.get();
@@ -58,7 +59,16 @@ bool Evaluator::evalCast(const Expr& expr, Scope& scope, Locals* locals, Value& 
   if (!type || !isShaped(*type, *typeScope)) {
     if (scope.expr(operand).kind == Expr::Kind::Pattern)
       return fail("an assignment pattern needs a struct or array type");
-    return eval(operand, scope, locals, out);
+    if (!eval(operand, scope, locals, out)) return false;
+    if (type) return convert(*type, *typeScope, out);
+    Value size;
+    if (!eval(expr.args[0], scope, locals, size)) return false;
+    if (!size.isInteger() || size.asInteger() <= 0)
+      return fail("a size cast needs a positive number of bits");
+    if (!out.isInteger()) return true;
+    out =
+        fitted(static_cast<uint64_t>(out.asInteger()), size.asInteger(), out.unsignedWidth() == 0);
+    return true;
   }
   Shape shape;
   return shapeOf(*type, *typeScope, shape) && typed(operand, scope, locals, shape, 0, out);

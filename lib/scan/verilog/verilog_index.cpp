@@ -258,6 +258,10 @@ void IndexWalk::unit(UnitKind kind, Word end, const Token& keyword) {
 
 bool IndexWalk::body(size_t unit, Word end) {
   CoarseScope coarse(m_Pre);
+  // An interface's modports and the signals declared with a user type make the flat form of a
+  // port that names it; coarse lexing would pass over the names such statements begin with.
+  const bool interface = m_Index.m_Units[unit].kind == UnitKind::Interface;
+  if (interface) m_Pre.setCoarse(false);
   bool statementStart = false;
   bool afterDpi = false;
   Word previous = Word::None;
@@ -273,9 +277,12 @@ bool IndexWalk::body(size_t unit, Word end) {
     }
     Word word = classify(token.text);
     if (word == Word::None) {
+      if (atStart && interface) addPlace(m_Index.m_Units[unit].declarations, token);
       previous = word;
       continue;
     }
+    if (atStart && interface && word == Word::Modport)
+      addPlace(m_Index.m_Units[unit].declarations, token);
     if (word == end) {
       skipLabel();
       return true;

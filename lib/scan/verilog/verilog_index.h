@@ -3,6 +3,7 @@
 // are built; bodies are skipped token by token.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -65,7 +66,7 @@ class DesignIndex {
   /// Declarations outside every unit (the compilation-unit scope).
   const std::vector<Place>& unitScope() const { return m_UnitScope; }
   /// Every unit met, in file order, duplicates included.
-  const std::vector<UnitRecord>& units() const { return m_Units; }
+  const std::deque<UnitRecord>& units() const { return m_Units; }
 
  private:
   struct Hash {
@@ -77,7 +78,9 @@ class DesignIndex {
   Diagnostics& m_Diagnostics;
   MacroTable& m_Macros;
   SourceStore& m_Sources;
-  std::vector<UnitRecord> m_Units;
+  /// A deque: a file indexed while a unit is read (a library look-up) must not move the
+  /// records already handed out.
+  std::deque<UnitRecord> m_Units;
   NameMap m_Designs;
   NameMap m_Packages;
   std::vector<Place> m_UnitScope;

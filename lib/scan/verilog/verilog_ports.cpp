@@ -31,6 +31,7 @@ struct Written {
   std::string expression;    ///< the text a range problem names
   std::string unpackedText;  ///< unpacked dimensions as written
   const std::vector<Dimension>* unpacked = nullptr;
+  bool packedArray = false;  ///< kind Array, packed: one vector
 };
 
 std::string rangeText(const Range& range) {
@@ -222,8 +223,10 @@ class PortBuilder {
             const std::string& problem) {
     size_t line = source ? m_Lines.lineOf(*source, offset) : 0;
     ScanPort port(name, typeName, direction, static_cast<int>(line));
+    if (source) port.setSourceFile(source->path());
     port.setDeclaredType(written.type);
     port.setKind(written.kind);
+    if (written.kind == ScanPort::Kind::Array && written.packedArray) port.setPackedArray();
     if (written.unpacked && !written.unpacked->empty()) {
       port.setUnpackedDims(written.unpackedText);
       port.setUnpackedCount(elementCount(*written.unpacked));
@@ -282,8 +285,11 @@ class PortBuilder {
            why;
   }
 
-  ScanPort::Kind kindOf(const TypeSpec& type, bool unpacked) {
+  /// The kind of `type`; `packedArray` is set for a packed array of atoms, structs or enums,
+  /// which is one vector where an unpacked array is none.
+  ScanPort::Kind kindOf(const TypeSpec& type, bool unpacked, bool& packedArray) {
     using Kind = ScanPort::Kind;
+    packedArray = false;
     // An array of interfaces is still connected by name, as an interface.
     if (type.isInterface) return Kind::Interface;
     if (unpacked) return Kind::Array;
@@ -301,6 +307,7 @@ class PortBuilder {
       scope = owner;
     }
     dims += current->packed.size();
+    packedArray = dims > 0;
     switch (current->base) {
       case TypeSpec::Base::Implicit:
       case TypeSpec::Base::Bit:
@@ -328,8 +335,9 @@ class PortBuilder {
         }
       }
     }
-    Written written{port.typeText, kindOf(port.type, port.unpacked), port.typeText,
-                    port.unpackedText, &port.unpackedDims};
+    Written written{port.typeText, ScanPort::Kind::Other, port.typeText, port.unpackedText,
+                    &port.unpackedDims};
+    written.kind = kindOf(port.type, port.unpacked, written.packedArray);
     Range range;
     std::string problem;
     if (!port.type.isInterface && !typeRange(port.type, range)) {
@@ -386,7 +394,10 @@ class PortBuilder {
       if (type.packed.empty()) type.packed = other.packed;
       if (type.signing == 0) type.signing = other.signing;
     }
-    if (written) *written = {text, kindOf(type, unpacked), text, *unpackedText, unpackedDims};
+    if (written) {
+      *written = {text, ScanPort::Kind::Other, text, *unpackedText, unpackedDims};
+      written->kind = kindOf(type, unpacked, written->packedArray);
+    }
     return &found->second;
   }
 

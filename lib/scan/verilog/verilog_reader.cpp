@@ -148,7 +148,9 @@ void VerilogReader::indexFiles(const std::vector<DesignFileEntry>& files) {
     if (std::find(m_Libraries.begin(), m_Libraries.end(), file.library) == m_Libraries.end())
       m_Libraries.push_back(file.library);
     std::string error;
-    const SourceBuffer* buffer = m_Sources->openFile(file.path, error);
+    const SourceBuffer* buffer =
+        file.text != nullptr ? m_Sources->adoptAsFile(SourceBuffer::fromText(file.path, *file.text))
+                             : m_Sources->openFile(file.path, error);
     if (!buffer) {
       m_Diagnostics.fileError(file.path, "cannot read the file: " + error);
       continue;
@@ -206,7 +208,7 @@ bool VerilogReader::readUnit(UnitDescription& unit) {
   UnitReader reader(m_Diagnostics, m_Macros, *m_Sources);
   reader.readUnit(*m_Selected, model);
   Evaluator evaluator(*this);
-  bool overridden = applyOverrides(model, reader, evaluator);
+  bool overridden = applyOverrides(model, reader, evaluator, m_Settings.genericOverrides);
   unit.generics = describeParameters(model.parameters, model, evaluator);
   unit.headerLocalparams = describeParameters(model.headerLocalparams, model, evaluator);
   RangeHints hints;
@@ -218,6 +220,7 @@ bool VerilogReader::readUnit(UnitDescription& unit) {
   // as a non-ANSI port without a declaration.
   size_t errorsBefore = m_Diagnostics.errorCount();
   unit.ports = buildPorts(model, evaluator, *m_Index, m_Diagnostics, lines, hints);
+  addInterfaceMembers(model, unit.ports);
   unit.context = context(model, reader);
   unit.source = m_Selected->start.source;
   unit.unitOffset = m_Selected->start.offset;
@@ -227,9 +230,11 @@ bool VerilogReader::readUnit(UnitDescription& unit) {
 // Overrides replace the parameter's default before anything is evaluated, so every
 // expression that uses it follows; a member's (`-g Cfg.XLEN=64`) is set in the value after it,
 // in command-line order. Names that are no parameter are the extractor's to report.
-bool VerilogReader::applyOverrides(UnitModel& model, UnitReader& reader, Evaluator& evaluator) {
+bool VerilogReader::applyOverrides(
+    UnitModel& model, UnitReader& reader, Evaluator& evaluator,
+    const std::vector<std::pair<std::string, std::string>>& overrides) {
   bool ok = true;
-  for (const auto& override : m_Settings.genericOverrides) {
+  for (const auto& override : overrides) {
     const std::string& name = override.first;
     const std::string& text = override.second;
     std::vector<std::string> path;
@@ -287,8 +292,10 @@ std::vector<ScanGeneric> VerilogReader::describeParameters(
     generic.typeText = declared.typeText;
     generic.defaultText = declared.defaultText;
     generic.unpackedDims = declared.unpackedText;
-    if (declared.source)
+    if (declared.source) {
       generic.sourceLine = static_cast<int>(lines.lineOf(*declared.source, declared.offset));
+      generic.sourceFile = declared.source->path();
+    }
     auto found = model.scope.parameters.find(declared.name);
     if (found != model.scope.parameters.end()) {
       Parameter& parameter = found->second;
@@ -321,6 +328,7 @@ std::vector<ScanGeneric> VerilogReader::interfaceParameters(std::string_view lib
                                                             std::string_view name) {
   if (!m_Index) return {};
   const UnitRecord* record = m_Index->find(name);
+  while (!record && m_Lookup && m_Lookup->indexFileFor(name)) record = m_Index->find(name);
   if (!record || record->kind != UnitKind::Interface) return {};
   bool known = std::find(m_Libraries.begin(), m_Libraries.end(), library) != m_Libraries.end();
   if (known && record->library != library) return {};
@@ -346,7 +354,7 @@ std::vector<std::string> VerilogReader::missingPackages(const UnitModel& model) 
   imported.erase(std::unique(imported.begin(), imported.end()), imported.end());
   std::vector<std::string> missing;
   for (const std::string& package : imported)
-    if (!m_Index->findPackage(package)) missing.push_back(package);
+    if (!findPackage(package)) missing.push_back(package);
   return missing;
 }
 
@@ -369,7 +377,7 @@ std::string VerilogReader::context(const UnitModel& model, UnitReader& reader) {
 Scope* VerilogReader::package(const std::string& name) {
   auto known = m_Packages.find(name);
   if (known != m_Packages.end()) return known->second.get();
-  const UnitRecord* record = m_Index ? m_Index->findPackage(name) : nullptr;
+  const UnitRecord* record = m_Index ? findPackage(name) : nullptr;
   if (!record) {
     m_Packages.emplace(name, nullptr);
     return nullptr;
@@ -380,6 +388,13 @@ Scope* VerilogReader::package(const std::string& name) {
   UnitReader reader(m_Diagnostics, m_Macros, *m_Sources);
   reader.readScope(record->declarations, *scope);
   return scope;
+}
+
+// A package no indexed file declares is looked for in the library files first.
+const UnitRecord* VerilogReader::findPackage(const std::string& name) {
+  const UnitRecord* record = m_Index->findPackage(name);
+  while (!record && m_Lookup && m_Lookup->indexFileFor(name)) record = m_Index->findPackage(name);
+  return record;
 }
 
 Scope* VerilogReader::compilationUnit() {

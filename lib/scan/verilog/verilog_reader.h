@@ -20,6 +20,7 @@ class Evaluator;
 class UnitReader;
 struct UnitModel;
 struct ParameterDeclaration;
+struct PortDeclaration;
 
 class VerilogReader final : public LanguageReader, private ScopeProvider {
  public:
@@ -38,13 +39,23 @@ class VerilogReader final : public LanguageReader, private ScopeProvider {
   std::string_view fileText(const std::string& path) const override;
   std::vector<ScanGeneric> interfaceParameters(std::string_view library,
                                                std::string_view name) override;
+  void setUnitLookup(UnitLookup* lookup) override { m_Lookup = lookup; }
 
  private:
   Scope* package(const std::string& name) override;
   Scope* compilationUnit() override;
+  const UnitRecord* findPackage(const std::string& name);
   void prepare(std::vector<std::string> designDirectories);
   void defineMacros();
-  [[nodiscard]] bool applyOverrides(UnitModel& model, UnitReader& reader, Evaluator& evaluator);
+  /// Gives `model`'s parameters the `-g` texts among `overrides` that name them.
+  /// A member's (`Cfg.XLEN`) is set in the parameter's value.
+  [[nodiscard]] bool applyOverrides(UnitModel& model, UnitReader& reader, Evaluator& evaluator,
+                      const std::vector<std::pair<std::string, std::string>>& overrides);
+  /// Gives each interface port among `ports`, built from `model`, the members of its modport as
+  /// fields, or the reason it has none (verilog_interface_ports.cpp).
+  void addInterfaceMembers(const UnitModel& model, std::vector<ScanPort>& ports);
+  /// The fields of interface port `port`; empty with `problem` set when it has no flat form.
+  std::vector<ScanField> interfaceMembers(const PortDeclaration& port, std::string& problem);
   std::vector<ScanGeneric> describeParameters(const std::vector<ParameterDeclaration>& declarations,
                                               UnitModel& model, Evaluator& evaluator);
   std::vector<std::string> missingPackages(const UnitModel& model);
@@ -59,6 +70,7 @@ class VerilogReader final : public LanguageReader, private ScopeProvider {
   std::unordered_map<std::string, std::unique_ptr<Scope>> m_Packages;
   std::unique_ptr<Scope> m_CompilationUnit;
   const UnitRecord* m_Selected = nullptr;
+  UnitLookup* m_Lookup = nullptr;
 };
 
 }  // namespace scan::verilog

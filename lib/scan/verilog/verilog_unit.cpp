@@ -6,6 +6,7 @@
 #include "pinforge/scan.h"
 #include "scan/common/diagnostics.h"
 #include "scan/common/source_buffer.h"
+#include "scan/verilog/verilog_interface.h"
 #include "scan/verilog/verilog_parser.h"
 #include "scan/verilog/verilog_preprocessor.h"
 #include "scan/verilog/verilog_text.h"
@@ -65,21 +66,6 @@ class UnitReader::Session {
 };
 
 namespace {
-
-int directionOf(Word word) {
-  switch (word) {
-    case Word::Input:
-      return ScanPort::Input;
-    case Word::Output:
-      return ScanPort::Output;
-    case Word::Inout:
-      return ScanPort::Inout;
-    case Word::Ref:
-      return ScanPort::Ref;
-    default:
-      return 0;
-  }
-}
 
 bool startsAnsiPort(Parser& parser) {
   TokenStream& tokens = parser.tokens();
@@ -373,6 +359,12 @@ void UnitReader::readUnit(const UnitRecord& unit, UnitModel& model) {
       session.report(parser);
       model.headerErrors += session.errors() - before;
     });
+}
+
+void UnitReader::readInterface(const UnitRecord& unit, ExprArena& arena, InterfaceBody& body) {
+  Session session(*this);
+  for (const Place& place : unit.declarations)
+    session.readAt(place, arena, [&](Parser& parser) { readInterfaceItem(parser, body); });
 }
 
 void UnitReader::readScope(const std::vector<Place>& places, Scope& scope) {

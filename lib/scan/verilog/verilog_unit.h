@@ -18,6 +18,7 @@ class Diagnostics;
 namespace scan::verilog {
 
 class SourceStore;
+struct InterfaceBody;
 
 struct PortDeclaration {
   std::string name;
@@ -94,6 +95,9 @@ class UnitReader {
 
   /// Parses the unit's header and noted body declarations into `model`.
   void readUnit(const UnitRecord& unit, UnitModel& model);
+  /// Reads the signals and modports an interface's body declares (see InterfaceBody), their
+  /// expressions into `arena`: that of the interface's model, where they are evaluated.
+  void readInterface(const UnitRecord& unit, ExprArena& arena, InterfaceBody& body);
   /// Reads the declarations at `places` into `scope` (packages, compilation unit).
   void readScope(const std::vector<Place>& places, Scope& scope);
   /// The package imports among the first `count` of `places`, one "import p::*;" each.

@@ -1,6 +1,8 @@
 // The declarations every scope may hold (parameters, typedefs, imports, functions), shared by
 // units, packages and the compilation-unit scope.
 #include "scan/verilog/verilog_unit_items.h"
+
+#include "pinforge/scan.h"
 #include "scan/verilog/verilog_parser.h"
 #include "scan/verilog/verilog_text.h"
 
@@ -158,6 +160,21 @@ void readTypedef(Parser& parser, Scope& scope) {
 }
 
 }  // namespace
+
+int directionOf(Word word) {
+  switch (word) {
+    case Word::Input:
+      return ScanPort::Input;
+    case Word::Output:
+      return ScanPort::Output;
+    case Word::Inout:
+      return ScanPort::Inout;
+    case Word::Ref:
+      return ScanPort::Ref;
+    default:
+      return 0;
+  }
+}
 
 // An enumerator is a constant of the scope that declares its type, of the enum's base type.
 void addEnumerators(const TypeSpec& type, Scope& scope) {

@@ -1,10 +1,12 @@
 // The scope items a unit, a package and the compilation-unit scope all read: imports,
-// parameter lists, typedefs and functions. Internal to verilog_unit*.cpp.
+// parameter lists, typedefs and functions; and the direction keywords of ports and modports.
+// Internal to verilog_unit*.cpp and verilog_interface.cpp.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "scan/verilog/verilog_keywords.h"
 #include "scan/verilog/verilog_unit.h"
 
 namespace scan::verilog {
@@ -27,5 +29,8 @@ void readParameters(Parser& parser, Scope& scope, bool local = false,
 void addEnumerators(const TypeSpec& type, Scope& scope);
 /// The declarations any scope may hold; false when the statement is something else.
 bool readScopeItem(Parser& parser, Scope& scope);
+/// The ScanPort direction code of a direction keyword (input, output, inout, ref); 0 for any
+/// other word.
+int directionOf(Word word);
 
 }  // namespace scan::verilog

@@ -58,7 +58,9 @@ const char* kindName(UnitKind kind) {
 void VhdlReader::indexFiles(const std::vector<DesignFileEntry>& files) {
   for (const DesignFileEntry& file : files) {
     std::string error;
-    std::unique_ptr<SourceBuffer> source = SourceBuffer::open(file.path, error);
+    std::unique_ptr<SourceBuffer> source = file.text != nullptr
+                                               ? SourceBuffer::fromText(file.path, *file.text)
+                                               : SourceBuffer::open(file.path, error);
     if (!source) {
       m_Diagnostics.fileError(file.path, error);
       m_Index.addLibrary(file.library);

@@ -1,0 +1,3 @@
+package cfg_pkg;
+  localparam int W = 12;
+endpackage

@@ -1,0 +1,2 @@
+module unused (input a);
+endmodule

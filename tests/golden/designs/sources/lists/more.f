@@ -1,0 +1,3 @@
+# VHDL lives beside the Verilog
+-timescale 1ns/1ps
+../rtl/alu.vhd

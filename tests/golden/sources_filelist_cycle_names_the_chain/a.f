@@ -1,0 +1,2 @@
+top.v
+-F sub/b.f

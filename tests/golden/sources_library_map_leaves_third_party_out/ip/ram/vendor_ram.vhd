@@ -1,0 +1,3 @@
+entity vendor_ram is
+  port (clk : in bit);
+end entity vendor_ram;

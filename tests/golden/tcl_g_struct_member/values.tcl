@@ -1,0 +1,3 @@
+set out [open $OutputFileName w]
+foreach name $GenericName value $GenericValue { puts $out "$name = $value" }
+close $out
