@@ -39,7 +39,7 @@ test: $(BUILD)/build.ninja
 
 test-asan:
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPINFORGE_SANITIZE=ON -DPINFORGE_TESTS=ON \
-	  $(STRICT)
+	  -DPINFORGE_UNITY_BUILD=OFF $(STRICT)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
@@ -71,7 +71,7 @@ check-format:
 # not all clang's. Nothing is compiled there; configuring again picks up added source files.
 tidy:
 	cmake -S . -B $(TIDY_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	  -DCMAKE_CXX_COMPILER=$(TIDY_CXX) -DPINFORGE_TESTS=OFF >/dev/null
+	  -DCMAKE_CXX_COMPILER=$(TIDY_CXX) -DPINFORGE_TESTS=OFF -DPINFORGE_UNITY_BUILD=OFF >/dev/null
 	run-clang-tidy -quiet -j $(JOBS) -p $(TIDY_BUILD) '$(CURDIR)/(src|lib)/'
 
 clean:

@@ -9,20 +9,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 bench_start "[files]" "$@"
 files=${2:-50}
 soc=$out/project_soc
-rm -rf "$soc" "$out/project_docs"
+rm -rf "$soc"
 mkdir -p "$soc"
 awk -v dir="$soc" -v files="$files" -f "$here/project_soc_gen.awk"
 bytes=$(cat "$soc"/*.vhd | wc -c)
 
 # One core, as the target says.
-bench_best_of_three project taskset -c 0 "$pinforge" -lib work "$soc"/soc_pkg.vhd \
-  "$soc"/block_*.vhd -module '*' -prj soc -template "$here/project_bench.tmpl" \
-  -o "$out/project_docs/%module%.md"
-written=$(ls "$out/project_docs" | wc -l)
-if [ "$written" -ne "$files" ]; then
-  echo "project_bench: $written of $files datasheets were written" >&2
-  exit 1
-fi
+bench_project project "$files" -lib work "$soc"/soc_pkg.vhd "$soc"/block_*.vhd
 bench_summary "$bytes" "project_bench ($files units)" unchecked \
   "$out"/project_time.1 "$out"/project_time.2 "$out"/project_time.3
 awk -v limit=0.5 '

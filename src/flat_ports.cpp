@@ -3,12 +3,14 @@
 // the whole port, so that a wrapper is never written with part of a record.
 #include "flat_ports.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 
 #include "data/library_context.h"
+#include "data/port_layout.h"
 #include "integer_range.h"
 #include "pinforge/ascii.h"
 
@@ -95,6 +97,9 @@ PortRecord fieldRecord(const PortRecord& port, const ScanField& field, std::stri
         PortRecord::DeclaredRange{declaredLeft, declaredRight, leaf.isAscending() != 0};
   }
   record.m_FieldContext = contextForLibrary(field.context, library);
+  // The field's layout is a part of its port's, which it shares.
+  if (const ScanLayout* layout = port.m_Layout ? fieldLayout(*port.m_Layout, field.path) : nullptr)
+    record.m_Layout = std::shared_ptr<const ScanLayout>(port.m_Layout, layout);
   return record;
 }
 

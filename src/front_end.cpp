@@ -14,7 +14,9 @@
 #include "describe_run.h"
 #include "design_flow.h"
 #include "design_sources.h"
+#include "file_overlap.h"
 #include "help_text.h"
+#include "library_name.h"
 #include "message_lines.h"
 #include "project_run.h"
 #include "response_file.h"
@@ -28,67 +30,35 @@ void writeUsage(std::FILE* messageStream) {
   writeLine(messageStream, std::string("Usage: ") + kUsageText);
 }
 
-/// Argument 0 of the first occurrence of `name`, or null when the switch was not given. Later
-/// occurrences of a switch are ignored.
-const char* firstArgument(const UT_CMDARGS& parser, const char* name) {
-  const UT_CMDSWINFO* occurrence = parser.getsw(name, 0);
-  return occurrence != nullptr ? occurrence->getargtxt(0) : nullptr;
-}
-
 /// What -template reads: the file the template search finds, else the name as given so that
 /// opening it fails with the system's reason.
 std::string templatePath(const char* name) { return findTemplate(name).value_or(name); }
 
-/// A file the run names on its command line, with what it is to the run for messages.
-struct NamedFile {
-  const char* role;
-  const char* name;
-  /// The path it is found at when that differs from its name.
-  std::string path = {};
-  const char* where() const { return path.empty() ? name : path.c_str(); }
-};
-
+/// The files the run reads: the template as the search finds it, the design files and the
+/// project descriptions that named them.
 std::vector<NamedFile> inputFiles(const RunContext& context, const UT_CMDARGS& parser) {
   std::vector<NamedFile> inputs;
   if (const char* name = firstArgument(parser, "-template"))
-    inputs.push_back({"template", nullptr, templatePath(name)});
+    inputs.push_back({"template", templatePath(name)});
   for (const ScanExtractor::RegisteredFile& file : context.extractor().files())
-    inputs.push_back({"design file", file.path.c_str(), {}});
+    inputs.push_back({"design file", file.path});
   for (const std::string& file : context.project().descriptionFiles)
-    inputs.push_back({"project file", file.c_str(), {}});
+    inputs.push_back({"project file", file});
   return inputs;
 }
 
 /// The first pair of the run's files that are one and the same file with at least one of them
 /// written, as "the <role> <name> is the same file as the <role> <name>"; empty when there is
-/// none. Devices such as /dev/null may be named twice: writing one destroys nothing.
+/// none.
 std::string overlappingFiles(const RunContext& context, const UT_CMDARGS& parser) {
-  std::vector<std::pair<NamedFile, std::string>> seen;
-  for (const NamedFile& input : inputFiles(context, parser)) {
-    bool regular = false;
-    std::string identity = Host::File::identity(input.where(), regular);
-    // Only existing inputs can be destroyed; a missing one is reported when it is read.
-    if (regular) seen.emplace_back(input, std::move(identity));
-  }
-  for (const NamedFile& output : {NamedFile{"output file", firstArgument(parser, "-o")},
-                                  NamedFile{"error file", firstArgument(parser, "-err")}}) {
-    if (output.name == nullptr) continue;
-    bool regular = false;
-    std::string identity = Host::File::identity(output.name, regular);
-    if (identity.empty() || (!regular && !identity.starts_with("new "))) continue;
-    for (const auto& [earlier, earlierIdentity] : seen) {
-      if (earlierIdentity != identity) continue;
-      std::string text = "The ";
-      text += output.role;
-      text += ' ';
-      text += output.name;
-      text += " is the same file as the ";
-      text += earlier.role;
-      text += ' ';
-      text += earlier.where();
-      return text;
-    }
-    seen.emplace_back(output, std::move(identity));
+  FileIdentities files;
+  for (NamedFile& input : inputFiles(context, parser)) files.addInput(std::move(input));
+  for (const auto& [role, name] : {std::pair{"output file", firstArgument(parser, "-o")},
+                                   std::pair{"error file", firstArgument(parser, "-err")}}) {
+    if (name == nullptr) continue;
+    const NamedFile output{role, name};
+    if (const std::optional<NamedFile> earlier = files.addOutput(output))
+      return sameFileText(output, *earlier);
   }
   return std::string();
 }
@@ -304,12 +274,21 @@ void writeCompletionLine(const RunContext& context, bool failed) {
   writeLine(context.messageStream(), line);
 }
 
+const char* firstArgument(const UT_CMDARGS& parser, const char* name) {
+  const UT_CMDSWINFO* occurrence = parser.getsw(name, 0);
+  return occurrence != nullptr ? occurrence->getargtxt(0) : nullptr;
+}
+
 bool readScanSettings(RunContext& context, const UT_CMDARGS& parser) {
   bool wellFormed = true;
   auto reject = [&](std::string_view text) {
     context.reportMessage(text, RunContext::Severity::Error);
     wellFormed = false;
   };
+  for (uint16_t index = 0; const UT_CMDSWINFO* occurrence = parser.getsw("-lib", index); ++index)
+    if (const char* library = occurrence->getargtxt(0))
+      if (const std::string problem = libraryNameProblem(library); !problem.empty())
+        reject(problem);
   ScanSettings settings = context.scanSettings();
   for (uint16_t index = 0; const UT_CMDSWINFO* occurrence = parser.getsw("-g", index); ++index) {
     const std::string_view word = occurrence->getargtxt(0);
@@ -384,8 +363,11 @@ int runFrontEnd(int argc, char** argv) {
     }
   }
   if (describe) return runDescribe(context, parser, messageStream);
-  if (isUnitPattern(firstArgument(parser, "-module")))
-    return runProject(context, parser, messageStream);
+  if (isUnitPattern(firstArgument(parser, "-module"))) {
+    std::vector<NamedFile> inputs = inputFiles(context, parser);
+    if (const char* name = firstArgument(parser, "-err")) inputs.push_back({"error file", name});
+    return runProject(context, parser, messageStream, inputs);
+  }
   bool fatal = !readRunOptions(context, parser, messageStream);
   fatal = !readScanSettings(context, parser) || fatal;
   bool flowRan = false;

@@ -24,7 +24,11 @@ int runFrontEnd(int argc, char** argv);
 /// context's message stream: the last line of a run.
 void writeCompletionLine(const RunContext& context, bool failed);
 
-/// Reads every -g, -D and -I into the context's reader settings, reporting each malformed one
-/// as an error, and names the unit the run reads there once the module name is known; true
-/// when all were well formed.
+/// Argument 0 of the first occurrence of switch `name`, or null when it was not given. Later
+/// occurrences of a switch are ignored.
+const char* firstArgument(const UT_CMDARGS& parser, const char* name);
+
+/// Checks every -lib name (see libraryNameProblem) and reads every -g, -D and -I into the
+/// context's reader settings, reporting each malformed one as an error, and names the unit the
+/// run reads there once the module name is known; true when all were well formed.
 bool readScanSettings(RunContext& context, const UT_CMDARGS& parser);

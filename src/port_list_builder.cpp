@@ -213,6 +213,7 @@ PortRecord portRecordOf(RunContext& context, const ScanPort& port, const Bounds&
   if (port.rangeUnknown()) record.setRangeUnknown(port.rangeProblem());
   record.m_Unpacked = port.unpackedDims();
   record.m_PackedArray = port.isPackedArray();
+  record.m_Layout = port.layout();
   record.m_UnpackedCount = port.unpackedCount();
   record.m_UnpackedBounds = port.unpackedBounds();
   record.m_PackedDims = port.packedDims();

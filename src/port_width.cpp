@@ -17,12 +17,3 @@ std::optional<PortBits> portElementBits(const PortRecord& port) {
   const auto high = static_cast<uint64_t>(std::max(left, right));
   return vector || port.isBus() ? PortBits{high - low} + 1 : 1;
 }
-
-std::string decimalText(PortBits value) {
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(value % 10)));
-    value /= 10;
-  } while (value != 0);
-  return digits;
-}

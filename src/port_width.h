@@ -5,14 +5,12 @@
 #include <optional>
 #include <string>
 
+#include "data/port_layout.h"
 #include "data/port_record.h"
 
-using PortBits = unsigned __int128;
+using PortBits = BitCount;
 
 /// The bits of one element of the port: 0 for a null range, the declared vector's bounds
 /// where there are any, else the base bounds (1 for a single bit). Empty when the range could
 /// not be evaluated and for an interface port, which has no bits of its own.
 std::optional<PortBits> portElementBits(const PortRecord& port);
-
-/// `value` in decimal digits.
-std::string decimalText(PortBits value);

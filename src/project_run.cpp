@@ -1,12 +1,15 @@
 // Whole-project runs: `-module` with a pattern ("*", "uart_*") writes one output per matching
-// unit of the design files, each to the `-o` name with "%module%" replaced by the unit's name.
-// The files are read once; each unit then goes through the same stages as a single run, and a
+// unit of the design files, each to the `-o` name with "%module%" and "%library%" replaced by
+// the unit's name and library. The files are read once; every output name is checked before
+// anything is written; each unit then goes through the same stages as a single run, and a
 // unit that fails is reported and skipped without stopping the others.
 #include "project_run.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -15,35 +18,16 @@
 #include <vector>
 
 #include "design_flow.h"
+#include "engine/glob_match.h"
+#include "file_overlap.h"
 #include "front_end.h"
 #include "message_lines.h"
 #include "pinforge/ascii.h"
 #include "run_context.h"
 #include "template_search.h"
+#include "unit_file_names.h"
 
 namespace {
-
-constexpr std::string_view kModuleWord = "%module%";
-
-const char* firstArgument(const UT_CMDARGS& parser, const char* name) {
-  const UT_CMDSWINFO* occurrence = parser.getsw(name, 0);
-  return occurrence != nullptr ? occurrence->getargtxt(0) : nullptr;
-}
-
-// "*" matches any run, "?" one character; VHDL names ignore case.
-bool matches(std::string_view name, std::string_view pattern, bool foldCase) {
-  if (pattern.empty()) return name.empty();
-  if (pattern.front() == '*') {
-    for (size_t skip = 0; skip <= name.size(); ++skip)
-      if (matches(name.substr(skip), pattern.substr(1), foldCase)) return true;
-    return false;
-  }
-  if (name.empty()) return false;
-  const bool same =
-      pattern.front() == '?' || (foldCase ? asciiLower(pattern.front()) == asciiLower(name.front())
-                                          : pattern.front() == name.front());
-  return same && matches(name.substr(1), pattern.substr(1), foldCase);
-}
 
 // The units a project run documents: entities, and modules, interfaces and programs.
 bool isDocumented(const ScanUnitInfo& unit) {
@@ -51,35 +35,14 @@ bool isDocumented(const ScanUnitInfo& unit) {
          unit.kind == "program";
 }
 
-// The unit's name as a file name: the delimiters of an escaped or extended name dropped, and
-// any byte a file name should not carry written as '_'.
-std::string fileNameOf(std::string_view unit) {
-  if (!unit.empty() && unit.front() == '\\') unit.remove_prefix(1);
-  if (!unit.empty() && unit.back() == '\\') unit.remove_suffix(1);
-  std::string name(unit);
-  for (char& c : name) {
-    const bool plain = isAsciiWordChar(c) || c == '-' || c == '.' || c == '$';
-    if (!plain) c = '_';
-  }
-  return name;
-}
+/// One unit the run documents and the file it goes to.
+struct PlannedUnit {
+  const ScanUnitInfo* unit;
+  std::string output;
+};
 
-// `pattern` with every "%module%" (any letter case) replaced by `unit`.
-std::string outputNameFor(std::string_view pattern, std::string_view unit) {
-  std::string name;
-  for (size_t at = 0; at < pattern.size();) {
-    bool word = at + kModuleWord.size() <= pattern.size();
-    for (size_t i = 0; word && i < kModuleWord.size(); ++i)
-      word = asciiLower(pattern[at + i]) == kModuleWord[i];
-    if (word) {
-      name += fileNameOf(unit);
-      at += kModuleWord.size();
-    } else {
-      name += pattern[at++];
-    }
-  }
-  return name;
-}
+/// "<library>.<unit>", how the messages of a project run name a unit.
+std::string qualifiedName(const ScanUnitInfo& unit) { return unit.library + '.' + unit.name; }
 
 /// The stages judge by the run's error count, so each unit counts from none; the run's earlier
 /// errors come back when the unit is done.
@@ -98,27 +61,55 @@ class UnitErrorCount {
   uint32_t m_Before;
 };
 
+/// The folders an output needs that do not exist yet, made on construction; unless kept, the
+/// destructor removes those of them that are still empty, so a failed unit leaves no folder.
+class MadeFolders {
+ public:
+  explicit MadeFolders(const std::string& output) {
+    std::error_code error;
+    for (std::filesystem::path folder = std::filesystem::path(output).parent_path();
+         !folder.empty() && !std::filesystem::exists(folder, error) && !error;
+         folder = folder.parent_path()) {
+      m_Made.push_back(folder);
+      if (folder == folder.parent_path()) break;
+    }
+    if (!m_Made.empty()) std::filesystem::create_directories(m_Made.front(), error);
+  }
+  ~MadeFolders() {
+    std::error_code error;
+    // Deepest first; a folder something else was put in meanwhile stays.
+    if (!m_Kept)
+      for (const std::filesystem::path& folder : m_Made) std::filesystem::remove(folder, error);
+  }
+  MadeFolders(const MadeFolders&) = delete;
+  MadeFolders& operator=(const MadeFolders&) = delete;
+  void keep() { m_Kept = true; }
+
+ private:
+  std::vector<std::filesystem::path> m_Made;
+  bool m_Kept = false;
+};
+
 /// One unit's run on the shared context: its output opened (its folder made), the stages of a
-/// single run, the output settled. True when the unit got its output without an error.
-bool documentUnit(RunContext& context, const ScanUnitInfo& unit, std::string_view outputPattern,
-                  bool deleteOnError) {
+/// single run, the output settled. A unit that fails leaves nothing new: its output is
+/// dropped and a previous file of that name stays as it was. True when the unit got its
+/// output without an error.
+bool documentUnit(RunContext& context, const PlannedUnit& planned) {
+  const ScanUnitInfo& unit = *planned.unit;
   const UnitErrorCount counting(context);
   context.setModuleName(unit.name);
   context.setDesignData(nullptr);
-  const std::string output = outputNameFor(outputPattern, unit.name);
+  MadeFolders folders(planned.output);
   std::string why;
-  std::error_code made;
-  const std::filesystem::path folder = std::filesystem::path(output).parent_path();
-  if (!folder.empty()) std::filesystem::create_directories(folder, made);
   if (!context.openTemplateFile(context.templateFileName().c_str(), why)) {
-    context.reportMessage("Unable to open template file " +
-                              std::string(context.templateFileName().view()) + ": " + why,
-                          RunContext::Severity::Error);
+    context.reportMessage(
+        fileFailureText("open", "template file", context.templateFileName().view(), why),
+        RunContext::Severity::Error);
     return false;
   }
-  if (!context.openOutput(output.c_str(), why)) {
+  if (!context.openOutput(planned.output.c_str(), why)) {
     context.reportMessage(
-        "Unable to write the output of " + unit.name + " to " + output + ": " + why,
+        "Unable to write the output of " + unit.name + " to " + planned.output + ": " + why,
         RunContext::Severity::Error);
     return false;
   }
@@ -127,17 +118,84 @@ bool documentUnit(RunContext& context, const ScanUnitInfo& unit, std::string_vie
   if (selected) context.setLanguage(context.extractor().unitLanguage());
   const bool ran = selected && runFoundUnit(context);
   context.closeTraceFile();
-  const bool failed = !ran || context.hasErrors();
-  bool settled = context.closeOutput();
-  if (failed && deleteOnError) {
+  bool done = ran && !context.hasErrors() && context.closeOutput();
+  if (done) {
+    done = context.commitOutput();
+  } else {
     context.discardOutput();
     context.removeWrittenOutput();
-  } else {
-    settled = context.commitOutput() && settled;
   }
-  writeLine(stdout, "pinforge: " + unit.name +
-                        (failed || !settled ? " failed, see above" : " -> " + output));
-  return !failed && settled;
+  if (done) folders.keep();
+  writeLine(stdout,
+            "pinforge: " + unit.name + (done ? " -> " + planned.output : " failed, see above"));
+  return done;
+}
+
+/// The units of the parsed design that `pattern` selects, each once, in the order they were
+/// read, with their output names.
+std::vector<PlannedUnit> planUnits(const std::vector<ScanUnitInfo>& units, std::string_view pattern,
+                                   std::string_view output) {
+  std::vector<PlannedUnit> planned;
+  std::set<std::pair<std::string, std::string>> seen;
+  for (const ScanUnitInfo& unit : units) {
+    const bool vhdl = unit.language == "vhdl";
+    if (!isDocumented(unit) || !globMatches(unit.name, pattern, vhdl)) continue;
+    // A unit declared twice in a library is documented once, as a single run would find it;
+    // so is a Verilog module declared in two libraries, whose first declaration the reader
+    // uses, as Verilog has one name space for modules.
+    std::string key = unit.name;
+    if (vhdl && !key.starts_with('\\')) key = asciiLowered(key);
+    if (!seen.emplace(vhdl ? unit.library : std::string(), key).second) continue;
+    planned.push_back({&unit, outputNameFor(output, unit.name, unit.library, vhdl)});
+  }
+  return planned;
+}
+
+/// The text that says two units would write one file, with what to do about it.
+std::string clashText(const PlannedUnit& first, const PlannedUnit& second) {
+  std::string text =
+      "Units " + qualifiedName(*first.unit) + " and " + qualifiedName(*second.unit) + " would ";
+  if (first.output == second.output) {
+    text += "both be written to " + first.output;
+  } else {
+    text += "be written to " + first.output + " and " + second.output + ", which are one file";
+    if (equalsIgnoringCase(first.output, second.output)) text += " where letter case is ignored";
+  }
+  if (first.unit->library != second.unit->library)
+    return text + "; put %library% in -o to keep the libraries apart.";
+  return text + "; document one of them in a run of its own.";
+}
+
+/// Reports every output that is one of the run's own files or the output of another unit
+/// (by name, ignoring letter case as some file systems do, or as the same file by any name).
+/// True when there is none, so that everything may be written.
+bool checkOutputs(RunContext& context, const std::vector<PlannedUnit>& planned,
+                  const std::vector<NamedFile>& inputs) {
+  FileIdentities files;
+  for (const NamedFile& input : inputs) files.addInput(input);
+  std::map<std::string, size_t> byName;
+  bool distinct = true;
+  auto report = [&](const std::string& text) {
+    context.reportMessage(text, RunContext::Severity::Error);
+    distinct = false;
+  };
+  for (size_t index = 0; index < planned.size(); ++index) {
+    const PlannedUnit& unit = planned[index];
+    const auto [named, fresh] = byName.emplace(asciiLowered(unit.output), index);
+    if (!fresh) {
+      report(clashText(planned[named->second], unit));
+      continue;
+    }
+    const NamedFile output{"output file", unit.output, index};
+    const std::optional<NamedFile> earlier = files.addOutput(output);
+    if (!earlier) continue;
+    if (earlier->role == output.role)
+      report(clashText(planned[earlier->owner], unit));
+    else
+      report(sameFileText(output, *earlier) + "; the output of " + qualifiedName(*unit.unit) +
+             " would destroy it.");
+  }
+  return distinct;
 }
 
 }  // namespace
@@ -147,7 +205,8 @@ bool isUnitPattern(const char* module) {
          std::string_view(module).find_first_of("*?") != std::string_view::npos;
 }
 
-int runProject(RunContext& context, const UT_CMDARGS& parser, std::FILE* messageStream) {
+int runProject(RunContext& context, const UT_CMDARGS& parser, std::FILE* messageStream,
+               const std::vector<NamedFile>& inputs) {
   const char* pattern = firstArgument(parser, "-module");
   const char* project = firstArgument(parser, "-prj");
   const char* templateName = firstArgument(parser, "-template");
@@ -162,7 +221,7 @@ int runProject(RunContext& context, const UT_CMDARGS& parser, std::FILE* message
     writeText(messageStream, missing);
     return 1;
   }
-  if (outputNameFor(output, "a") == outputNameFor(output, "b")) {
+  if (!namesEachUnit(output)) {
     writeLine(messageStream, std::string("pinforge: -module ") + pattern +
                                  " writes one file per unit, so -o must contain %module% (for "
                                  "example -o 'docs/%module%.html'); it is " +
@@ -186,29 +245,25 @@ int runProject(RunContext& context, const UT_CMDARGS& parser, std::FILE* message
   bool failed =
       !context.extractor().unreadableFiles().empty() || context.extractor().errorCount() != 0;
 
-  std::set<std::pair<std::string, std::string>> done;
-  size_t count = 0;
+  std::vector<ScanUnitInfo> units = context.extractor().listUnits();
+  std::erase_if(units, [&](const ScanUnitInfo& unit) { return context.isThirdParty(unit.file); });
+  const std::vector<PlannedUnit> planned = planUnits(units, pattern, output);
   size_t failures = 0;
+  if (planned.empty()) {
+    context.reportMessage(std::string("No design unit matches -module ") + pattern + ".",
+                          RunContext::Severity::Error);
+  } else if (!checkOutputs(context, planned, inputs)) {
+    failures = planned.size();
+  } else {
+    for (const PlannedUnit& unit : planned)
+      if (!documentUnit(context, unit)) ++failures;
+  }
+  const size_t count = planned.size();
   // The status line names the languages of the units documented; before any, the run's.
   bool documentedVhdl = false;
   bool documentedVerilog = false;
-  for (const ScanUnitInfo& unit : context.extractor().listUnits()) {
-    const bool foldCase = unit.language == "vhdl";
-    if (!isDocumented(unit) || !matches(unit.name, pattern, foldCase) ||
-        context.isThirdParty(unit.file))
-      continue;
-    // A unit declared twice in a library is documented once, as a single run would find it.
-    std::string key = unit.name;
-    if (foldCase && key.front() != '\\')
-      for (char& c : key) c = asciiLower(c);
-    if (!done.emplace(unit.library, key).second) continue;
-    ++count;
-    (foldCase ? documentedVhdl : documentedVerilog) = true;
-    if (!documentUnit(context, unit, output, parser.findsw("-deleteonerror"))) ++failures;
-  }
-  if (count == 0)
-    context.reportMessage(std::string("No design unit matches -module ") + pattern + ".",
-                          RunContext::Severity::Error);
+  for (const PlannedUnit& unit : planned)
+    (unit.unit->language == "vhdl" ? documentedVhdl : documentedVerilog) = true;
   failed = failed || failures != 0 || count == 0;
   failed = !context.closeErrorFile() || failed;
   std::string line = "forge(";

@@ -64,8 +64,14 @@ bool RunContext::openOutput(const char* name, std::string& error) {
   const std::string_view whole(name);
   const size_t dot = whole.find('.');
   m_OutputExt = dot == std::string_view::npos ? std::string_view() : whole.substr(dot + 1);
-  if (whole == "-") return m_Output.openStandardOutput(error);
-  return m_Output.open(name, Host::OutputFile::Placement::Replace, error);
+  // A standard stream is written through the descriptor this process was given, so that a
+  // file it is redirected to keeps its append mode and offset.
+  if (m_OutputStream == 0) return m_Output.open(name, Host::OutputFile::Placement::Replace, error);
+  if (Host::Process::standardStreamWasClosed(m_OutputStream)) {
+    error = m_OutputStream == 1 ? "standard output is closed" : "standard error is closed";
+    return false;
+  }
+  return m_Output.openStandardStream(m_OutputStream, error);
 }
 
 bool RunContext::openTraceFile(std::string& error) {

@@ -54,7 +54,10 @@ class RunContext {
   int outputStandardStream() const { return m_OutputStream; }
   /// Opens the output for writing and derives its extension; true when it opened, else false
   /// with the reason. "-" is standard output. A regular output is written beside the target
-  /// and only replaces it when the run commits it (see Host::OutputFile).
+  /// and only replaces it when the run commits it (see Host::OutputFile). An output that is
+  /// this process's standard output or standard error (see directMessages, which must come
+  /// first) is written through that stream, and fails when the process was started with the
+  /// stream closed.
   bool openOutput(const char* name, std::string& error);
   /// Opens the trace file "forge.deb" in the current folder without following a symlink.
   bool openTraceFile(std::string& error);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/port_layout.h"
 #include "engine/language_printer.h"
 #include "port_width.h"
 #include "run_context.h"
@@ -170,11 +171,18 @@ std::string printedItem(const Printed& printed, std::string& problems) {
 }
 
 /// The port's total bits, its unpacked elements included: 0 for a null range; "" when a range
-/// or an unpacked dimension could not be evaluated, or for an interface port, which has no
-/// bits of its own.
+/// or an unpacked dimension could not be evaluated, for a type whose bits nobody can count (an
+/// enumeration, a real), or for an interface port, which has no bits of its own. An array or a
+/// record counts every bit of every element and field.
 std::string widthItem(const PortRecord& port) {
+  if (port.m_UnpackedCount == 0) return " \"\"";
+  if (port.m_Layout && !port.isRangeUnknown() && port.m_Kind != PortTypeKind::Interface &&
+      (isComposite(*port.m_Layout) || port.m_Layout->kind == ScanLayout::Kind::Unknown)) {
+    const std::optional<BitCount> bits = layoutBits(*port.m_Layout);
+    return bits ? ' ' + decimalText(*bits) : std::string(" \"\"");
+  }
   const std::optional<PortBits> bits = portElementBits(port);
-  if (!bits || port.m_UnpackedCount == 0) return " \"\"";
+  if (!bits) return " \"\"";
   // Up to 2^64 bits times up to 2^64 - 1 elements: still exact in 128 bits.
   return ' ' + decimalText(*bits * port.m_UnpackedCount);
 }
@@ -267,6 +275,84 @@ std::string flatDetails(StbDataList& design) {
   text += listLine("FlatVhdlPortType", vhdlTypes);
   text += listLine("FlatSvPortType", svTypes);
   text += listLine("FlattenProblems", problems);
+  return text;
+}
+
+/// `word` as one element of a Tcl list, read back byte for byte: as it is when it holds
+/// nothing a list gives a meaning to, else with a backslash before each such character.
+std::string listWord(std::string_view word) {
+  if (word.empty()) return "{}";
+  std::string out;
+  for (char c : word) {
+    // White space of any kind would split the element.
+    const size_t space = std::string_view("\n\r\t\v\f").find(c);
+    if (space != std::string_view::npos) {
+      out += '\\';
+      out += "nrtvf"[space];
+      continue;
+    }
+    if (std::string_view(" {}[]$\"\\;").find(c) != std::string_view::npos) out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+/// `range` as a Tcl list: `LEFT to RIGHT` or `LEFT downto RIGHT`; empty when it is not known.
+std::string rangeWords(const ScanLayout::Range& range) {
+  if (!range.known) return "";
+  return std::to_string(range.left) + (range.ascending ? " to " : " downto ") +
+         std::to_string(range.right);
+}
+
+/// `layout` as a Tcl list: `bit`, `integer BITS`, `vector RANGE`, `array {{RANGE} ...} ELEMENT`,
+/// `record TYPE {{FIELD TYPE LAYOUT} ...}` or `unknown REASON`.
+std::string layoutWords(const ScanLayout& layout) {
+  switch (layout.kind) {
+    case ScanLayout::Kind::Bit:
+    case ScanLayout::Kind::Boolean:
+      return "bit";
+    case ScanLayout::Kind::Integer:
+      return "integer " + std::to_string(layout.bits);
+    case ScanLayout::Kind::Vector:
+      if (layout.ranges.empty() || !layout.ranges.front().known) break;
+      return "vector " + rangeWords(layout.ranges.front());
+    case ScanLayout::Kind::Array: {
+      if (layout.parts.empty()) break;
+      std::string dims;
+      for (const ScanLayout::Range& range : layout.ranges)
+        dims += (dims.empty() ? "{" : " {") + rangeWords(range) + '}';
+      return "array {" + dims + "} {" + layoutWords(layout.parts.front()) + '}';
+    }
+    case ScanLayout::Kind::Record: {
+      std::string fields;
+      for (const ScanLayout& field : layout.parts)
+        fields += (fields.empty() ? "{" : " {") + listWord(field.name) + ' ' +
+                  listWord(field.type) + " {" + layoutWords(field) + "}}";
+      return "record " + listWord(layout.type) + " {" + fields + '}';
+    }
+    case ScanLayout::Kind::Unknown:
+      break;
+  }
+  return "unknown " + listWord(layout.problem);
+}
+
+/// How each port's bits are laid out, after everything else the script defines: the number of
+/// elements they are counted in (SystemVerilog unpacked and VHDL array elements; "" when a
+/// dimension is not known) and the layout itself (`interface` for an interface port).
+std::string layoutDetails(StbDataList& design) {
+  std::string elements;
+  std::string layouts;
+  for (PortRecord* port = design.first(); design.hasCurrent(); port = design.next()) {
+    const ScanLayout layout = layoutOf(*port);
+    const std::optional<BitCount> count = elementCount(layoutElement(layout));
+    elements += count ? ' ' + decimalText(*count) : std::string(" \"\"");
+    // An interface port's bits are its interface's signals, no bits of the port's own.
+    layouts +=
+        quotedItem(port->m_Kind == PortTypeKind::Interface ? "interface" : layoutWords(layout));
+  }
+  std::string text = "\n# The Bits of Each Port\n";
+  text += listLine("PortElements", elements);
+  text += listLine("PortLayout", layouts);
   return text;
 }
 
@@ -366,6 +452,31 @@ std::string_view scriptOutputName(const RunContext& context) {
   return context.outputFileName().view() == "-" ? "/dev/stdout" : context.outputFileName().view();
 }
 
+/// For an output that is one of pinforge's own standard streams: opening it by name would
+/// start a new file description at offset 0, which truncates a redirected file and writes over
+/// what came before, so `open $OutputFileName` gives the channel the script shell inherited
+/// instead (CHANNEL below), and closing that channel only flushes it.
+constexpr std::string_view kStandardStreamChannel = R"(
+# Output Channel
+namespace eval ::pinforge {}
+rename ::open ::pinforge::open
+rename ::close ::pinforge::close
+proc ::open {name args} {
+  if {$name eq $::OutputFileName} {return CHANNEL}
+  return [uplevel 1 [list ::pinforge::open $name {*}$args]]
+}
+proc ::close {channel args} {
+  if {$channel eq "CHANNEL" && [llength $args] == 0} {return [flush $channel]}
+  return [uplevel 1 [list ::pinforge::close $channel {*}$args]]
+}
+)";
+
+std::string standardStreamChannel(const RunContext& context) {
+  Host::StringBase text(kStandardStreamChannel);
+  text.Replace("CHANNEL", context.outputStandardStream() == 2 ? "stderr" : "stdout", 0);
+  return text.str();
+}
+
 }  // namespace
 
 std::string tclDriverScriptHead(RunContext& context) {
@@ -403,6 +514,9 @@ std::string tclDriverScriptHead(RunContext& context) {
   script += listLine("RightRange", rights);
   script += listLine("PortDir", dirs);
   script += "set TotalPorts " + std::to_string(count) + '\n';
-  return script + designDetails(ports) + libraryFilesAndArrays(context) + docDetails(ports) +
-         languageDetails(ports) + flatDetails(ports) + busDetails(ports) + dimensionDetails(ports);
+  script += designDetails(ports) + libraryFilesAndArrays(context) + docDetails(ports) +
+            languageDetails(ports) + flatDetails(ports) + busDetails(ports) +
+            dimensionDetails(ports) + layoutDetails(ports);
+  if (context.outputStandardStream() != 0) script += standardStreamChannel(context);
+  return script;
 }

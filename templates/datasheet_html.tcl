@@ -113,11 +113,11 @@ scope=\"colgroup\">[$x $section]</th></tr>"
     }
     set width [pinforge::elementWidth $i]
     if {$width eq "" && ![pinforge::isInterface $i]} { set width "unknown" }
-    set dims [lindex $PortUnpackedDims $i]
-    if {$dims ne ""} {
-      set elements [lindex $PortUnpackedCount $i]
-      append width " &times; [expr {$elements == 0 ? "?" : $elements}]"
+    if {[llength [lindex [pinforge::element [pinforge::layout $i]] 0]] > 0} {
+      set elements [pinforge::elements $i]
+      append width " &times; [expr {$elements eq "" ? "?" : $elements}]"
     }
+    set dims [lindex $PortUnpackedDims $i]
     set cells [list [lindex $PortName $i] [pinforge::direction [lindex $PortDir $i]] \
                    "[lindex $PortType $i]$dims" $width]
     if {$described} { lappend cells [lindex $PortDescription $i] }

@@ -1,19 +1,21 @@
 # Writes a datasheet of the design unit in Markdown, for wikis and READMEs: the title, the
 # unit's description, the library, language and design files, and tables of the generics and
 # ports with their descriptions and the ports' section headings. The symbol is drawn by
-# symbol_svg; link it beside this page.
+# symbol_svg; link it beside this page. No text from the design can add markup: HTML in it is
+# escaped, control characters are written as \xHH.
 source [file join [file dirname $TemplateFileName] common pinforge.tcl]
 
-# A table cell in code type; a "|" cannot split the cell, a line break cannot end the row.
+# A table cell in code type, where no markup takes effect; a "|" cannot split the cell, a line
+# break cannot end the row.
 proc cell {text} {
   if {$text eq ""} { return "" }
-  return "`[string map {| \\| ` ' \n " " \r ""} [pinforge::text $text]]`"
+  return "`[string map {| \\| ` ' \n " " \r ""} [pinforge::visible $text]]`"
 }
 
-# A table cell in plain type: a "|" cannot split it, a "<" opens no HTML, and its line breaks
-# are kept as <br>.
+# A table cell in plain type: a "|" cannot split it, no HTML in it takes effect, and its line
+# breaks are kept as <br>.
 proc prose {text} {
-  return [string map {| \\| < &lt; \n <br> \r ""} [pinforge::text $text]]
+  return [string map {| \\| \n <br> \r ""} [pinforge::markdown $text]]
 }
 
 # True when any item of `texts` is not empty: a table has a description column only then.
@@ -23,11 +25,11 @@ proc anyText {texts} {
 
 set out [open $OutputFileName w]
 fconfigure $out -translation lf
-puts $out "# [pinforge::text $ModuleName]"
+puts $out "# [string map {\n " " \r ""} [pinforge::markdown $ModuleName]]"
 puts $out ""
 if {$UnitDescription ne ""} {
   # Indented lines would turn into code blocks.
-  puts $out [join [lmap line [split [pinforge::text $UnitDescription] \n] {
+  puts $out [join [lmap line [split [pinforge::markdown $UnitDescription] \n] {
     string trimleft $line}] \n]
   puts $out ""
 }
@@ -66,11 +68,11 @@ if {$TotalPorts == 0} {
     }
     set width [pinforge::elementWidth $i]
     if {$width eq "" && ![pinforge::isInterface $i]} { set width unknown }
-    set dims [lindex $PortUnpackedDims $i]
-    if {$dims ne ""} {
-      set elements [lindex $PortUnpackedCount $i]
-      append width " x [expr {$elements == 0 ? "?" : $elements}]"
+    if {[llength [lindex [pinforge::element [pinforge::layout $i]] 0]] > 0} {
+      set elements [pinforge::elements $i]
+      append width " x [expr {$elements eq "" ? "?" : $elements}]"
     }
+    set dims [lindex $PortUnpackedDims $i]
     puts $out "| [cell [lindex $PortName $i]] | [pinforge::direction [lindex $PortDir $i]]\
 | [cell "[lindex $PortType $i]$dims"] | $width\
 |[expr {$described ? " [prose [lindex $PortDescription $i]] |" : ""}]"

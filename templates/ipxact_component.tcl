@@ -2,44 +2,32 @@
 # per recognised bus with its protocol's standard bus and abstraction definitions
 # (common/buses.tcl), its initiator or target mode and its port map, a model with one RTL view,
 # the component instantiation with the generics as module parameters, every port as a wire with
-# its direction and vector, and a file set of the design files the run read. The doc comments
-# give the component, its ports and its module parameters their descriptions. Vendor, library
-# and version come from PINFORGE_IPXACT_VENDOR, PINFORGE_IPXACT_LIBRARY and
-# PINFORGE_IPXACT_VERSION; without them they are "local", the unit's library and "1.0".
+# its direction and vector (an array's dimensions as arrays, a record as a structured port of
+# sub-ports), and a file set of the design files the run read. The doc comments give the
+# component, its ports and its module parameters their descriptions. Vendor, library and
+# version come from PINFORGE_IPXACT_VENDOR, PINFORGE_IPXACT_LIBRARY and PINFORGE_IPXACT_VERSION; without them they are "local", the unit's library and "1.0".
 source [file join [file dirname $TemplateFileName] common pinforge.tcl]
 source [file join [file dirname $TemplateFileName] common ipxact.tcl]
 source [file join [file dirname $TemplateFileName] common buses.tcl]
 
-# {left right} pairs of port i's unpacked dimensions; none when it has none.
-proc arrayBounds {i} {
-  global PortUnpackedDims PortUnpackedCount PortName PortUnpackedBounds
-  set evaluated [lindex $PortUnpackedBounds $i]
-  if {[llength $evaluated] > 0} { return $evaluated }
-  set dims [lindex $PortUnpackedDims $i]
-  set count [lindex $PortUnpackedCount $i]
-  set pairs {}
-  foreach dim [regexp -all -inline {\[[^\]]*\]} $dims] {
-    if {[regexp {^\[\s*(-?\d+)\s*:\s*(-?\d+)\s*\]$} $dim -> left right]} {
-      lappend pairs [list $left $right]
-    } elseif {[regexp {^\[\s*(\d+)\s*\]$} $dim -> size] && $size > 0} {
-      lappend pairs [list 0 [expr {$size - 1}]]
-    } elseif {[llength [regexp -all -inline {\[} $dims]] == 1 && $count > 0} {
-      lappend pairs [list 0 [expr {$count - 1}]]
-    } else {
-      pinforge::fail "ipxact_component: the unpacked dimension [pinforge::text $dim] of port\
-[pinforge::text [lindex $PortName $i]] could not be evaluated; give its parameters with -g"
-    }
+# Stops the run when a field of the record parts of `layout`, in port `port`, has a name IP-XACT
+# cannot carry.
+proc checkFields {port layout} {
+  set element [lindex [pinforge::element $layout] 1]
+  if {[lindex $element 0] ne "record"} { return }
+  foreach field [lindex $element 2] {
+    pinforge::ipxact::checkName "field of port $port" [lindex $field 0] \
+        {^[A-Za-z_][A-Za-z0-9_.:-]*$}
+    checkFields $port [lindex $field 2]
   }
-  return $pairs
 }
 
 # Everything that can stop the run is checked before the output is written.
 lassign [pinforge::ipxact::vlnv] vendor library name version
 set language [pinforge::ipxact::language]
 pinforge::ipxact::checkUnit
-set arrays {}
 for {set i 0} {$i < $TotalPorts} {incr i} {
-  lappend arrays [arrayBounds $i]
+  checkFields [lindex $PortName $i] [pinforge::layout $i]
 }
 
 set x pinforge::xml
@@ -124,16 +112,6 @@ if {$TotalPorts > 0} {
 for {set i 0} {$i < $TotalPorts} {incr i} {
   puts $out "      <ipxact:port>"
   pinforge::ipxact::portWire $out $i rtl
-  if {[llength [lindex $arrays $i]] > 0} {
-    puts $out "        <ipxact:arrays>"
-    foreach pair [lindex $arrays $i] {
-      puts $out "          <ipxact:array>"
-      puts $out "            <ipxact:left>[lindex $pair 0]</ipxact:left>"
-      puts $out "            <ipxact:right>[lindex $pair 1]</ipxact:right>"
-      puts $out "          </ipxact:array>"
-    }
-    puts $out "        </ipxact:arrays>"
-  }
   puts $out "      </ipxact:port>"
 }
 if {$TotalPorts > 0} {

@@ -3,9 +3,10 @@
 # those tools know it by (common/buses.tcl), its role and its port map, a clock interface per
 # bus clock and a reset interface per bus reset with the parameters that tie them to their
 # buses, a model with a synthesis and a simulation view, every port as a wire with its
-# direction and vector, the generics as model parameters, and a file set of the design files
-# the run read. The doc comments give the component and its ports their descriptions. Vendor,
-# library and version come from the environment as for ipxact_component.
+# direction and vector (a VHDL record or array as one vector of all its bits), the generics as
+# model parameters, and a file set of the design files the run read. The doc comments give the
+# component and its ports their descriptions. Vendor, library and version come from the
+# environment as for ipxact_component.
 source [file join [file dirname $TemplateFileName] common pinforge.tcl]
 source [file join [file dirname $TemplateFileName] common ipxact.tcl]
 source [file join [file dirname $TemplateFileName] common buses.tcl]
@@ -16,16 +17,24 @@ set pinforge::ipxact::prefix spirit
 lassign [pinforge::ipxact::vlnv] vendor library name version
 pinforge::ipxact::checkUnit
 for {set i 0} {$i < $TotalPorts} {incr i} {
-  lassign [pinforge::bounds $i] left right
-  if {($left < 0 || $right < 0) && ($left != -1 || $right != -1)} {
-    pinforge::fail "ipxact_component_2009: port [pinforge::text [lindex $PortName $i]] has the\
-bounds $left and $right, and an IEEE 1685-2009 vector has none below 0; ipxact_component writes\
-them (IEEE 1685-2022)"
+  set port [pinforge::text [lindex $PortName $i]]
+  if {[pinforge::isComposite [pinforge::layout $i]]} {
+    # Written as one vector of all its bits, which must be known.
+    if {[pinforge::width $i] eq ""} {
+      pinforge::fail "ipxact_component_2009: port $port\
+([pinforge::text [lindex $PortType $i]]) has bits whose number is not known, and an IEEE\
+1685-2009 wire needs them"
+    }
+  } elseif {[llength [pinforge::elementBounds $i]] == 2} {
+    lassign [pinforge::elementBounds $i] left right
+    if {$left < 0 || $right < 0} {
+      pinforge::fail "ipxact_component_2009: port $port has the bounds $left and $right, and an\
+IEEE 1685-2009 vector has none below 0; ipxact_component writes them (IEEE 1685-2022)"
+    }
   }
   if {[lindex $PortUnpackedDims $i] ne ""} {
-    pinforge::fail "ipxact_component_2009: port [pinforge::text [lindex $PortName $i]] has\
-unpacked dimensions, which an IEEE 1685-2009 wire cannot describe; ipxact_component writes them\
-(IEEE 1685-2022)"
+    pinforge::fail "ipxact_component_2009: port $port has unpacked dimensions, which an IEEE\
+1685-2009 wire cannot describe; ipxact_component writes them (IEEE 1685-2022)"
   }
 }
 set language [pinforge::ipxact::language]

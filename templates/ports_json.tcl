@@ -4,9 +4,12 @@
 # unpacked dimensions), its ports (name, direction, declared type, left, right, width, unpacked
 # dimensions, elements, signedness, the packed and unpacked dimensions as evaluated, and the
 # interface and modport of an interface port) and its bus interfaces, with the descriptions and
-# section headings of the doc comments where there are any. A single-bit port has null bounds;
-# a bound that could not be evaluated is null, and so are its width and dimensions; elements
-# and the unpacked dimensions are null when an unpacked dimension could not be evaluated.
+# section headings of the doc comments where there are any. A port is counted in elements (its
+# SystemVerilog unpacked ones, those of a VHDL array of vectors, records or integers, whose
+# index ranges are its unpacked dimensions): width, bounds and packed dimensions describe one
+# element. An element without bits to index (a single bit, a record) has null bounds; a bound
+# that could not be evaluated is null, and so are a width nobody knows and its dimensions;
+# elements and the unpacked dimensions are null when a dimension could not be evaluated.
 source [file join [file dirname $TemplateFileName] common pinforge.tcl]
 
 proc jsonNumber {text} {
@@ -66,24 +69,44 @@ for {set i 0} {$i < $TotalGenerics} {incr i} {
 puts $out "  \],"
 puts $out "  \"ports\": \["
 for {set i 0} {$i < $TotalPorts} {incr i} {
-  lassign [pinforge::bounds $i] left right
-  # Bits per element: the schema counts the elements apart.
+  # One element's bits and their bounds: the schema counts the elements apart.
+  set bounds [pinforge::elementBounds $i]
+  lassign [expr {[llength $bounds] == 0 ? {"" ""} : $bounds}] left right
   set width [pinforge::elementWidth $i]
   if {$width eq ""} { set width null }
-  if {$left == -1 && $right == -1} {
-    set left ""
-    set right ""
+  set elements [pinforge::elements $i]
+  if {$elements eq ""} { set elements null }
+  # A null dimension leaves no element: one element of no bits, as the schema counts it.
+  if {$elements == 0} {
+    set elements 1
+    set width 0
   }
-  set elements [lindex $PortUnpackedCount $i]
-  if {$elements == 0} { set elements null }
   # The dimensions of one element: those the reader gives when the bounds flatten several,
-  # else the bounds themselves.
+  # else the element's own bounds; a record's bits count as one dimension, as a packed
+  # struct's do.
   set packed [lindex $PortPackedDims $i]
+  set layout [pinforge::layout $i]
+  lassign [pinforge::element $layout] dims element
   if {[llength $packed] == 0 && $left ne ""} { set packed [list [list $left $right]] }
+  if {[lindex $element 0] eq "record" && $width ne "null" && $width > 0} {
+    set packed [list [list [expr {$width - 1}] 0]]
+  }
   set packed [expr {$width eq "null" ? "null" : [jsonDimensions $packed]}]
-  set unpacked [jsonDimensions [lindex $PortUnpackedBounds $i]]
-  if {[lindex $PortUnpackedDims $i] ne "" && [llength [lindex $PortUnpackedBounds $i]] == 0} {
-    set unpacked null
+  if {[lindex $layout 0] eq "array"} {
+    set unpacked {}
+    foreach range $dims {
+      if {$range eq ""} {
+        set unpacked null
+        break
+      }
+      lappend unpacked [list [lindex $range 0] [lindex $range 2]]
+    }
+    if {$unpacked ne "null"} { set unpacked [jsonDimensions $unpacked] }
+  } else {
+    set unpacked [jsonDimensions [lindex $PortUnpackedBounds $i]]
+    if {[lindex $PortUnpackedDims $i] ne "" && [llength [lindex $PortUnpackedBounds $i]] == 0} {
+      set unpacked null
+    }
   }
   set interface ""
   set type [lindex $PortType $i]

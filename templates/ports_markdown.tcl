@@ -1,15 +1,17 @@
 # Writes a Markdown section documenting the design unit: its generics and its ports as tables.
-# A "|" in a name or type is escaped so that it cannot split a table cell.
+# A "|" in a name or type is escaped so that it cannot split a table cell; names and types are
+# set as code, where no markup takes effect, and HTML in the heading is escaped. Control
+# characters are written as \xHH.
 source [file join [file dirname $TemplateFileName] common pinforge.tcl]
 
 proc cell {text} {
   if {$text eq ""} { return "" }
-  return "`[string map {| \\| ` ' \n " " \r ""} [pinforge::text $text]]`"
+  return "`[string map {| \\| ` ' \n " " \r ""} [pinforge::visible $text]]`"
 }
 
 set out [open $OutputFileName w]
 fconfigure $out -translation lf
-puts $out "# [pinforge::text $ModuleName]"
+puts $out "# [string map {\n " " \r ""} [pinforge::markdown $ModuleName]]"
 puts $out ""
 if {$TotalGenerics > 0} {
   puts $out "## Generics"

@@ -1,5 +1,7 @@
 # Writes a Vivado constraints skeleton: for every bit of every port one PACKAGE_PIN and one
-# IOSTANDARD line, with <pin> and <iostandard> placeholders for the designer to fill in.
+# IOSTANDARD line, with <pin> and <iostandard> placeholders for the designer to fill in. A bit
+# of an array element or a record field is named as its port flattened: `mem[0][7]`,
+# `req[addr][3]`.
 # Port names are quoted with Tcl's own list quoting, so any name reaches get_ports intact.
 source [file join [file dirname $TemplateFileName] common pinforge.tcl]
 set out [open $OutputFileName w]
@@ -10,13 +12,22 @@ puts $out "# Replace each <pin> with a package pin and each <iostandard> with an
 for {set i 0} {$i < $TotalPorts} {incr i} {
   set name [pinforge::text [lindex $PortName $i]]
   lassign [pinforge::bounds $i] left right
+  set layout [pinforge::layout $i]
   set dir [lindex $PortDir $i]
   puts $out ""
   if {$left eq "" || $right eq ""} {
     puts $out "# $name: its range could not be evaluated; give the missing generic with -g"
     continue
   }
-  if {$left == -1 && $right == -1} {
+  if {[lindex $layout 0] ni {integer interface}} {
+    # Every bit of every element and field, as the layout of the port's type lays them out.
+    set bits [pinforge::pins $name $layout]
+    if {[llength $bits] == 0 && [pinforge::bits $layout] ne "0"} {
+      puts $out "# $name: its bits are not known\
+([pinforge::text [lindex [pinforge::unknownPart $layout] 1]]); no pins written"
+      continue
+    }
+  } elseif {$left == -1 && $right == -1} {
     set bits [list $name]
   } else {
     set bits {}

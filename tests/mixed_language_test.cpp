@@ -362,6 +362,15 @@ const Refusal kRefusals[] = {
      "verilog_flat_instance",
      "Port sized cannot be flattened: its member data: cannot evaluate [W-1:0]: parameter 'W' has "
      "no value; give one with -g sized.W=VALUE"},
+    // An instance connects ports by name, and a record has none Verilog could connect to.
+    {"VhdlRecordPortInstance", "-lib work vr_pkg.vhd vr_core.vhd -module vr_core -g DATA_W=8",
+     "verilog_instance", "Port s_req cannot be written in Verilog: its type vr_req_t"},
+    {"VhdlMatrixPort", "-lib work vx_matrix.vhd -module vx_matrix", "verilog_stub",
+     "Port m cannot be written in Verilog: its type vx_slm_t(0 to 1, 3 downto 0) has 2 "
+     "dimensions, which a Verilog port cannot take"},
+    {"SvIndexBelowZero", "-lib work mx_refused.sv -lang sv -module mx_negative", "vhdl_component",
+     "Port b cannot be written in VHDL: its type logic [0:-3] has the index -3, which lies "
+     "outside the natural numbers a std_logic_vector is indexed by"},
     // Only the outputs, as the input req is a record whatever the -g value.
     {"VhdlNullRange", "-lib lib_a vx_pkg.vhd vx_lib.vhd -module vx_lib", "oports.tmpl",
      "Port spare cannot be written in Verilog: its type std_logic_vector(N - 1 downto 0) has a "
@@ -388,7 +397,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MixedRefusal, ::testing::ValuesIn(kRefusals),
                          [](const auto& param) { return std::string(param.param.name); });
 
 // The Tcl lists of the unit in either language, read back by tclsh: the library, the widths
-// with the null range as 0, and an item without faithful text left empty with its reason.
+// with the null range as 0 and the record as its fields, and an item without faithful text left
+// empty with its reason.
 TEST(MixedLanguage, TclListsCarryBothLanguages) {
   if (pinforge_test::binaryPath().empty()) GTEST_SKIP() << "PINFORGE_BIN is not set";
   DIFFTEST_REQUIRE_TOOL(difftest::findTool("tclsh"), "tclsh");
@@ -401,7 +411,7 @@ TEST(MixedLanguage, TclListsCarryBothLanguages) {
       "puts $f [llength $TranslationProblems]\nputs $f [lindex $TranslationProblems 0]\n"
       "close $f\n"));
   EXPECT_EQ(bench.generate(kLibUnit, "lists.tcl", "lists.txt"),
-            "lib_a\n1 1 2 2 1 0 1\nlogic [1:0]\n\nstd_logic_vector(N - 1 downto 0)\n3\n"
+            "lib_a\n1 1 2 2 5 0 1\nlogic [1:0]\n\nstd_logic_vector(N - 1 downto 0)\n3\n"
             "Generic CLOCK_FREQ cannot be written in Verilog: its physical value 100 MHz has no "
             "Verilog form\n");
 }

@@ -144,7 +144,9 @@ TEST(TclDriverHead, EndsWithTheBusInterfacesAndDimensions) {
   last.m_Signed = true;
   last.m_PackedDims = {{3, 0}, {7, 0}};
   last.m_UnpackedBounds = {{0, 1}};
-  EXPECT_TRUE(tclDriverScriptHead(*context).ends_with(expected));
+  // The lists of each port's bits follow.
+  EXPECT_NE(tclDriverScriptHead(*context).find(expected + "\n# The Bits of Each Port\n"),
+            std::string::npos);
   const std::string none =
       "\n# Bus Interfaces\nset BusIfName [ list  ]\nset BusIfType [ list  ]\n"
       "set BusIfRole [ list  ]\nset BusIfClock [ list  ]\nset BusIfReset [ list  ]\n"
@@ -205,6 +207,81 @@ TEST(TclDriverRoundTrip, EveryByteOfEveryValueReachesTheTemplate) {
                 hex(tclWords) + "\n" + "TotalGenerics 2\n" + "Context " +
                 hex(everyByte + tclWords) + "\n" + "Language verilog\n" +
                 "Range <7> <0>\nRange <> <>\n");
+}
+
+// A layout reaches the template as a list that lindex takes apart, whatever bytes its names,
+// types and reasons hold; widths and element counts follow it, one item per port.
+TEST(TclDriverRoundTrip, LayoutsAreListsWithEveryByteOfTheirTexts) {
+  if (findOnPath("tclsh").empty()) GTEST_SKIP() << "tclsh is not installed";
+  std::string everyByte;
+  for (int byte = 1; byte < 256; ++byte) everyByte += static_cast<char>(byte);
+  using L = ScanLayout;
+  auto part = [](L::Kind kind, std::vector<L::Range> ranges = {}, std::vector<L> parts = {}) {
+    L layout;
+    layout.kind = kind;
+    layout.ranges = std::move(ranges);
+    layout.parts = std::move(parts);
+    return layout;
+  };
+  L field = part(L::Kind::Vector, {{3, 0, false}});
+  field.name = "{a b} $x [exit 7] \\";
+  field.type = everyByte;
+  L unknown = part(L::Kind::Unknown);
+  unknown.problem = everyByte;
+  unknown.name = "e";
+  L record = part(L::Kind::Record, {}, {field, unknown});
+  record.type = "r_t";
+  L bits = part(L::Kind::Vector, {{7, 0, false}});
+  const Design design = {
+      .ports = {
+          {"m",
+           0,
+           1,
+           'I',
+           "t",
+           K::Array,
+           PortMode::FromLetter,
+           {},
+           "",
+           "",
+           "",
+           1,
+           part(L::Kind::Array, {{0, 1, true}, {-2, -3, false}}, {part(L::Kind::Bit)})},
+          {"r", -1, -1, 'O', "r_t", K::Record, PortMode::FromLetter, {}, "", "", "", 1, record},
+          {"u",
+           7,
+           0,
+           'I',
+           "logic [7:0]",
+           K::Array,
+           PortMode::FromLetter,
+           {},
+           "[N]",
+           "",
+           "",
+           0,
+           part(L::Kind::Array, {{0, 0, false, false}}, {bits})}}};
+  ScratchDir dir;
+  const RunResult run = runTcl(dir, tclDriverScriptHead(*contextFor(design)) +
+                                        "proc hex {v} { binary scan $v H* h; return $h }\n"
+                                        "set f [open values.txt w]\n"
+                                        "puts $f \"$PortWidth|$PortElements\"\n"
+                                        "puts $f [lindex $PortLayout 0]\n"
+                                        "lassign [lindex $PortLayout 1] kind type fields\n"
+                                        "puts $f \"$kind $type [llength $fields]\"\n"
+                                        "lassign [lindex $fields 0] name fieldType layout\n"
+                                        "puts $f \"[hex $name] [hex $fieldType] $layout\"\n"
+                                        "lassign [lindex $fields 1 2] word reason\n"
+                                        "puts $f \"$word [hex $reason]\"\n"
+                                        "puts $f [lindex $PortLayout 2]\n"
+                                        "close $f\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(dir.read("values.txt"),
+            "4 {} {}|4 1 {}\n"
+            "array {{0 to 1} {-2 downto -3}} {bit}\n"
+            "record r_t 2\n" +
+                hex(field.name) + " " + hex(everyByte) + " vector 3 downto 0\n" + "unknown " +
+                hex(everyByte) + "\n" + "array {{}} {vector 7 downto 0}\n");
 }
 
 }  // namespace

@@ -78,6 +78,8 @@ const std::vector<Unit>& units() {
       unit("doc_spi", "tests/fixtures/doc/doc_spi.sv -lang sv"),
       unit("tl_axi_dma", "T/tl_axi_dma.v"),
       unit("tl_bus_bridge", "T/tl_bus_bridge.vhd"),
+      unit("tl_mat", "T/tl_mat_pkg.vhd T/tl_mat.vhd"),
+      unit("tl_sv_mem", "T/tl_sv_mem.sv -lang sv"),
   };
   return all;
 }
@@ -187,7 +189,7 @@ class TclTemplates : public testing::Test {
 
 // ---- Every byte stays valid -------------------------------------------------------------
 
-enum class Format { Text, Json, Xml, Html };
+enum class Format { Text, Json, Xml, Html, Markdown };
 
 struct BytesCase {
   const char* templateName;
@@ -198,14 +200,14 @@ struct BytesCase {
 const BytesCase kBytesCases[] = {
     {"ports_json", "bu", Format::Json},
     {"ports_csv", "bu", Format::Text},
-    {"ports_markdown", "bu", Format::Text},
+    {"ports_markdown", "bu", Format::Markdown},
     {"port_table", "bu", Format::Text},
     {"xdc_pins", "bu", Format::Text},
     {"symbol_svg", "bu", Format::Xml},
     {"ipxact_component", "bv", Format::Xml},
     {"datasheet_html", "bu", Format::Html},
     {"ipxact_component_2009", "bv", Format::Xml},
-    {"datasheet_markdown", "bu", Format::Text},
+    {"datasheet_markdown", "bu", Format::Markdown},
 };
 
 // The escape is the same whether tclsh reads the script byte by byte (C) or as UTF-8.
@@ -230,7 +232,7 @@ TEST_F(TclTemplates, EveryTemplateWritesValidTextAndEscapesWhatItCannotCarry) {
       if (c.format != Format::Text) {
         EXPECT_EQ(text.find_first_of(std::string("\x01\f", 2)), std::string::npos) << text;
       }
-      if (c.format == Format::Xml || c.format == Format::Html) {
+      if (c.format != Format::Text && c.format != Format::Json) {
         EXPECT_NE(text.find("\\x01"), std::string::npos);
         EXPECT_NE(text.find("f\\x0Cg"), std::string::npos);
       }
@@ -329,6 +331,167 @@ TEST_F(TclTemplates, WidthsDimensionsAndBusesOfTheDataTemplates) {
           << text;
     }
   }
+}
+
+// ---- Composite ports and unpacked arrays ----------------------------------------------------
+
+/// Pieces an output must hold; one after "!" it must not.
+void expectPieces(const std::string& text, const std::vector<std::string>& pieces,
+                  const std::string& what) {
+  for (const std::string& piece : pieces) {
+    const bool absent = piece.starts_with("!");
+    EXPECT_EQ(text.find(piece.substr(absent ? 1 : 0)) == std::string::npos, absent)
+        << what << ": " << piece << "\n"
+        << text;
+  }
+}
+
+// Every bit of every element and field counts, in every output that reports a width: a matrix,
+// arrays of words and of integers, a record and an array of records, and an enumeration whose
+// width nobody knows; SystemVerilog unpacked arrays get a pin per bit of every element, a
+// one-bit range at -1 keeps its vector, and every unpacked dimension is evaluated.
+TEST_F(TclTemplates, CompositePortsCountEveryBitOfEveryElementAndField) {
+  const Words matrix = fromSource(unit("tl_mat", "T/tl_mat_pkg.vhd T/tl_mat.vhd").args);
+  Words memory = fromSource(unit("tl_sv_mem", "T/tl_sv_mem.sv -lang sv").args);
+  memory.insert(memory.end(), {"-g", "W=2"});
+  const struct {
+    const Words& args;
+    const char* templateName;
+    std::vector<std::string> pieces;
+  } outputs[] = {
+      {matrix,
+       "ports_csv",
+       {"mat,in,\"T_SLM(0 to ROWS - 1, COLS - 1 downto 0)\",0,1,6\r\n",
+        "regs,out,reg_array(0 to 1),0,1,8\r\n", "lvl,out,level_array,0,2,12\r\n",
+        "desc,in,desc_t,,,12\r\n", "descs,out,desc_array(1 downto 0),1,0,24\r\n",
+        "mode,out,mode_t,,,\r\n"}},
+      {matrix,
+       "port_table",
+       {"desc         in        12  -\n", "mode         out        ?  -\n",
+        "7 ports, 63 pins, 1 of no known width\n"}},
+      {matrix, "ports_markdown", {"| `descs` | out | `desc_array(1 downto 0)` | 24 |"}},
+      {matrix,
+       "datasheet_markdown",
+       {"| 1 x 6 |", "| `regs` | out | `reg_array(0 to 1)` | 4 x 2 |", "| 12 x 2 |",
+        "| `mode` | out | `mode_t` | unknown |"}},
+      {matrix, "datasheet_html", {"class=\"number\">4 &times; 3</td>", ">12 &times; 2</td>"}},
+      {matrix,
+       "ipxact_component_2009",
+       {"<spirit:name>descs</spirit:name>\n        <spirit:wire>\n          <spirit:direction>out"
+        "</spirit:direction>\n          <spirit:vector>\n            <spirit:left>23</spirit:left>",
+        "<spirit:name>mat</spirit:name>\n        <spirit:wire>\n          <spirit:direction>in"
+        "</spirit:direction>\n          <spirit:vector>\n            "
+        "<spirit:left>5</spirit:left>"}},
+      {matrix,
+       "symbol_svg",
+       {">[0:1][2:0]</text>", ">{12 bits}</text>", ">[1:0]{12 bits}</text>", ">[?]</text>"}},
+      {matrix,
+       "xdc_pins",
+       {"[get_ports {mat[1][0]}]", "[get_ports {lvl[2][0]}]", "[get_ports {desc[valid]}]",
+        "[get_ports {descs[0][tags][1][0]}]",
+        "# mode: its bits are not known (its type mode_t is an enumeration, whose encoding the "
+        "synthesis tool chooses); no pins written\n",
+        "![get_ports mode]", "![get_ports {mat[0]}]"}},
+      {memory,
+       "xdc_pins",
+       {"[get_ports {mem[1][0]}]", "[get_ports {a[1][1][1]}]", "[get_ports {flags[1]}]",
+        "[get_ports {v[-1]}]", "![get_ports {a[2][0][0]}]"}},
+      {memory,
+       "ports_json",
+       {"\"name\": \"a\", \"direction\": \"in\", \"type\": \"logic [1:0]\", \"left\": 1, "
+        "\"right\": 0, \"width\": 2, \"unpacked\": \"[W][2]\", \"elements\": 4, \"signed\": false, "
+        "\"packedDimensions\": [{\"left\": 1, \"right\": 0}], \"unpackedDimensions\": [{\"left\": "
+        "0, "
+        "\"right\": 1}, {\"left\": 0, \"right\": 1}]}",
+        "\"left\": -1, \"right\": -1, \"width\": 1"}},
+      {memory,
+       "ipxact_component",
+       {"<ipxact:name>v</ipxact:name>\n        <ipxact:wire>\n          <ipxact:direction>out"
+        "</ipxact:direction>\n          <ipxact:vectors>\n            <ipxact:vector>\n"
+        "              <ipxact:left>-1</ipxact:left>\n              "
+        "<ipxact:right>-1</ipxact:right>",
+        "<ipxact:array>\n            <ipxact:left>0</ipxact:left>\n            "
+        "<ipxact:right>1</ipxact:right>\n          </ipxact:array>\n          <ipxact:array>"}},
+  };
+  for (const auto& output : outputs) {
+    SCOPED_TRACE(output.templateName);
+    expectPieces(expectGenerated(output.args, output.templateName), output.pieces,
+                 output.templateName);
+  }
+}
+
+// An unpacked dimension that names a parameter is evaluated like any other, with the
+// parameter's default or its -g value; only one whose parameter has no value stops the run.
+TEST_F(TclTemplates, IpxactEvaluatesEveryUnpackedDimension) {
+  ASSERT_TRUE(dir.write("um.sv",
+                        "module um #(parameter int W, parameter int D = 3)\n"
+                        "  (input logic [1:0] a [W][2], output logic b [D][W]);\nendmodule\n"));
+  const pinforge_test::RunResult refused =
+      generate({"um.sv", "-module", "um"}, "ipxact_component", "out.xml");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE((refused.out + refused.err)
+                .find("ipxact_component: the unpacked dimension [W] of port a could not be "
+                      "evaluated; give its parameters with -g"),
+            std::string::npos)
+      << refused.out << refused.err;
+  const std::string text =
+      expectGenerated({"um.sv", "-module", "um", "-g", "W=5"}, "ipxact_component", "out.xml");
+  for (const char* right : {"4", "1", "2", "4"})
+    EXPECT_NE(text.find(std::string("<ipxact:right>") + right + "</ipxact:right>"),
+              std::string::npos)
+        << right << "\n"
+        << text;
+  EXPECT_NE(text.find("<ipxact:right>2</ipxact:right>\n          </ipxact:array>\n"
+                      "          <ipxact:array>\n            <ipxact:left>0</ipxact:left>\n"
+                      "            <ipxact:right>4</ipxact:right>"),
+            std::string::npos)
+      << text;
+}
+
+// IEEE 1685-2009 writes a record as one vector of all its bits, so a field whose bits nobody
+// knows stops the run instead of leaving a wire of no width.
+TEST_F(TclTemplates, Ipxact2009NeedsEveryBitOfARecord) {
+  ASSERT_TRUE(dir.write("rec.vhd",
+                        "package rp is\n  type mode_t is (idle, busy);\n"
+                        "  type cfg_t is record\n    en : bit;\n    mode : mode_t;\n  end record;\n"
+                        "end package;\nuse work.rp.all;\nentity re is\n  port (cfg : in cfg_t);\n"
+                        "end entity;\n"));
+  const pinforge_test::RunResult refused =
+      generate({"rec.vhd", "-module", "re"}, "ipxact_component_2009", "out.xml");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE((refused.out + refused.err)
+                .find("ipxact_component_2009: port cfg (cfg_t) has bits whose number is not "
+                      "known, and an IEEE 1685-2009 wire needs them"),
+            std::string::npos)
+      << refused.out << refused.err;
+}
+
+// ---- Markup in the Markdown outputs ---------------------------------------------------------
+
+// A doc comment and an extended name that hold HTML show it as text: in a heading, in the
+// description, in a section row and in a description cell.
+TEST_F(TclTemplates, MarkdownShowsMarkupAsText) {
+  ASSERT_TRUE(dir.write("mark.vhd",
+                        "-- <img src=x onerror=alert(1)> & <b>bold</b>\n"
+                        "entity \\x<svg onload=alert(1)>\\ is\n"
+                        "  port (\n"
+                        "    -- <i>Inputs</i>\n"
+                        "    a : in bit;  -- <script>alert(2)</script>\n"
+                        "    b : in bit\n"
+                        "  );\nend entity;\n"));
+  const Words args = {"mark.vhd", "-module", "\\x<svg onload=alert(1)>\\"};
+  for (const char* templateName : {"datasheet_markdown", "ports_markdown"}) {
+    SCOPED_TRACE(templateName);
+    const std::string text = expectGenerated(args, templateName);
+    expectPieces(
+        text,
+        {"# \\x&lt;svg onload=alert(1)&gt;\\\n", "!<svg", "!<img", "!<script", "!<b>", "!<i>"},
+        templateName);
+  }
+  expectPieces(expectGenerated(args, "datasheet_markdown"),
+               {"&lt;img src=x onerror=alert(1)&gt; &amp; &lt;b&gt;bold&lt;/b&gt;\n",
+                "| **&lt;i&gt;Inputs&lt;/i&gt;** |", "| &lt;script&gt;alert(2)&lt;/script&gt; |"},
+               "datasheet_markdown");
 }
 
 // ---- ports_json and its schema ----------------------------------------------------------
@@ -479,6 +642,9 @@ TEST_F(TclTemplates, IpxactSchemasAcceptTheComponentOfEveryUnit) {
                       "the components are not validated";
     }
     std::vector<Unit> all = units();
+    // IEEE 1685-2009 has no arrays: the unit with unpacked ones is refused there.
+    if (standard.version == "2009")
+      std::erase_if(all, [](const Unit& unit) { return unit.name == "tl_sv_mem"; });
     all.push_back({"bv", {"bytes.v", "-module", "bv"}});
     const size_t chosen = all.size();
     // A reader fixture may hold what IP-XACT cannot name.

@@ -53,6 +53,8 @@ const Words kRecords = {"tl_rec_pkg.vhd", "tl_rec.vhd", "-module", "tl_rec", "-g
 const Words kSvDefaults = {"tl_sv_dflt.sv", "-lang", "sv", "-module", "tl_sv_dflt"};
 const Words kDma = {"tl_axi_dma.v", "-lang", "verilog", "-module", "tl_axi_dma"};
 const Words kBridge = {"tl_bus_bridge.vhd", "-module", "tl_bus_bridge"};
+const Words kMatrix = {"tl_mat_pkg.vhd", "tl_mat.vhd", "-module", "tl_mat"};
+const Words kSvMemory = {"tl_sv_mem.sv", "-lang", "sv", "-module", "tl_sv_mem"};
 constexpr const char* kQuotedNames = "\\a\"b\\\n\\c\\\\d\\\n\\e,f\\\n";
 
 const std::vector<Case> kCases = {
@@ -65,6 +67,7 @@ const std::vector<Case> kCases = {
     {"tl_quoted_wrapper.vhd", "vhdl_wrapper", kQuoted, Check::GhdlTop},
     {"tb_tl_quoted.vhd", "vhdl_testbench", kQuoted, Check::GhdlTop},
     {"tb_tl_dflt.vhd", "vhdl_testbench", kDefaults, Check::GhdlTop},
+    {"tb_tl_mat.vhd", "vhdl_testbench", kMatrix, Check::GhdlTop},
     {"tl_rec_flat.vhd", "vhdl_flat_wrapper", kRecords, Check::GhdlTop, "-gCOUNT_W=8"},
     // The Verilog side of the flat wrapper is compiled in mixed_language_test.
     {"tl_rec_flat_instance.sv", "verilog_flat_instance", kRecords},
@@ -90,18 +93,26 @@ const std::vector<Case> kCases = {
     {"tl_core.json", "ports_json", kCore, Check::JsonNames,
      "clk\nrst_n\nreq\ndin\ndout\nstate\npad\n"},
     {"tl_quoted.json", "ports_json", kQuoted, Check::JsonNames, kQuotedNames},
+    {"tl_mat.json", "ports_json", kMatrix, Check::JsonNames,
+     "clk\nmat\nregs\nlvl\ndesc\ndescs\nmode\n"},
+    {"tl_sv_mem.json", "ports_json", kSvMemory, Check::JsonNames, "clk\nmem\na\nflags\nv\n"},
     {"tl_quoted.csv", "ports_csv", kQuoted, Check::CsvNames, kQuotedNames},
     {"tl_sv_core.csv", "ports_csv", kSvCore, Check::CsvNames, "clk\nrst_n\nreq\ndin\ndout\nid\n"},
     {"tl_core.svg", "symbol_svg", kCore, Check::Svg},
     {"tl_sv_bus.svg", "symbol_svg", kSvBus, Check::Svg},
     {"tl_core_pins.txt", "pins", kCore},
     {"tl_legacy_pins.txt", "pins", kLegacy},
+    {"tl_mat_pins.txt", "pins", kMatrix},
+    {"tl_sv_mem_pins.txt", "pins", kSvMemory},
     {"tl_core_ports.txt", "port_table", kCore},
     {"tl_core.md", "ports_markdown", kCore},
     {"tl_quoted.md", "ports_markdown", kQuoted},
     {"tl_core.xdc", "xdc_pins", kCore},
     {"tl_sv_core.xdc", "xdc_pins", kSvCore},
+    {"tl_sv_mem.xdc", "xdc_pins", kSvMemory},
     {"tl_core_ipxact.xml", "ipxact_component", kCore},
+    {"tl_mat_ipxact.xml", "ipxact_component", kMatrix},
+    {"tl_sv_mem_ipxact.xml", "ipxact_component", kSvMemory},
     {"tl_sv_bus_datasheet.html", "datasheet_html", kSvBus},
     {"tl_core_datasheet.md", "datasheet_markdown", kCore},
     {"tl_axi_dma_ip.sv", "verilog_ip_wrapper", kDma, Check::SvTop},

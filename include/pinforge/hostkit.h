@@ -149,9 +149,11 @@ class OutputFile {
   /// A new file gets the permissions fopen would give it (0666 less the umask); a replaced
   /// regular file keeps its permission bits and, where allowed, its owner and group.
   bool open(const char* path, Placement placement, std::string& error);
-  /// Writes to this process's standard output, which close() flushes but leaves open. False
-  /// with the reason when it cannot be written to.
-  bool openStandardOutput(std::string& error);
+  /// Writes to this process's standard output (`number` 1) or standard error (2) through a
+  /// copy of its descriptor, so a file it goes to keeps its offset and append mode; close()
+  /// flushes the copy and leaves the stream open. False with the reason when it cannot be
+  /// written to.
+  bool openStandardStream(int number, std::string& error);
   /// The stream to write to; null when not open or already closed.
   std::FILE* stream() const { return m_Stream; }
   /// Flushes and closes the stream. False with the reason when this or any earlier write
@@ -203,10 +205,16 @@ class ChildOutput {
 class Process {
  public:
   /// The program's command line in UTF-8, whatever the host's own encoding. Call it once,
-  /// first thing in main: on Windows it reads the UTF-16 command line and makes standard
-  /// input, output and error binary, so output bytes are the template's bytes with no carriage
-  /// return added; elsewhere it returns `argv` as given.
+  /// first thing in main, before any file is opened: it puts the null device in place of each
+  /// standard stream (input, output, error) the process was started without, so no file the
+  /// run opens can take a standard stream's place. On Windows it also reads the UTF-16 command
+  /// line and makes the standard streams binary, so output bytes are the template's bytes with
+  /// no carriage return added; elsewhere it returns `argv` as given.
   static std::vector<std::string> startup(int argc, char** argv);
+  /// True when standard stream `number` (0 input, 1 output, 2 error) was closed when the
+  /// process started, so that startup() put the null device there: what is written to it is
+  /// lost.
+  static bool standardStreamWasClosed(int number);
 
   /// The entries of the list in environment variable `name` (such as PATH), in order, split
   /// at the host's list separator (':', or ';' on Windows); empty entries are left out.

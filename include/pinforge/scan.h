@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pinforge/design_kinds.h"
+#include "pinforge/scan_layout.h"
 
 namespace scan {
 class Diagnostics;
@@ -133,6 +134,13 @@ class ScanPort {
   void setFlattenProblem(std::string text) { m_FlattenProblem = std::move(text); }
   const std::string& flattenProblem() const { return m_FlattenProblem; }
 
+  /// How the port's bits are laid out, unpacked dimensions included, when its range does not
+  /// say it all; set after the range. A layout that is a single bit of a port without a range,
+  /// or a vector of the port's own range, is not kept: most ports are such, and cost nothing.
+  void setLayout(ScanLayout layout);
+  /// The layout the reader kept; null when the range says it all (see setLayout).
+  const std::shared_ptr<const ScanLayout>& layout() const { return m_Layout; }
+
  private:
   std::string m_Name;
   std::string m_TypeName;
@@ -156,6 +164,7 @@ class ScanPort {
   int64_t m_Left = 0;
   int64_t m_Right = 0;
   std::vector<ScanField> m_Fields;
+  std::shared_ptr<const ScanLayout> m_Layout;
 };
 
 /// One leaf field of a record port: a field whose type is no record.

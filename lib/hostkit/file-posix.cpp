@@ -330,14 +330,14 @@ bool OutputFile::open(const char* path, Placement placement, std::string& error)
   return attach(descriptor, error);
 }
 
-bool OutputFile::openStandardOutput(std::string& error) {
+bool OutputFile::openStandardStream(int number, std::string& error) {
   discard();
   m_Sink.reset();
   m_Removable = false;
   m_Path.clear();
   ignoreOversizeSignal();
   // A copy of the descriptor, so closing the stream leaves the process's standard output open.
-  const int descriptor = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+  const int descriptor = ::fcntl(number == 2 ? STDERR_FILENO : STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
   if (descriptor < 0) {
     error = std::strerror(errno);
     return false;

@@ -386,7 +386,7 @@ bool OutputFile::open(const char* path, Placement placement, std::string& error)
   return true;
 }
 
-bool OutputFile::openStandardOutput(std::string& error) {
+bool OutputFile::openStandardStream(int number, std::string& error) {
   discard();
   m_Sink.reset();
   m_Removable = false;
@@ -394,8 +394,9 @@ bool OutputFile::openStandardOutput(std::string& error) {
   // A copy of the handle, so closing the stream leaves the process's standard output open.
   HANDLE copy = INVALID_HANDLE_VALUE;
   const HANDLE process = ::GetCurrentProcess();
-  if (!::DuplicateHandle(process, ::GetStdHandle(STD_OUTPUT_HANDLE), process, &copy, 0, FALSE,
-                         DUPLICATE_SAME_ACCESS)) {
+  if (!::DuplicateHandle(process,
+                         ::GetStdHandle(number == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE),
+                         process, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
     error = lastErrorText();
     return false;
   }

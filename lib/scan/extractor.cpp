@@ -190,7 +190,7 @@ const ScanDocs& ScanExtractor::getDocComments() {
   m_Docs->ports.resize(portLines.size());
   if (!m_UnitSource) return *m_Docs;
   const scan::UnitDocs found = scan::findDocComments(
-      m_UnitSource->text(),
+      *m_UnitSource,
       m_Language == Verilog ? scan::CommentSyntax::Verilog : scan::CommentSyntax::Vhdl,
       m_UnitOffset, genericLines, portLines);
   m_Docs->unit = found.description;

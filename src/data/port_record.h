@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "pinforge/design_kinds.h"
+#include "pinforge/scan_layout.h"
 
 /// What the doc comments say about one port or generic.
 struct DocText {
@@ -91,6 +93,9 @@ struct PortRecord {
   /// The default expression as the design writes it, white space normalised ("'1'", "1'b1");
   /// empty when the declaration gives none.
   std::string m_Default;
+  /// How the port's bits are laid out, unpacked dimensions included, as the reader evaluated
+  /// its type (see ScanLayout); null when its bounds say it all (see layoutOf).
+  std::shared_ptr<const ScanLayout> m_Layout;
 
   /// A VHDL record port's fields as the ports of its flat wrapper, nested records followed
   /// down: named <port>_<field>, with the port's direction; empty for every other port.
@@ -99,6 +104,10 @@ struct PortRecord {
   std::string m_Formal;
   /// For a field: the context clause its type needs, made for the unit's library.
   std::string m_FieldContext;
+  /// For one bit of an array or record handed out by bus expansion: the indices and field
+  /// names that select it in its port, outermost first ({"0", "7"} for mem[0][7], {"data",
+  /// "3"} for req.data(3)); empty otherwise.
+  std::vector<std::string> m_BitPath;
   /// Why the port has no flat form (an array of records, a field of an enumeration type, ...),
   /// naming the field; empty when it has one or needs none.
   std::string m_FlattenProblem;

@@ -1,7 +1,7 @@
-// @IFHAS / @IFNHAS / @IFPORT / @IFNPORT / @IFDEFAULT@ / @IFTYPED@ / @ENDIF@ and the other
-// negations: keeping or dropping a stretch of template depending on whether the design has a
-// port of a kind (or a generic) whose name matches a pattern, on the name of the current port of
-// an iteration, or on what the current generic or port declares; blocks nest on a small stack.
+// @IFHAS / @IFNHAS / @IFPORT / @IFNPORT / @IFDEFAULT@ / @IFTYPED@ / @IFZERO@ / @ENDIF@ and the
+// other negations: keeping or dropping a stretch of template depending on whether the design has
+// a port of a kind (or a generic) whose name matches a pattern, on the name of the current port
+// of an iteration, or on what the current generic or port declares; blocks nest on a small stack.
 #include <iterator>
 #include <optional>
 #include <string>
@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "engine/forge.h"
+#include "engine/glob_match.h"
 #include "engine/keyword_table.h"
+#include "engine/language_printer.h"
 #include "engine/token_fields.h"
 #include "pinforge/ascii.h"
 
@@ -25,37 +27,6 @@ int compareBytes(std::string_view a, std::string_view b, bool foldCase) {
   }
   if (a.size() == b.size()) return 0;
   return a.size() < b.size() ? -1 : 1;
-}
-
-bool sameChar(char a, char b, bool foldCase) {
-  if (!foldCase) return a == b;
-  return asciiLower(a) == asciiLower(b);
-}
-
-// "*" matches any run (empty included), "?" one character. Backtracks only to the last "*",
-// which is enough for these patterns and keeps the cost at name length times pattern length.
-bool globMatches(std::string_view name, std::string_view pattern, bool foldCase) {
-  size_t n = 0;
-  size_t p = 0;
-  size_t star = std::string_view::npos;
-  size_t resume = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      resume = n;
-    } else if (p < pattern.size() &&
-               (pattern[p] == '?' || sameChar(pattern[p], name[n], foldCase))) {
-      ++n;
-      ++p;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      n = ++resume;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
 }
 
 // Any of the "|"-separated alternatives matches; the caller has made sure none is empty.
@@ -298,6 +269,14 @@ Flow Forge::doIfDeclared(const WordUse& use, DeclaredPart part, bool negated) {
                                  "over ports or generics.");
     return Flow::Stop;
   }
+  return addCondition(present != negated ? Condition::Held : Condition::Failed, use.word);
+}
+
+Flow Forge::doIfZero(const WordUse& use, bool negated) {
+  if (inFailedBlock()) return addCondition(Condition::Failed, use.word);
+  if (use.port == nullptr || m_CurrentGeneric != nullptr)
+    return refuseOutside(use.word, " over ports.");
+  const bool present = !zeroValue(*use.port, m_DataList->m_Language, m_OutputLanguage).empty();
   return addCondition(present != negated ? Condition::Held : Condition::Failed, use.word);
 }
 

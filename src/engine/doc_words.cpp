@@ -53,8 +53,8 @@ Flow Forge::doIfNewSection(const WordUse& use) {
   const DocText* doc = currentDoc(*m_DataList, m_CurrentGeneric, use.port);
   if (doc == nullptr) return refuseOutside(use.word, " over ports or generics.");
   // The bits of an expanded bus after its first are under the heading already.
-  const bool laterBit = m_CurrentGeneric == nullptr && m_Expansion != nullptr &&
-                        use.port->m_Left != m_Expansion->leftBound();
+  const bool laterBit =
+      m_CurrentGeneric == nullptr && m_Expansion != nullptr && !m_Expansion->atFirst();
   return addCondition(doc->startsSection && !laterBit ? Condition::Held : Condition::Failed,
                       use.word);
 }

@@ -144,6 +144,9 @@ class Forge {
   /// array, enum, interface, other), or that of the current generic (constant, type, package,
   /// subprogram), ignoring case.
   Flow doIfKind(const WordUse& use, bool isIfKind);
+  /// @IFZERO@ / @IFNZERO@ (`negated`): whether @PORT_ZERO@ writes a value for the current port
+  /// of an iteration.
+  Flow doIfZero(const WordUse& use, bool negated);
   /// @ENDIF@: closes the innermost block.
   Flow doEndIf();
   /// Opens a block in state `condition` (Held or Failed), opened by `opener` on the current
@@ -303,6 +306,9 @@ class Forge {
   /// @PORT_FORMAL@: the port's declared name, or for a field of a flattened record port the
   /// field as the unit's port map names it; in the case mode.
   bool writePortFormal(const PortRecord& port);
+  /// @PORT_ZERO@: a value of the port's type with every bit zero, in the output language
+  /// (zeroValue); nothing when the type has none.
+  bool writePortZero(const PortRecord& port);
 
   // --- SystemVerilog port words (sv_port_words.cpp) ---
   /// @PORT_UNPACKED@: the unpacked dimensions as written.
@@ -337,9 +343,11 @@ class Forge {
   /// @ITERATOR@ while translating: true (after reporting) when the current port's or generic's
   /// name cannot stand in the output language.
   bool refuseName(const PortRecord* port);
-  /// @ITERATOR@ with showrange while translating: true (after reporting) when the port's type
-  /// has no translation, so that a range written beside its name would pass for a vector.
-  bool refuseRange(const PortRecord& port);
+  /// @ITERATOR@ while translating: true (after reporting) when the port's type has no
+  /// translation. Its name would pass for a connection the other language cannot make (a
+  /// record in `.req(req)`), and with showrange its range for a vector. A range that could not
+  /// be evaluated stops only with showrange.
+  bool refuseType(const PortRecord& port);
   /// The current port's type in the output language (translating only).
   Printed translatedPortType(const PortRecord& port) const;
   /// Writes a printer's text, or reports its problem (a range error for `port`).

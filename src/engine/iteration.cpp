@@ -29,25 +29,26 @@ PortRecord* Forge::selectPort(const PortKind& kind, bool restart) {
     if (PortRecord* bit = m_Expansion->next()) return bit;
     m_Expansion.reset();
   }
-  PortRecord* port = nextCandidate(restart);
-  for (; port != nullptr; port = nextCandidate(false)) {
-    if (flattenRefused(kind, *port) || widthUnknown(kind, *port)) {
+  for (PortRecord* port = nextCandidate(restart);; port = nextCandidate(false)) {
+    for (; port != nullptr; port = nextCandidate(false)) {
+      if (flattenRefused(kind, *port) || widthUnknown(kind, *port)) {
+        m_SelectedPort = kNoPort;
+        return nullptr;
+      }
+      if (kind.selects(port->m_Dir, port->isBus())) break;
+    }
+    if (port == nullptr) return nullptr;
+    if (m_ExpandBus && port->isRangeUnknown()) {
+      reportRangeError(*port);
       m_SelectedPort = kNoPort;
       return nullptr;
     }
-    if (kind.selects(port->m_Dir, port->isBus())) break;
-  }
-  if (port == nullptr) return nullptr;
-  if (m_ExpandBus && port->isRangeUnknown()) {
-    reportRangeError(*port);
-    m_SelectedPort = kNoPort;
-    return nullptr;
-  }
-  if (m_ExpandBus && port->isBus()) {
+    if (!m_ExpandBus || (!port->isBus() && !ExpansionList::walksLayout(*port))) return port;
     m_Expansion = expandBus(*port);
-    return m_Expansion->first();
+    if (PortRecord* bit = m_Expansion->first()) return bit;
+    // An array or record without bits has none to hand out.
+    m_Expansion.reset();
   }
-  return port;
 }
 
 bool Forge::flattenRefused(const PortKind& selection, const PortRecord& port) {

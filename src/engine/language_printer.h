@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/port_layout.h"
 #include "data/port_record.h"
 #include "data/typed_lists.h"
 
@@ -64,6 +65,16 @@ std::string identifierProblem(std::string_view name, OutputLanguage language);
 /// The direction word the design's language declares (port_words.cpp): in, out, inout,
 /// buffer, linkage, or input, output, inout, ref; empty for an interface port or a node.
 std::string_view declaredModeWord(const PortRecord& port, DesignLanguage language);
+
+// --- Values that clear every bit (zero_value.cpp) ---
+
+/// A value of the port's type with every bit zero, in the output language (the design's for
+/// Design): for VHDL '0', (others => '0') and aggregates of them that follow the type's
+/// dimensions and fields, false for a boolean, 0 for an integer whose range holds it; for
+/// SystemVerilog '0, or '{default: '0} for an unpacked array; for Verilog 0. Empty when some
+/// part has no such value (an enumeration, a real, an integer range without 0, a width not
+/// known) or the language none for the port (a record in Verilog).
+std::string zeroValue(const PortRecord& port, DesignLanguage design, OutputLanguage output);
 
 // --- The design's own language, bounds evaluated (evaluated_type.cpp) ---
 

@@ -135,12 +135,13 @@ bool Forge::writeTranslatedPortType(const PortRecord& port) {
   return writePrinted(translatedPortType(port), &port);
 }
 
-bool Forge::refuseRange(const PortRecord& port) {
+bool Forge::refuseType(const PortRecord& port) {
   // The range rule gives a record, enum or array port no range or one of its own making:
   // `logic req;` in the other language would look like a declaration and not be one.
-  if (!translating() || !m_ShowRange) return false;
+  if (!translating()) return false;
   const Printed type = translatedPortType(port);
-  return !type.ok() && writePrinted(type, &port);
+  if (type.ok() || (type.needsRange && !m_ShowRange)) return false;
+  return writePrinted(type, &port);
 }
 
 bool Forge::writeTranslatedPortMode(const PortRecord& port) {

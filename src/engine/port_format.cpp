@@ -12,7 +12,9 @@ std::unique_ptr<ExpansionList> Forge::expandBus(const PortRecord& port) const {
 Forge::PortText Forge::formatPort(const PortRecord& port) const {
   PortText text;
   text.name = displayName(port);
-  if (m_ExpandBus && port.isBus() && port.m_Left == port.m_Right) {
+  if (m_ExpandBus && !port.m_BitPath.empty()) {
+    for (const std::string& step : port.m_BitPath) text.after += m_BusLeft + step + m_BusRight;
+  } else if (m_ExpandBus && port.isBus() && port.m_Left == port.m_Right) {
     text.after = m_BusLeft;
     text.after += std::to_string(port.m_Left);
     text.after += m_BusRight;
@@ -62,5 +64,5 @@ Flow Forge::doIterator(const PortRecord* port) {
     reportError("@ITERATOR@ may not occur outside of an @ITERATE@.");
     return Flow::Stop;
   }
-  return stopIf(refuseName(port) || refuseRange(*port) || rangeNeeded(*port) || writePort(*port));
+  return stopIf(refuseName(port) || refuseType(*port) || rangeNeeded(*port) || writePort(*port));
 }

@@ -1,8 +1,10 @@
 // The words that describe the current port of an iteration in the design's own terms: its
-// declared type, its direction word, its default and the name the unit's port map gives it.
+// declared type, its direction word, its default, the name the unit's port map gives it, and a
+// value that clears it.
 #include <string_view>
 
 #include "engine/forge.h"
+#include "engine/language_printer.h"
 
 std::string_view declaredModeWord(const PortRecord& port, DesignLanguage language) {
   const bool vhdl = language == DesignLanguage::Vhdl;
@@ -45,4 +47,8 @@ bool Forge::writePortDefault(const PortRecord& port) {
 
 bool Forge::writePortFormal(const PortRecord& port) {
   return writeName(nameInCase(port.m_Formal.empty() ? port.m_Name : port.m_Formal));
+}
+
+bool Forge::writePortZero(const PortRecord& port) {
+  return writeText(zeroValue(port, m_DataList->m_Language, m_OutputLanguage), false);
 }

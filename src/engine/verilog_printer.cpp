@@ -293,6 +293,12 @@ Printed verilogGenericValue(const GenericRecord& generic, std::string_view value
 
 Printed verilogPortType(const PortRecord& port, bool systemVerilog) {
   const std::string net = systemVerilog ? "logic" : "wire";
+  // An array of bits with more than one dimension (a matrix) is no vector.
+  if (port.m_Kind == PortTypeKind::BitVector && port.m_Layout && isComposite(*port.m_Layout))
+    return refused("Port", port.m_Name,
+                   "its type " + port.m_DeclaredType + " has " +
+                       std::to_string(port.m_Layout->ranges.size()) +
+                       " dimensions, which a Verilog port cannot take");
   switch (port.m_Kind) {
     case PortTypeKind::Record:
       return refused("Port", port.m_Name,

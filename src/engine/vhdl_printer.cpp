@@ -300,11 +300,23 @@ Printed vhdlPortType(const PortRecord& port, bool flatten) {
     printed.needsRange = true;
     return printed;
   }
-  if (!port.declaredRange()) {
+  // A Verilog integer without a range is 32 bits, signed, as int is.
+  const std::optional<PortRecord::DeclaredRange> declared =
+      port.m_Kind == PortTypeKind::Integer && !port.declaredRange()
+          ? std::optional(PortRecord::DeclaredRange{31, 0, false})
+          : port.declaredRange();
+  if (!declared) {
     printed.text = "std_logic";
     return printed;
   }
-  const PortRecord::DeclaredRange range = *port.declaredRange();
+  const PortRecord::DeclaredRange range = *declared;
+  // Renumbering the bits would hide which bit is which: a Verilog index below 0 stays one.
+  for (const int64_t bound : {range.left, range.right})
+    if (bound < 0 || bound > INT32_MAX)
+      return refused("Port", port.m_Name,
+                     "its type " + port.m_DeclaredType + " has the index " + std::to_string(bound) +
+                         ", which lies outside the natural numbers a std_logic_vector is "
+                         "indexed by");
   printed.text = "std_logic_vector(" + std::to_string(range.left) +
                  (range.ascending ? " to " : " downto ") + std::to_string(range.right) + ")";
   return printed;

@@ -73,6 +73,22 @@ proc pinforge::ipxact::checkUnit {} {
 ([pinforge::text [lindex $::PortType $i]]) could not be evaluated, and an IP-XACT wire needs its\
 bounds; give the generics it depends on with -g NAME=VALUE"
     }
+    checkDimensions $i
+  }
+}
+
+# Stops the run when a dimension of port i could not be evaluated, naming it as written.
+proc pinforge::ipxact::checkDimensions {i} {
+  variable template
+  set written [regexp -all -inline {\[[^\]]*\]} [lindex $::PortUnpackedDims $i]]
+  set at 0
+  foreach range [lindex [pinforge::element [pinforge::layout $i]] 0] {
+    if {$range eq ""} {
+      pinforge::fail "$template: the unpacked dimension [pinforge::text [lindex $written $at]]\
+of port [pinforge::text [lindex $::PortName $i]] could not be evaluated; give its parameters\
+with -g"
+    }
+    incr at
   }
 }
 
@@ -123,36 +139,102 @@ proc pinforge::ipxact::fileSets {out} {
   puts $out "  </$x:fileSets>"
 }
 
-# Writes port i from its name to its wire: direction, vector (IEEE 1685-2022 puts it in a
-# list of vectors) and declared type, the type's references naming `views`.
+# Writes port i from its name to its wire: direction, vector and declared type, the type's
+# references naming `views`. IEEE 1685-2022 lists the vectors, gives an array's dimensions
+# (SystemVerilog unpacked, VHDL array) as arrays around the vector of one element and a VHDL
+# record as a structured port of sub-ports; IEEE 1685-2009 has neither, so a record or a VHDL
+# array is one vector of all its bits there, its declared type saying what they are.
 proc pinforge::ipxact::portWire {out i views} {
   variable prefix
-  set x $prefix
-  lassign [pinforge::bounds $i] left right
-  puts $out "        <$x:name>[pinforge::xml [lindex $::PortName $i]]</$x:name>"
+  puts $out "        <$prefix:name>[pinforge::xml [lindex $::PortName $i]]</$prefix:name>"
   description $out "        " [lindex $::PortDescription $i]
-  puts $out "        <$x:wire>"
-  puts $out "          <$x:direction>[pinforge::direction [lindex $::PortDir $i]]</$x:direction>"
-  if {$left != -1 || $right != -1} {
-    set indent [expr {$x eq "ipxact" ? "            " : "          "}]
-    if {$x eq "ipxact"} { puts $out "          <$x:vectors>" }
-    puts $out "$indent<$x:vector>"
-    puts $out "$indent  <$x:left>$left</$x:left>"
-    puts $out "$indent  <$x:right>$right</$x:right>"
-    puts $out "$indent</$x:vector>"
-    if {$x eq "ipxact"} { puts $out "          </$x:vectors>" }
+  set layout [pinforge::layout $i]
+  set bounds [pinforge::elementBounds $i]
+  if {$prefix ne "ipxact" && [pinforge::isComposite $layout]} {
+    set layout bit
+    set width [pinforge::width $i]
+    if {$width > 0} { set bounds [list [expr {$width - 1}] 0] }
   }
-  set type [lindex $::PortType $i]
-  if {$type ne ""} {
-    set reference [expr {$x eq "ipxact" ? "viewRef" : "viewNameRef"}]
-    puts $out "          <$x:wireTypeDefs>"
-    puts $out "            <$x:wireTypeDef>"
-    puts $out "              <$x:typeName>[pinforge::xml $type]</$x:typeName>"
-    foreach view $views { puts $out "              <$x:$reference>$view</$x:$reference>" }
-    puts $out "            </$x:wireTypeDef>"
-    puts $out "          </$x:wireTypeDefs>"
+  set direction [pinforge::direction [lindex $::PortDir $i]]
+  foreach line [portBody "        " $layout $direction [lindex $::PortType $i] $bounds $views] {
+    puts $out $line
   }
-  puts $out "        </$x:wire>"
+}
+
+# The bounds of the bits of a value of `layout` as {left right}; {} for none to index.
+proc pinforge::ipxact::layoutBounds {layout} {
+  set element [lindex [pinforge::element $layout] 1]
+  switch -- [lindex $element 0] {
+    vector { return [list [lindex $element 1] [lindex $element 3]] }
+    integer { return [list [expr {[lindex $element 1] - 1}] 0] }
+  }
+  return {}
+}
+
+# The lines of a port's or sub-port's wire or structured element and its arrays, for a value of
+# `layout` in direction `direction`: an array's dimensions become arrays, a record a structured
+# port of sub-ports, anything else a wire with the bounds `bounds` of its bits ({} for none) and
+# the type `type`, whose references name `views`.
+proc pinforge::ipxact::portBody {indent layout direction type bounds views} {
+  variable prefix
+  set x $prefix
+  set xml pinforge::xml
+  set reference [expr {$x eq "ipxact" ? "viewRef" : "viewNameRef"}]
+  lassign [pinforge::element $layout] dims element
+  set lines {}
+  if {[lindex $element 0] eq "record"} {
+    lappend lines "$indent<$x:structured packed=\"false\">"
+    lappend lines "$indent  <$x:struct direction=\"$direction\"/>"
+    lappend lines "$indent  <$x:subPorts>"
+    foreach field [lindex $element 2] {
+      lassign $field name fieldType fieldLayout
+      lappend lines "$indent    <$x:subPort>"
+      lappend lines "$indent      <$x:name>[$xml $name]</$x:name>"
+      lappend lines {*}[portBody "$indent      " $fieldLayout $direction $fieldType \
+                            [layoutBounds $fieldLayout] $views]
+      lappend lines "$indent    </$x:subPort>"
+    }
+    lappend lines "$indent  </$x:subPorts>"
+    lappend lines "$indent  <$x:structPortTypeDefs>"
+    lappend lines "$indent    <$x:structPortTypeDef>"
+    lappend lines "$indent      <$x:typeName>[$xml [lindex $element 1]]</$x:typeName>"
+    foreach view $views { lappend lines "$indent      <$x:$reference>$view</$x:$reference>" }
+    lappend lines "$indent    </$x:structPortTypeDef>"
+    lappend lines "$indent  </$x:structPortTypeDefs>"
+    lappend lines "$indent</$x:structured>"
+  } else {
+    lappend lines "$indent<$x:wire>"
+    lappend lines "$indent  <$x:direction>$direction</$x:direction>"
+    if {[llength $bounds] > 0} {
+      set inner [expr {$x eq "ipxact" ? "$indent    " : "$indent  "}]
+      if {$x eq "ipxact"} { lappend lines "$indent  <$x:vectors>" }
+      lappend lines "$inner<$x:vector>"
+      lappend lines "$inner  <$x:left>[lindex $bounds 0]</$x:left>"
+      lappend lines "$inner  <$x:right>[lindex $bounds 1]</$x:right>"
+      lappend lines "$inner</$x:vector>"
+      if {$x eq "ipxact"} { lappend lines "$indent  </$x:vectors>" }
+    }
+    if {$type ne ""} {
+      lappend lines "$indent  <$x:wireTypeDefs>"
+      lappend lines "$indent    <$x:wireTypeDef>"
+      lappend lines "$indent      <$x:typeName>[$xml $type]</$x:typeName>"
+      foreach view $views { lappend lines "$indent      <$x:$reference>$view</$x:$reference>" }
+      lappend lines "$indent    </$x:wireTypeDef>"
+      lappend lines "$indent  </$x:wireTypeDefs>"
+    }
+    lappend lines "$indent</$x:wire>"
+  }
+  if {[llength $dims] > 0} {
+    lappend lines "$indent<$x:arrays>"
+    foreach range $dims {
+      lappend lines "$indent  <$x:array>"
+      lappend lines "$indent    <$x:left>[lindex $range 0]</$x:left>"
+      lappend lines "$indent    <$x:right>[lindex $range 2]</$x:right>"
+      lappend lines "$indent  </$x:array>"
+    }
+    lappend lines "$indent</$x:arrays>"
+  }
+  return $lines
 }
 
 # Writes the XML declaration, the opening component element with its namespace `uri` and its

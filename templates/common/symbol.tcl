@@ -16,7 +16,31 @@ proc pinforge::symbol::textWidth {text} {
   return [expr {[string length [pinforge::text $text]] * $charWidth}]
 }
 
+# The label of port i's line: its range (`[7:0]`); for an array its dimensions and the range of
+# one element (`[0:3][7:0]`), for a record its bits (`{7 bits}`); `[?]` when its bits are not
+# known, nothing for a single bit.
 proc pinforge::symbol::rangeLabel {i} {
+  set layout [pinforge::layout $i]
+  if {[pinforge::isComposite $layout]} {
+    lassign [pinforge::element $layout] dims element
+    set label ""
+    foreach range $dims {
+      if {$range eq ""} { return {[?]} }
+      append label "\[[lindex $range 0]:[lindex $range 2]\]"
+    }
+    switch -- [lindex $element 0] {
+      vector { append label "\[[lindex $element 1]:[lindex $element 3]\]" }
+      integer { append label "\[[expr {[lindex $element 1] - 1}]:0\]" }
+      record {
+        set bits [pinforge::bits $element]
+        if {$bits eq ""} { return {[?]} }
+        append label "{$bits bits}"
+      }
+      unknown { return {[?]} }
+    }
+    return $label
+  }
+  if {[lindex $layout 0] eq "unknown"} { return {[?]} }
   lassign [pinforge::bounds $i] left right
   if {$left eq "" || $right eq ""} { return {[?]} }
   if {$left == -1 && $right == -1} { return "" }

@@ -1,6 +1,7 @@
 // Templates over designs that carry what the declarations say beyond names and bounds: generics,
-// context, declared port types and modes, port patterns, ranges nobody could evaluate, and
-// Verilog escaped and VHDL extended names (the blank that ends an escaped name, names built from
+// context, declared port types and modes, port patterns, ranges nobody could evaluate, the
+// layout of composite ports (values that clear them, their bits one by one), and Verilog
+// escaped and VHDL extended names (the blank that ends an escaped name, names built from
 // template text and a design name, names for Python). The rows are in design_words_cases.txt
 // over the designs named here; those whose input is generated are here.
 #include <gtest/gtest.h>
@@ -165,6 +166,112 @@ const Design kBuses{
          false,
          {{"cyc", "wbm_cyc_o"}, {"dat_sm", "wbm_dat_i"}}}}};
 
+// Layouts of composite ports, as the readers report them.
+ScanLayout part(ScanLayout::Kind kind, std::vector<ScanLayout::Range> ranges = {},
+                std::vector<ScanLayout> parts = {}, std::string name = "") {
+  ScanLayout layout;
+  layout.kind = kind;
+  layout.ranges = std::move(ranges);
+  layout.parts = std::move(parts);
+  layout.name = std::move(name);
+  return layout;
+}
+using L = ScanLayout::Kind;
+const ScanLayout kBit = part(L::Bit);
+const ScanLayout kNibble = part(L::Vector, {{3, 0, false}});
+
+// A matrix, an array of vectors, records (one with a field no zero fits), an array of records,
+// a boolean and integers with and without 0, and an unpacked SystemVerilog-style array.
+const Design kComposite{
+    {{.name = "clk", .left = -1, .right = -1, .dir = 'I', .type = "std_logic", .kind = K::Bit},
+     {.name = "mat",
+      .left = 0,
+      .right = 1,
+      .dir = 'I',
+      .type = "T_SLM(0 to 1, 2 downto 0)",
+      .kind = K::BitVector,
+      .layout = part(L::Array, {{0, 1, true}, {2, 0, false}}, {kBit})},
+     {.name = "words",
+      .left = 1,
+      .right = 0,
+      .dir = 'O',
+      .type = "word_array(1 downto 0)",
+      .kind = K::Array,
+      .layout = part(L::Array, {{1, 0, false}}, {kNibble})},
+     {.name = "req",
+      .left = -1,
+      .right = -1,
+      .dir = 'I',
+      .type = "req_t",
+      .kind = K::Record,
+      .layout = part(L::Record, {},
+                     {part(L::Bit, {}, {}, "valid"), part(L::Vector, {{0, 1, true}}, {}, "data"),
+                      [] {
+                        ScanLayout n = part(L::Integer, {{0, 3, true}}, {}, "n");
+                        n.bits = 2;
+                        return n;
+                      }(),
+                      part(L::Boolean, {}, {}, "last")})},
+     {.name = "reqs",
+      .left = 0,
+      .right = 1,
+      .dir = 'O',
+      .type = "req_array(0 to 1)",
+      .kind = K::Array,
+      .layout =
+          part(L::Array, {{0, 1, true}},
+               {part(L::Record, {}, {part(L::Bit, {}, {}, "a"), part(L::Bit, {}, {}, "b")})})},
+     {.name = "cfg",
+      .left = -1,
+      .right = -1,
+      .dir = 'I',
+      .type = "cfg_t",
+      .kind = K::Record,
+      .layout =
+          part(L::Record, {}, {part(L::Bit, {}, {}, "en"), part(L::Unknown, {}, {}, "mode")})},
+     {.name = "id",
+      .left = -1,
+      .right = -1,
+      .dir = 'I',
+      .type = "positive",
+      .kind = K::Integer,
+      .layout =
+          [] {
+            ScanLayout id = part(L::Integer, {{1, 2147483647, true}});
+            id.bits = 31;
+            return id;
+          }()},
+     {.name = "none",
+      .left = 0,
+      .right = 1,
+      .dir = 'O',
+      .type = "word_array(0 to -1)",
+      .kind = K::Array,
+      .layout = part(L::Array, {{0, -1, true}}, {kNibble})}}};
+
+const Design kUnpacked{{{.name = "mem",
+                         .left = 3,
+                         .right = 0,
+                         .dir = 'I',
+                         .type = "logic [3:0]",
+                         .kind = K::Array,
+                         .unpacked = "[0:1]",
+                         .unpackedCount = 2,
+                         .layout = part(L::Array, {{0, 1, true}}, {kNibble})},
+                        {.name = "flags",
+                         .left = -1,
+                         .right = -1,
+                         .dir = 'O',
+                         .type = "logic",
+                         .kind = K::Array,
+                         .unpacked = "[2]",
+                         .unpackedCount = 2,
+                         .layout = part(L::Array, {{0, 1, true}}, {kBit})},
+                        {.name = "q", .left = 1, .right = 0, .dir = 'O', .type = "logic [1:0]"}},
+                       {},
+                       "",
+                       DesignLanguage::Verilog};
+
 // `word` as the innermost of `depth` nested blocks inside a generic iteration.
 std::string nestedInGenericBody(const std::string& word, int depth) {
   return "@ITERATE@%GENERIC%" + handlers_test::nested(depth, word) + "@ENDITERATE@";
@@ -187,6 +294,8 @@ INSTANTIATE_TEST_SUITE_P(DesignWords, TemplateTest,
                               {"buses", kBuses},
                               {"escaped-verilog", kEscapedVerilog},
                               {"extended-vhdl", kExtendedVhdl},
+                              {"composite", kComposite},
+                              {"unpacked", kUnpacked},
                               // A plain unit whose only extended name
                               // is a port.
                               {"extended-port", {{{"\\a b\\", -1, -1, 'I'}}}}})),

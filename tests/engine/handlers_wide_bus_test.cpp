@@ -1,9 +1,11 @@
 // Bus expansion walked one bit at a time: the bit order and bounds, the one record reused for
-// every bit, and wide buses written through port lists and iterations.
+// every bit, the parts of an array or record without bits, and wide buses written through port
+// lists and iterations.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -43,6 +45,38 @@ TEST(ExpansionWalk, OneRecordVisitsEveryBitAndStaysDone) {
       EXPECT_EQ(seen, expected);
       EXPECT_EQ(bits.next(), nullptr);
     }
+  }
+}
+
+// A part without bits is passed whole, however many elements it has: the one bit after four
+// billion billion empty elements comes at once, and the walk then stays done.
+TEST(ExpansionWalk, PartsWithoutBitsArePassedWhole) {
+  ScanLayout empty;
+  empty.kind = ScanLayout::Kind::Vector;
+  empty.ranges = {{-1, 0, false}};
+  ScanLayout huge;
+  huge.kind = ScanLayout::Kind::Array;
+  huge.ranges = {{0, INT32_MAX, true}, {INT32_MAX, 0, false}};
+  huge.parts = {empty};
+  huge.name = "z";
+  ScanLayout bit;
+  bit.kind = ScanLayout::Kind::Bit;
+  bit.name = "b";
+  ScanLayout record;
+  record.kind = ScanLayout::Kind::Record;
+  record.parts = {huge, bit, huge};
+  PortRecord port("p", -1, -1, 'I');
+  port.m_Layout = std::make_shared<const ScanLayout>(record);
+  ASSERT_TRUE(ExpansionList::walksLayout(port));
+  ExpansionList bits(port);
+  for (int pass = 0; pass < 2; ++pass) {
+    const PortRecord* first = bits.first();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->m_BitPath, std::vector<std::string>{"b"});
+    EXPECT_EQ(first->m_Left, -1);
+    EXPECT_TRUE(bits.atFirst());
+    EXPECT_EQ(bits.next(), nullptr);
+    EXPECT_EQ(bits.next(), nullptr);
   }
 }
 

@@ -28,6 +28,7 @@ struct Port {
   std::string interfaceInstance = {};
   std::string defaultText = {};
   uint64_t unpackedCount = 1;
+  std::optional<ScanLayout> layout = {};
 };
 
 struct Design {
@@ -58,6 +59,7 @@ inline std::unique_ptr<StbDataList> build(const Design& design) {
     record.m_UnpackedCount = p.unpackedCount;
     record.m_InterfaceInstance = p.interfaceInstance;
     record.m_Default = p.defaultText;
+    if (p.layout) record.m_Layout = std::make_shared<const ScanLayout>(*p.layout);
     if (p.rangeProblem) record.setRangeUnknown(*p.rangeProblem);
     for (const BusInterface& bus : design.buses)
       for (const BusMember& member : bus.members)

@@ -35,9 +35,11 @@ using EnvChanges = std::vector<std::pair<std::string, std::string>>;
 
 /// Starts `argv` (argv[0] a path; PATH is not searched) in `workDir` unless that is empty, with
 /// standard input from /dev/null and output to `out` and `err`. A child still running after
-/// `timeoutSeconds` is killed so it cannot stall the suite. The child's id, or -1.
+/// `timeoutSeconds` is killed so it cannot stall the suite. `closedStreams` has a bit per
+/// standard stream (1 input, 2 output, 4 error) that the child closes before the program
+/// starts, as a shell's `<&-`, `>&-` and `2>&-` do. The child's id, or -1.
 inline pid_t spawn(std::vector<std::string> argv, const std::string& workDir, const EnvChanges& env,
-                   int out, int err, unsigned timeoutSeconds = 120) {
+                   int out, int err, unsigned timeoutSeconds = 120, unsigned closedStreams = 0) {
   // Everything the child needs is made before the fork, where allocating is safe.
   std::vector<std::string> envTexts;
   for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -59,16 +61,18 @@ inline pid_t spawn(std::vector<std::string> argv, const std::string& workDir, co
   if (devNull < 0 || dup2(devNull, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
       (!workDir.empty() && chdir(workDir.c_str()) != 0))
     _exit(127);
+  for (int number = 0; number < 3; ++number)
+    if ((closedStreams & (1u << number)) != 0) close(number);
   alarm(timeoutSeconds);
   execve(args[0], args.data(), envp.data());
   _exit(127);
 }
 
 /// Runs `argv` as `spawn` does and waits for it. With `mergeErrors` standard error goes to
-/// `out`, interleaved.
+/// `out`, interleaved. A stream in `closedStreams` gives nothing to capture.
 inline RunResult runProgram(std::vector<std::string> argv, const std::string& workDir = "",
                             const EnvChanges& env = {}, bool mergeErrors = false,
-                            unsigned timeoutSeconds = 120) {
+                            unsigned timeoutSeconds = 120, unsigned closedStreams = 0) {
   RunResult result;
   int pipes[2][2];
   if (pipe2(pipes[0], O_CLOEXEC) != 0) return result;
@@ -78,7 +82,7 @@ inline RunResult runProgram(std::vector<std::string> argv, const std::string& wo
     return result;
   }
   const pid_t pid = spawn(std::move(argv), workDir, env, pipes[0][1], pipes[mergeErrors ? 0 : 1][1],
-                          timeoutSeconds);
+                          timeoutSeconds, closedStreams);
   close(pipes[0][1]);
   close(pipes[1][1]);
   // Both pipes are drained together so a child that fills one of them never blocks.

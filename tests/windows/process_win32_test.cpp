@@ -1,11 +1,13 @@
 // Child processes on Windows. The test binary is its own child: started with
 // PINFORGE_TEST_CHILD set, it does what the variable says before any test runs.
 #include <gtest/gtest.h>
+#include <io.h>
 #include <windows.h>
 // shellapi.h needs the types windows.h declares.
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -155,6 +157,25 @@ TEST(ProcessWin32, FindsProgramsBesideUsThenOnPathWithTheirExtensions) {
   }
   PathChange path(L"relative");
   EXPECT_EQ(Host::Process::findProgram("pfstub"), "");
+}
+
+// Started without standard input, the process finds NUL there: as its standard handle, which
+// the programs it starts inherit, and as the C library's descriptor 0.
+TEST(ProcessWin32, StartupOpensNulOnAClosedStandardStream) {
+  const int saved = ::_dup(0);
+  ASSERT_GE(saved, 0);
+  ::_close(0);
+  ::SetStdHandle(STD_INPUT_HANDLE, nullptr);
+  Host::Process::startup(0, nullptr);
+  const HANDLE handle = ::GetStdHandle(STD_INPUT_HANDLE);
+  ASSERT_NE(handle, nullptr);
+  ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(::GetFileType(handle), static_cast<DWORD>(FILE_TYPE_CHAR));
+  EXPECT_EQ(::_get_osfhandle(0), reinterpret_cast<intptr_t>(handle));
+  EXPECT_TRUE(Host::Process::standardStreamWasClosed(0));
+  EXPECT_FALSE(Host::Process::standardStreamWasClosed(1));
+  ::_dup2(saved, 0);
+  ::_close(saved);
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 #include "scan/common/doc_comments.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
+
+#include "scan/common/source_buffer.h"
 
 namespace scan {
 namespace {
@@ -234,14 +237,16 @@ int newlinesIn(std::string_view text, size_t from, size_t to) {
 
 }  // namespace
 
-UnitDocs findDocComments(std::string_view text, CommentSyntax syntax, size_t unitOffset,
+UnitDocs findDocComments(const SourceBuffer& source, CommentSyntax syntax, size_t unitOffset,
                          const std::vector<int>& genericLines, const std::vector<int>& portLines) {
+  const std::string_view text = source.text();
   UnitDocs docs;
   docs.generics.resize(genericLines.size());
   docs.ports.resize(portLines.size());
   unitOffset = std::min(unitOffset, text.size());
   const size_t unitStart = unitOffset == 0 ? 0 : text.rfind('\n', unitOffset - 1) + 1;
-  const int unitLine = 1 + newlinesIn(text, 0, unitStart);
+  const int unitLine = static_cast<int>(
+      std::min<size_t>(1 + source.lineFeedsBefore(unitStart), std::numeric_limits<int>::max()));
   const size_t regionStart = blockStartAbove(text, unitStart, syntax);
   const int firstLine = unitLine - newlinesIn(text, regionStart, unitStart);
 

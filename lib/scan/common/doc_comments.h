@@ -12,6 +12,8 @@
 
 namespace scan {
 
+class SourceBuffer;
+
 enum class CommentSyntax { Vhdl, Verilog };
 
 /// What the comments say about one generic or port.
@@ -31,10 +33,12 @@ struct UnitDocs {
 };
 
 /// Reads the comments of the unit whose entity/module keyword is at byte `unitOffset` of
-/// `text`; `genericLines` and `portLines` are the 1-based lines of its declarations, in
+/// `source`; `genericLines` and `portLines` are the 1-based lines of its declarations, in
 /// declaration order (as ScanGeneric::sourceLine and ScanPort::sourceLine give them; lines
-/// end at '\n'). Reads the text from the unit's comment block to the last declaration only.
-UnitDocs findDocComments(std::string_view text, CommentSyntax syntax, size_t unitOffset,
+/// end at '\n'). Reads the text from the unit's comment block to the last declaration only,
+/// and counts the lines before it with the source's cursor, so documenting the units of a
+/// file in order reads the file once.
+UnitDocs findDocComments(const SourceBuffer& source, CommentSyntax syntax, size_t unitOffset,
                          const std::vector<int>& genericLines, const std::vector<int>& portLines);
 
 }  // namespace scan

@@ -17,6 +17,15 @@ void ScanPort::setRange(int64_t left, int64_t right, bool ascending) {
 
 void ScanPort::setFields(std::vector<ScanField> fields) { m_Fields = std::move(fields); }
 
+void ScanPort::setLayout(ScanLayout layout) {
+  const bool bit = layout.kind == ScanLayout::Kind::Bit && !m_HasRange && m_RangeProblem.empty();
+  const ScanLayout::Range* range = layout.ranges.empty() ? nullptr : &layout.ranges.front();
+  const bool vector = layout.kind == ScanLayout::Kind::Vector && m_HasRange &&
+                      m_RangeProblem.empty() && range->left == m_Left && range->right == m_Right &&
+                      range->ascending == m_Ascending;
+  m_Layout = bit || vector ? nullptr : std::make_shared<const ScanLayout>(std::move(layout));
+}
+
 const ScanPort* ScanPortList::firstPort() const {
   return m_Ports.empty() ? nullptr : m_Ports.data();
 }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "scan/common/byte_blocks.h"
 #include "scan/common/source_buffer.h"
 
 namespace scan {
@@ -23,11 +24,45 @@ bool endsLine(const char* data, size_t at) {
   return data[at] == '\n' || (data[at] == '\r' && data[at + 1] != '\n');
 }
 
+/// Adds the line ends in [begin, end) of a text that goes on (or ends in a NUL) after `end`.
+void countLineEnds(const char* begin, const char* end, size_t& feeds, size_t& bareReturns) {
+  // Two scans with memchr beat one that looks at every byte; a carriage return before a line
+  // feed is part of that line end.
+  for (const char* p = begin; p < end; ++p) {
+    p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    if (p == nullptr) break;
+    ++feeds;
+  }
+  for (const char* p = begin; p < end; ++p) {
+    p = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)));
+    if (p == nullptr) break;
+    if (p[1] != '\n') ++bareReturns;
+  }
+}
+
+#ifdef PINFORGE_BYTE_BLOCKS
+/// The bytes of block `v` that end a line, as endsLine tells them; `next` is the block one
+/// byte further on.
+blocks::Block lineEnds(blocks::Block v, blocks::Block next) {
+  return blocks::is(v, '\n') | blocks::except(blocks::is(v, '\r'), blocks::is(next, '\n'));
+}
+#endif
+
 }  // namespace
 
+// Messages about a large file build this table, so it is found a block of bytes at a time.
 void SourceBuffer::buildLineIndex() const {
   m_LineStarts.push_back(0);
-  for (size_t i = 0; i < m_Size; ++i)
+  size_t i = 0;
+#ifdef PINFORGE_BYTE_BLOCKS
+  for (; m_Size - i >= blocks::kSize; i += blocks::kSize) {
+    const blocks::Block v = blocks::load(m_Data + i);
+    for (unsigned ends = blocks::bits(lineEnds(v, blocks::load(m_Data + i + 1))); ends != 0;
+         ends &= ends - 1)
+      m_LineStarts.push_back(i + blocks::lowest(ends) + 1);
+  }
+#endif
+  for (; i < m_Size; ++i)
     if (endsLine(m_Data, i)) m_LineStarts.push_back(i + 1);
 }
 
@@ -47,29 +82,28 @@ std::string_view SourceBuffer::lineText(size_t offset) const {
   return {m_Data + start, stop - start};
 }
 
-size_t LineCounter::lineOf(const SourceBuffer& source, size_t offset) {
-  offset = std::min(offset, source.text().size());
-  if (m_Source != &source || offset < m_Offset) {
-    m_Source = &source;
-    m_Offset = 0;
-    m_Line = 1;
+const SourceBuffer::LineEnds& SourceBuffer::lineEndsBefore(size_t offset) const {
+  offset = std::min(offset, m_Size);
+  size_t feeds = 0;
+  size_t bareReturns = 0;
+  if (offset >= m_CursorOffset) {
+    countLineEnds(m_Data + m_CursorOffset, m_Data + offset, feeds, bareReturns);
+    m_CursorEnds.feeds += feeds;
+    m_CursorEnds.bareReturns += bareReturns;
+  } else {
+    countLineEnds(m_Data + offset, m_Data + m_CursorOffset, feeds, bareReturns);
+    m_CursorEnds.feeds -= feeds;
+    m_CursorEnds.bareReturns -= bareReturns;
   }
-  const char* begin = source.begin() + m_Offset;
-  const char* end = source.begin() + offset;
-  // Two scans with memchr beat one that looks at every byte; a carriage return before a line
-  // feed is part of that line end.
-  for (const char* p = begin; p < end; ++p) {
-    p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-    if (p == nullptr) break;
-    ++m_Line;
-  }
-  for (const char* p = begin; p < end; ++p) {
-    p = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)));
-    if (p == nullptr) break;
-    if (p[1] != '\n') ++m_Line;
-  }
-  m_Offset = offset;
-  return m_Line;
+  m_CursorOffset = offset;
+  return m_CursorEnds;
 }
+
+size_t SourceBuffer::lineOf(size_t offset) const {
+  const LineEnds& ends = lineEndsBefore(offset);
+  return 1 + ends.feeds + ends.bareReturns;
+}
+
+size_t SourceBuffer::lineFeedsBefore(size_t offset) const { return lineEndsBefore(offset).feeds; }
 
 }  // namespace scan

@@ -42,10 +42,25 @@ class SourceBuffer {
   LineColumn locate(size_t offset) const;
   /// The whole line holding `offset`, without its line end.
   std::string_view lineText(size_t offset) const;
+  /// The 1-based line of `offset`, as locate() gives it, counted from the offset asked for
+  /// last, forward or back: questions in file order, such as the units of a file one after
+  /// another, cost one pass over it in all and no line table.
+  size_t lineOf(size_t offset) const;
+  /// The number of line feeds before `offset` (a lone carriage return not counted), counted
+  /// the same way.
+  size_t lineFeedsBefore(size_t offset) const;
 
  private:
+  /// The line ends before an offset: line feeds, and carriage returns no line feed follows.
+  struct LineEnds {
+    size_t feeds = 0;
+    size_t bareReturns = 0;
+  };
+
   SourceBuffer() = default;
   void buildLineIndex() const;
+  /// Moves the line cursor to `offset` (clamped to the end) and returns its counts.
+  const LineEnds& lineEndsBefore(size_t offset) const;
 
   std::string m_Path;
   const char* m_Data = "";
@@ -54,19 +69,8 @@ class SourceBuffer {
   size_t m_MappingSize = 0;
   std::string m_Owned;
   mutable std::vector<size_t> m_LineStarts;  // built on the first locate()
-};
-
-/// Line numbers of offsets, counted forward from the last question so that the ports of a
-/// unit at the end of a large file cost one pass over it and no line table.
-class LineCounter {
- public:
-  /// The 1-based line of `offset` in `source` (offsets past the end clamp to the end).
-  size_t lineOf(const SourceBuffer& source, size_t offset);
-
- private:
-  const SourceBuffer* m_Source = nullptr;
-  size_t m_Offset = 0;
-  size_t m_Line = 1;
+  mutable size_t m_CursorOffset = 0;         // where lineOf() was asked last
+  mutable LineEnds m_CursorEnds;             // the line ends before it
 };
 
 }  // namespace scan

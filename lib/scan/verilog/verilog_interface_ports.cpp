@@ -136,9 +136,8 @@ std::vector<ScanField> VerilogReader::interfaceMembers(const PortDeclaration& po
   }
   model.ports = members;
   model.ansi = true;
-  LineCounter lines;
   RangeHints hints{names, missingPackages(model)};
-  std::vector<ScanPort> leaves = buildPorts(model, evaluator, *m_Index, quiet, lines, hints);
+  std::vector<ScanPort> leaves = buildPorts(model, evaluator, *m_Index, quiet, hints);
   std::vector<ScanField> fields;
   for (size_t i = 0; i < leaves.size() && i < members.size(); ++i) {
     ScanPort& leaf = leaves[i];

@@ -1,7 +1,11 @@
-// Keywords grouped by length, so an identifier is compared with at most a handful of words.
+// Keywords grouped by length and first letter, so an identifier is compared with at most a
+// few words.
 #include "scan/verilog/verilog_keywords.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <iterator>
 #include <utility>
 
 namespace scan::verilog {
@@ -120,42 +124,49 @@ constexpr Entry kEntries[] = {
 };
 
 constexpr size_t kMaxLength = 12;
+constexpr size_t kFirstLetters = 'w' - 'a' + 1;
 
-// First index in kEntries of each length (entries are grouped by increasing length).
-constexpr std::array<std::pair<size_t, size_t>, kMaxLength + 1> makeRanges() {
-  std::array<std::pair<size_t, size_t>, kMaxLength + 1> ranges{};
-  for (size_t i = 0; i < std::size(kEntries); ++i) {
-    size_t length = kEntries[i].text.size();
-    if (ranges[length].second == 0) ranges[length].first = i;
-    ranges[length].second = i + 1;
+static_assert(std::all_of(std::begin(kEntries), std::end(kEntries),
+                          [](const Entry& entry) {
+                            return entry.text.size() >= 2 && entry.text.size() <= kMaxLength &&
+                                   entry.text[0] >= 'a' && entry.text[0] <= 'w';
+                          }),
+              "classify looks up words of 2 to 12 letters that start with a-w only");
+
+// The entries ordered by length, then text: the words of one length and first letter are
+// neighbours.
+constexpr auto kSorted = [] {
+  std::array<Entry, std::size(kEntries)> sorted{};
+  std::copy(std::begin(kEntries), std::end(kEntries), sorted.begin());
+  std::sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) {
+    return a.text.size() != b.text.size() ? a.text.size() < b.text.size() : a.text < b.text;
+  });
+  return sorted;
+}();
+
+// Where the words of one length and first letter lie in kSorted, as [first, second).
+constexpr auto kSpans = [] {
+  std::array<std::array<std::pair<uint8_t, uint8_t>, kFirstLetters>, kMaxLength + 1> spans{};
+  for (size_t i = 0; i < kSorted.size(); ++i) {
+    auto& span = spans[kSorted[i].text.size()][static_cast<size_t>(kSorted[i].text[0] - 'a')];
+    if (span.second == 0) span.first = static_cast<uint8_t>(i);
+    span.second = static_cast<uint8_t>(i + 1);
   }
-  return ranges;
-}
-
-constexpr auto kRanges = makeRanges();
-
-// Which (first, second) letter pairs start some keyword: most identifiers fail this test.
-constexpr std::array<bool, 26 * 26> makePairs() {
-  std::array<bool, 26 * 26> pairs{};
-  for (const Entry& entry : kEntries)
-    pairs[static_cast<size_t>((entry.text[0] - 'a') * 26 + (entry.text[1] - 'a'))] = true;
-  return pairs;
-}
-
-constexpr auto kPairs = makePairs();
+  return spans;
+}();
 
 }  // namespace
 
 Word classify(std::string_view word) {
   if (word.size() < 2 || word.size() > kMaxLength) return Word::None;
-  char first = word.front();
-  char second = word[1];
-  if (first < 'a' || first > 'w' || second < 'a' || second > 'z') return Word::None;
-  if (!kPairs[static_cast<size_t>((first - 'a') * 26 + (second - 'a'))]) return Word::None;
-  auto [begin, end] = kRanges[word.size()];
+  const char first = word.front();
+  if (first < 'a' || first > 'w') return Word::None;
+  const auto [begin, end] = kSpans[word.size()][static_cast<size_t>(first - 'a')];
   for (size_t i = begin; i < end; ++i) {
-    std::string_view text = kEntries[i].text;
-    if (text[0] == first && text[1] == second && text == word) return kEntries[i].word;
+    const std::string_view text = kSorted[i].text;
+    size_t at = 1;
+    while (at < word.size() && word[at] == text[at]) ++at;
+    if (at == word.size()) return kSorted[i].word;
   }
   return Word::None;
 }

@@ -1,10 +1,12 @@
 // Table-driven scanning keeps the index pass near memory speed on gate-level netlists, where
-// almost every byte belongs to an identifier, an escaped name or punctuation.
+// almost every byte belongs to an identifier, an escaped name or punctuation; in coarse mode
+// the text between keywords and statement ends is passed over a block of bytes at a time.
 #include "scan/verilog/verilog_lexer.h"
 
 #include <array>
 #include <cstring>
 
+#include "scan/common/byte_blocks.h"
 #include "scan/common/diagnostics.h"
 #include "scan/verilog/verilog_keywords.h"
 
@@ -92,6 +94,40 @@ inline bool isBaseLetter(char c) {
   }
 }
 
+#ifdef PINFORGE_BYTE_BLOCKS
+// Where a coarse skip resumes when the plain text from `known` (where a token starts) ends at
+// the quote `quote`: a number written before it may take the quote in (8'hFF, 8 'hFF), so
+// lexing resumes at the run of name bytes before it, which starts that number if there is
+// one. Only the fraction or exponent of a number (1.5, 1e-5) may stand alone in such a run,
+// and lexing from there passes the same bytes.
+const char* quoteResume(const char* known, const char* quote) {
+  const char* p = quote;
+  while (p > known && (p[-1] == ' ' || p[-1] == '\t')) --p;
+  if (p == known || !(cls(p[-1]) & kIdChar)) return quote;
+  while (p > known && (cls(p[-1]) & kIdChar)) --p;
+  return p;
+}
+
+// The marks of the block at `at`, of which `at[0..16]` must be readable.
+Lexer::BlockMarks plainMarks(const char* at) {
+  using namespace blocks;
+  const Block v = load(at);
+  const Block next = load(at + 1);
+  const Block lower = folded(v);
+  const Block dollar = is(v, '$');
+  const Block candidates = (within(v, 'a', 'w') & within(next, 'a', 'z')) | dollar;
+  // Folding maps @ onto `.
+  Block stops = is(v, '"') | is(v, '\'') | is(v, '/') | within(v, ':', ';') | is(lower, '`');
+  stops = stops | is(v, '\\') | except(atMost(v, 0x1F), within(v, '\t', '\r'));
+  stops = stops | atLeast(v, 0x7F) | (is(v, '(') & is(next, '*'));
+  Lexer::BlockMarks marks{bits(candidates), bits(stops)};
+  // Only a candidate needs to know whether a name goes on before it.
+  if (marks.candidates != 0)
+    marks.names = bits(within(lower, 'a', 'z') | within(v, '0', '9') | is(v, '_') | dollar);
+  return marks;
+}
+#endif
+
 }  // namespace
 
 bool isIdentifierStart(char c) { return (cls(c) & kIdStart) != 0; }
@@ -120,8 +156,7 @@ const char* Lexer::skipBlanks(const char* p) {
     while (cls(*p) & kSpace) ++p;
     if (*p == '/') {
       if (p[1] == '/') {  // a lone CR ends the line too, as in old Mac files
-        p += 2;
-        while (p < m_End && *p != '\n' && *p != '\r') ++p;
+        p = blocks::findEither(p + 2, m_End, '\n', '\r');
         continue;
       }
       if (p[1] == '*') {
@@ -180,8 +215,74 @@ const char* Lexer::lexNumber(const char* p) {
   return p;
 }
 
+// Passes over the plain text of a body from `from`, where a token starts: names that are no
+// keywords, numbers, escaped names, system names, blanks and punctuation. Returns where a token
+// starts that the byte-at-a-time loop below must see: a keyword, a symbol it returns, a
+// comment, an attribute, a quote or a byte it does not know.
+const char* Lexer::skipPlainText(const char* from, bool& atKeyword) {
+#ifdef PINFORGE_BYTE_BLOCKS
+  if (!m_BlockSkipping) return from;
+  constexpr size_t kSize = blocks::kSize;
+  // Mostly the skip starts after the token the last one stopped at, in the block it looked at.
+  const char* p = from;
+  if (m_BlockAt != nullptr && from > m_BlockAt && from < m_BlockAt + kSize) p = m_BlockAt;
+  unsigned first = 1u << (from - p);  // a token starts at `from`, whatever the byte before it
+  unsigned keep = ~(first - 1);       // the bits from `from` on
+  blocks::Tail tail;
+  const char* known = from;  // a token starts here, after the last escaped name passed
+  for (;;) {
+    const BlockMarks marks =
+        p == m_BlockAt
+            ? m_Block
+            : plainMarks(m_End - p < static_cast<ptrdiff_t>(kSize) ? tail.fill(p, m_End) : p);
+    unsigned stops = marks.stops;
+    if (marks.candidates != 0) {
+      const unsigned nameBefore = p > from && (cls(p[-1]) & kIdChar) ? 1 : 0;
+      stops |= marks.candidates & ~(((marks.names << 1) | nameBefore) & ~first);
+    }
+    stops &= keep;
+    first = 0;
+    keep = ~0u;
+    const char* next = p + kSize;
+    while (stops != 0) {
+      const char* q = p + blocks::lowest(stops);
+      stops &= stops - 1;
+      const char c = *q;
+      if (c == '\\' && q + 1 < m_End && !(cls(q[1]) & kSpace)) {
+        const char* end = blocks::findSpaceOrNul(q + 1, m_End);
+        if (*end == '\0' && end < m_End) ++end;
+        known = end;
+        if (end - p >= static_cast<ptrdiff_t>(kSize)) {
+          next = end;
+          break;
+        }
+        stops &= ~0u << (end - p);  // what the escaped name holds is no mark
+        continue;
+      }
+      if (c == '$' && (cls(q[1]) & kIdChar)) continue;  // a system name
+      if (c >= 'a' && c <= 'w') {
+        const char* end = q + 1;
+        while (cls(*end) & kIdChar) ++end;
+        if (classify(std::string_view(q, static_cast<size_t>(end - q))) == Word::None) continue;
+        atKeyword = true;
+      }
+      m_BlockAt = p;
+      m_Block = marks;
+      return c == '\'' ? quoteResume(known, q) : q;
+    }
+    p = next;
+  }
+#else
+  static_cast<void>(atKeyword);
+  return from;
+#endif
+}
+
 const char* Lexer::skipIrrelevant(const char* p) {
   for (;;) {
+    bool atKeyword = false;
+    p = skipPlainText(p, atKeyword);
+    if (atKeyword) return p;
     char c = *p;
     uint8_t k = cls(c);
     if (k & kSpace) {

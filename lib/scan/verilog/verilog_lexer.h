@@ -15,6 +15,15 @@ namespace scan::verilog {
 
 class Lexer {
  public:
+  /// What a block of text holds for a coarse skip, bit i for byte i.
+  struct BlockMarks {
+    unsigned candidates = 0;  ///< a-w followed by a-z, or $: a keyword or system name if a
+                              ///< name does not go on there
+    unsigned stops = 0;       ///< " ' / : ; @ \ ` (*, NUL, control bytes and bytes from DEL up
+    unsigned names = 0;       ///< identifier and number bytes: letters, digits, _ and $; only
+                              ///< known where there are candidates
+  };
+
   /// Lexes [begin, end); *end must be readable (a NUL sentinel). Tokens are placed at their
   /// own offset in `file` when `fixedOffset` is npos, else all at `fixedOffset` (macro text).
   Lexer(const char* begin, const char* end, const SourceBuffer* file, size_t fixedOffset,
@@ -27,6 +36,10 @@ class Lexer {
   /// identifiers and identifiers that cannot be keywords without returning them: enough for
   /// the index pass, which only looks for keywords, `;`, `:`, `@`, strings and directives.
   void setCoarse(bool coarse) { m_Coarse = coarse; }
+  /// Coarse mode passes over plain text a block of bytes at a time where the machine allows
+  /// (see byte_blocks.h). Switched off, it looks at every byte itself, as elsewhere; tests
+  /// compare the two.
+  void setBlockSkipping(bool on) { m_BlockSkipping = on; }
 
   /// Raw access for directives: the start of the text, the current position and the end.
   const char* begin() const { return m_Begin; }
@@ -44,6 +57,7 @@ class Lexer {
   void error(const char* at, std::string_view text);
   const char* skipBlanks(const char* p);
   const char* skipIrrelevant(const char* p);
+  const char* skipPlainText(const char* from, bool& atKeyword);
   const char* lexNumber(const char* p);
   const char* lexBasedDigits(const char* p);
 
@@ -54,6 +68,10 @@ class Lexer {
   size_t m_Fixed;
   Diagnostics* m_Diagnostics;
   bool m_Coarse = false;
+  bool m_BlockSkipping = true;
+  // What the last block a coarse skip looked at holds (see skipPlainText).
+  const char* m_BlockAt = nullptr;
+  BlockMarks m_Block;
 };
 
 /// Character classes shared by the lexer and the preprocessor.

@@ -3,6 +3,7 @@
 #include "scan/verilog/verilog_ports.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "scan/common/diagnostics.h"
 #include "scan/common/source_buffer.h"
@@ -14,6 +15,7 @@ struct Range {
   bool present = false;
   int64_t left = 0;
   int64_t right = 0;
+  bool noBits = false;  ///< a real, whose bits nobody counts
   /// The dimensions the bounds above flatten, when there are several (see setPackedDims).
   std::vector<std::pair<int64_t, int64_t>> packed;
   bool isSigned = false;
@@ -31,7 +33,8 @@ struct Written {
   std::string expression;    ///< the text a range problem names
   std::string unpackedText;  ///< unpacked dimensions as written
   const std::vector<Dimension>* unpacked = nullptr;
-  bool packedArray = false;  ///< kind Array, packed: one vector
+  ScanPort::Kind elementKind = ScanPort::Kind::Other;  ///< `kind` without the unpacked dimensions
+  bool packedArray = false;                            ///< kind Array, packed: one vector
 };
 
 std::string rangeText(const Range& range) {
@@ -62,12 +65,11 @@ struct Bounds {
 class PortBuilder {
  public:
   PortBuilder(UnitModel& model, Evaluator& evaluator, const DesignIndex& index,
-              Diagnostics& diagnostics, LineCounter& lines, const RangeHints& hints)
+              Diagnostics& diagnostics, const RangeHints& hints)
       : m_Model(model),
         m_Evaluator(evaluator),
         m_Index(index),
         m_Diagnostics(diagnostics),
-        m_Lines(lines),
         m_Hints(hints) {}
 
   std::vector<ScanPort> build() {
@@ -137,6 +139,7 @@ class PortBuilder {
       }
       break;
     }
+    range.noBits = noBits;
     range.isSigned = signing > 0;
     if (noBits || (type.written == "integer" && type.packed.empty())) return true;
     if (dims.size() > 1 || (!dims.empty() && element > 1)) {
@@ -221,48 +224,82 @@ class PortBuilder {
   void emit(const std::string& name, const std::string& typeName, int direction,
             const SourceBuffer* source, size_t offset, const Range& range, const Written& written,
             const std::string& problem) {
-    size_t line = source ? m_Lines.lineOf(*source, offset) : 0;
+    size_t line = source ? source->lineOf(offset) : 0;
     ScanPort port(name, typeName, direction, static_cast<int>(line));
     if (source) port.setSourceFile(source->path());
     port.setDeclaredType(written.type);
     port.setKind(written.kind);
     if (written.kind == ScanPort::Kind::Array && written.packedArray) port.setPackedArray();
+    ScanLayout layout =
+        packedLayout(range, written.unpacked ? written.elementKind : written.kind, problem);
     if (written.unpacked && !written.unpacked->empty()) {
       port.setUnpackedDims(written.unpackedText);
-      port.setUnpackedCount(elementCount(*written.unpacked));
-      port.setUnpackedBounds(unpackedBounds(*written.unpacked));
+      ScanLayout array;
+      array.kind = ScanLayout::Kind::Array;
+      port.setUnpackedCount(unpackedDimensions(*written.unpacked, array.ranges));
+      port.setUnpackedBounds(knownBounds(array.ranges));
+      array.parts.push_back(std::move(layout));
+      layout = std::move(array);
     }
     if (!problem.empty()) port.setRangeUnknown(problem);
     if (range.present) port.setRange(range.left, range.right, range.left < range.right);
+    port.setLayout(std::move(layout));
     port.setPackedDims(range.packed);
     port.setSigned(range.isSigned);
     m_Ports.push_back(std::move(port));
   }
 
-  // The number of elements of an unpacked array; 0 when a dimension cannot be evaluated.
-  uint64_t elementCount(const std::vector<Dimension>& dims) {
-    int64_t count = 1;
-    for (const Dimension& dim : dims) {
-      Bounds bounds;
-      if (!dimension(dim, bounds) || !checkedMul(count, bounds.size(), count)) {
-        m_Error.clear();
-        return 0;
-      }
+  /// The layout of one element: a packed range is a vector (a packed struct or enum too).
+  static ScanLayout packedLayout(const Range& range, ScanPort::Kind kind,
+                                 const std::string& problem) {
+    ScanLayout layout;
+    if (!problem.empty()) {
+      layout.problem = problem;
+    } else if (kind == ScanPort::Kind::Interface) {
+      layout.problem = "an interface port has no bits of its own";
+    } else if (range.noBits) {
+      layout.problem = "its type has no bits";
+    } else if (range.present) {
+      layout.kind = ScanLayout::Kind::Vector;
+      layout.ranges.push_back({range.left, range.right, range.left < range.right});
+    } else if (kind == ScanPort::Kind::Integer) {
+      // A Verilog integer without a range: 32 bits, signed.
+      layout.kind = ScanLayout::Kind::Integer;
+      layout.bits = 32;
+      layout.ranges.push_back({INT32_MIN, INT32_MAX, true});
+    } else {
+      layout.kind = ScanLayout::Kind::Bit;
     }
-    return static_cast<uint64_t>(count);
+    return layout;
   }
 
-  // The bounds of each unpacked dimension ({0, N - 1} for [N]); empty when one cannot be
-  // evaluated.
-  std::vector<std::pair<int64_t, int64_t>> unpackedBounds(const std::vector<Dimension>& dims) {
-    std::vector<std::pair<int64_t, int64_t>> result;
+  // Each unpacked dimension as a range, one that cannot be evaluated marked unknown; returns
+  // the number of elements, 0 when a dimension cannot be evaluated.
+  uint64_t unpackedDimensions(const std::vector<Dimension>& dims,
+                              std::vector<ScanLayout::Range>& ranges) {
+    int64_t count = 1;
     for (const Dimension& dim : dims) {
       Bounds bounds;
       if (!dimension(dim, bounds)) {
         m_Error.clear();
-        return {};
+        ranges.push_back({0, 0, false, false});
+        count = 0;
+        continue;
       }
-      result.emplace_back(bounds.left, bounds.right);
+      ranges.push_back({bounds.left, bounds.right, bounds.left < bounds.right});
+      if (count != 0 && !checkedMul(count, bounds.size(), count)) count = 0;
+    }
+    return static_cast<uint64_t>(count);
+  }
+
+  // The bounds of each unpacked dimension ({0, N - 1} for [N]); empty when one could not be
+  // evaluated.
+  static std::vector<std::pair<int64_t, int64_t>> knownBounds(
+      const std::vector<ScanLayout::Range>& ranges) {
+    std::vector<std::pair<int64_t, int64_t>> result;
+    for (const ScanLayout::Range& range : ranges) {
+      if (!range.known) return {};
+      result.emplace_back(range.left, range.right);
     }
     return result;
   }
@@ -283,6 +320,14 @@ class PortBuilder {
     std::string what = own ? dimensionsText(expression) : expression;
     return "port '" + name + "': cannot evaluate " + (what.empty() ? "its range" : what) + ": " +
            why;
+  }
+
+  /// Sets the kinds `written` reports for `type`: with its unpacked dimensions, and of one
+  /// element without them.
+  void classify(const TypeSpec& type, bool unpacked, Written& written) {
+    bool elementPacked = false;
+    written.elementKind = kindOf(type, false, elementPacked);
+    written.kind = kindOf(type, unpacked, written.packedArray);
   }
 
   /// The kind of `type`; `packedArray` is set for a packed array of atoms, structs or enums,
@@ -337,7 +382,7 @@ class PortBuilder {
     }
     Written written{port.typeText, ScanPort::Kind::Other, port.typeText, port.unpackedText,
                     &port.unpackedDims};
-    written.kind = kindOf(port.type, port.unpacked, written.packedArray);
+    classify(port.type, port.unpacked, written);
     Range range;
     std::string problem;
     if (!port.type.isInterface && !typeRange(port.type, range)) {
@@ -396,7 +441,7 @@ class PortBuilder {
     }
     if (written) {
       *written = {text, ScanPort::Kind::Other, text, *unpackedText, unpackedDims};
-      written->kind = kindOf(type, unpacked, written->packedArray);
+      classify(type, unpacked, *written);
     }
     return &found->second;
   }
@@ -482,8 +527,8 @@ class PortBuilder {
     if (ok && total > 1) range.set(total - 1, 0);
     std::string problem;
     if (!ok) problem = rangeFailed(ref.name, ref.text, false, first->source, first->offset);
-    Written whole{rangeText(range), range.present ? ScanPort::Kind::BitVector : ScanPort::Kind::Bit,
-                  ref.text, "", nullptr};
+    const ScanPort::Kind kind = range.present ? ScanPort::Kind::BitVector : ScanPort::Kind::Bit;
+    Written whole{rangeText(range), kind, ref.text, "", nullptr, kind};
     emit(ref.name, "", first->direction, first->source, first->offset, range, whole, problem);
   }
 
@@ -491,7 +536,6 @@ class PortBuilder {
   Evaluator& m_Evaluator;
   const DesignIndex& m_Index;
   Diagnostics& m_Diagnostics;
-  LineCounter& m_Lines;
   const RangeHints& m_Hints;
   std::vector<ScanPort> m_Ports;
   std::string m_Error;
@@ -502,9 +546,8 @@ class PortBuilder {
 }  // namespace
 
 std::vector<ScanPort> buildPorts(UnitModel& model, Evaluator& evaluator, const DesignIndex& index,
-                                 Diagnostics& diagnostics, LineCounter& lines,
-                                 const RangeHints& hints) {
-  return PortBuilder(model, evaluator, index, diagnostics, lines, hints).build();
+                                 Diagnostics& diagnostics, const RangeHints& hints) {
+  return PortBuilder(model, evaluator, index, diagnostics, hints).build();
 }
 
 }  // namespace scan::verilog

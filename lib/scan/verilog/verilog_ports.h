@@ -30,7 +30,6 @@
 
 namespace scan {
 class Diagnostics;
-class LineCounter;
 }  // namespace scan
 
 namespace scan::verilog {
@@ -42,7 +41,6 @@ struct RangeHints {
 };
 
 std::vector<ScanPort> buildPorts(UnitModel& model, Evaluator& evaluator, const DesignIndex& index,
-                                 Diagnostics& diagnostics, LineCounter& lines,
-                                 const RangeHints& hints);
+                                 Diagnostics& diagnostics, const RangeHints& hints);
 
 }  // namespace scan::verilog

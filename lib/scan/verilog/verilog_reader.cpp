@@ -215,11 +215,10 @@ bool VerilogReader::readUnit(UnitDescription& unit) {
   for (const ParameterDeclaration& parameter : model.parameters)
     hints.generics.push_back(parameter.name);
   hints.missingPackages = missingPackages(model);
-  LineCounter lines;
   // Ranges that cannot be evaluated are warnings; an error here is a header in error, such
   // as a non-ANSI port without a declaration.
   size_t errorsBefore = m_Diagnostics.errorCount();
-  unit.ports = buildPorts(model, evaluator, *m_Index, m_Diagnostics, lines, hints);
+  unit.ports = buildPorts(model, evaluator, *m_Index, m_Diagnostics, hints);
   addInterfaceMembers(model, unit.ports);
   unit.context = context(model, reader);
   unit.source = m_Selected->start.source;
@@ -284,7 +283,6 @@ bool VerilogReader::applyOverrides(
 std::vector<ScanGeneric> VerilogReader::describeParameters(
     const std::vector<ParameterDeclaration>& declarations, UnitModel& model, Evaluator& evaluator) {
   std::vector<ScanGeneric> generics;
-  LineCounter lines;
   for (const ParameterDeclaration& declared : declarations) {
     ScanGeneric generic;
     generic.name = declared.name;
@@ -293,7 +291,7 @@ std::vector<ScanGeneric> VerilogReader::describeParameters(
     generic.defaultText = declared.defaultText;
     generic.unpackedDims = declared.unpackedText;
     if (declared.source) {
-      generic.sourceLine = static_cast<int>(lines.lineOf(*declared.source, declared.offset));
+      generic.sourceLine = static_cast<int>(declared.source->lineOf(declared.offset));
       generic.sourceFile = declared.source->path();
     }
     auto found = model.scope.parameters.find(declared.name);

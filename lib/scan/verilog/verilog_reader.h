@@ -49,8 +49,9 @@ class VerilogReader final : public LanguageReader, private ScopeProvider {
   void defineMacros();
   /// Gives `model`'s parameters the `-g` texts among `overrides` that name them.
   /// A member's (`Cfg.XLEN`) is set in the parameter's value.
-  [[nodiscard]] bool applyOverrides(UnitModel& model, UnitReader& reader, Evaluator& evaluator,
-                      const std::vector<std::pair<std::string, std::string>>& overrides);
+  [[nodiscard]] bool applyOverrides(
+      UnitModel& model, UnitReader& reader, Evaluator& evaluator,
+      const std::vector<std::pair<std::string, std::string>>& overrides);
   /// Gives each interface port among `ports`, built from `model`, the members of its modport as
   /// fields, or the reason it has none (verilog_interface_ports.cpp).
   void addInterfaceMembers(const UnitModel& model, std::vector<ScanPort>& ports);

@@ -90,6 +90,8 @@ struct SubtypeIndication {
   size_t end = 0;                       ///< one past the last token of the indication
   ExprId rangeConstraint = kNoExpr;     ///< `range ...`
   std::vector<ExprId> indexConstraint;  ///< `(r1, r2, ...)`, first dimension first
+  /// The parentheses after the first (`(0 to 3)(7 downto 0)`): one group per element level.
+  std::vector<std::vector<ExprId>> elementConstraints;
   bool valid() const { return !typeMark.empty(); }
 };
 

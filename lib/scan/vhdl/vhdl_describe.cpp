@@ -12,6 +12,7 @@
 #include "scan/vhdl/vhdl_header_text.h"
 #include "scan/vhdl/vhdl_lexer.h"
 #include "scan/vhdl/vhdl_parser.h"
+#include "scan/vhdl/vhdl_types.h"
 
 namespace scan::vhdl {
 namespace {
@@ -204,9 +205,8 @@ Describer::TypeInfo Describer::classify(UnitScope* unit, const SubtypeIndication
   auto [owner, decl] = m_Evaluator.declarationOf(EvalContext{unit, nullptr}, subtype.typeMark);
   if (decl == nullptr) {
     std::string name = normalizeName(subtype.typeMark.back());
-    if (isIn(name, {"std_logic", "std_ulogic", "bit", "x01", "x01z", "ux01", "ux01z"}))
-      return {TypeClass::Bit};
-    if (isIn(name, {"integer", "natural", "positive"})) return {TypeClass::Integer};
+    if (isBitTypeName(name)) return {TypeClass::Bit};
+    if (isIntegerTypeName(name)) return {TypeClass::Integer};
     if (name == "real") return {TypeClass::Real};
     if (name == "boolean") return {TypeClass::Boolean};
     if (name == "character") return {TypeClass::Character};
@@ -215,28 +215,7 @@ Describer::TypeInfo Describer::classify(UnitScope* unit, const SubtypeIndication
       return {TypeClass::Enum};
     if (isIn(name, {"boolean_vector", "integer_vector", "real_vector", "time_vector"}))
       return {TypeClass::Array};
-    if (isIn(name, {"std_logic_vector",
-                    "std_ulogic_vector",
-                    "bit_vector",
-                    "unsigned",
-                    "signed",
-                    "unresolved_unsigned",
-                    "unresolved_signed",
-                    "u_unsigned",
-                    "u_signed",
-                    "ufixed",
-                    "sfixed",
-                    "u_ufixed",
-                    "u_sfixed",
-                    "unresolved_ufixed",
-                    "unresolved_sfixed",
-                    "float",
-                    "float32",
-                    "float64",
-                    "float128",
-                    "unresolved_float",
-                    "u_float"}))
-      return {TypeClass::BitVector};
+    if (isBitVectorTypeName(name)) return {TypeClass::BitVector};
     return {};
   }
   switch (decl->kind) {

@@ -72,6 +72,10 @@ class Evaluator {
   [[nodiscard]] Shape portShape(const EvalContext& context, const SubtypeIndication& subtype,
                                 RangeValue& out, const Expr*& failed);
 
+  /// The discrete range `id` of `context.unit` (`0 to N - 1`, `T'range`, a type's name);
+  /// false with reason() set.
+  bool discreteRange(const EvalContext& context, ExprId id, RangeValue& out);
+
   /// `v` as a value of `subtype`: a string takes the bounds of a constrained subtype, or the
   /// index subtype's left bound when it has none of its own; false on a length mismatch.
   [[nodiscard]] bool conform(UnitScope* unit, const SubtypeIndication& subtype, Value& v,

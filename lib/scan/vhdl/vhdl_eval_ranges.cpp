@@ -296,6 +296,12 @@ Evaluator::Shape Evaluator::shapeOfDecl(UnitScope* unit, const Decl& decl, Range
   }
 }
 
+bool Evaluator::discreteRange(const EvalContext& c, ExprId id, RangeValue& out) {
+  m_Reason.clear();
+  m_Steps = 0;
+  return evalRange(c, id, out);
+}
+
 Evaluator::Shape Evaluator::portShape(const EvalContext& c, const SubtypeIndication& s,
                                       RangeValue& out, const Expr*& failed) {
   m_Reason.clear();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "pinforge/ascii.h"
 #include "pinforge/vhdl_reserved.h"
 #include "scan/common/diagnostics.h"
 #include "scan/vhdl/vhdl_lexer.h"
@@ -42,6 +43,45 @@ std::string unitKey(UnitKind kind, std::string_view library, std::string_view na
   key.append(library).push_back('\0');
   key.append(name);
   return key;
+}
+
+// The words the sweep acts on where a statement starts; a unit keyword also says its kind.
+enum class StatementWord : uint8_t { Other, End, Use, Library, Unit };
+
+StatementWord unitWord(UnitKind kind, UnitKind& unit) {
+  unit = kind;
+  return StatementWord::Unit;
+}
+
+// Most statements start with a name or a word the sweep passes over: the length and the first
+// letter rule them out before any comparison of the whole word.
+StatementWord statementWord(std::string_view w, UnitKind& unit) {
+  const char first = asciiLower(w.empty() ? '\0' : w[0]);
+  switch (w.size()) {
+    case 3:
+      if (first == 'e' && isKeyword(w, "end")) return StatementWord::End;
+      if (first == 'u' && isKeyword(w, "use")) return StatementWord::Use;
+      break;
+    case 6:
+      if (first == 'e' && isKeyword(w, "entity")) return unitWord(UnitKind::Entity, unit);
+      break;
+    case 7:
+      if (first == 'l' && isKeyword(w, "library")) return StatementWord::Library;
+      if (first == 'p' && isKeyword(w, "package")) return unitWord(UnitKind::Package, unit);
+      if (first == 'c' && isKeyword(w, "context")) return unitWord(UnitKind::Context, unit);
+      break;
+    case 12:
+      if (first == 'a' && isKeyword(w, "architecture"))
+        return unitWord(UnitKind::Architecture, unit);
+      break;
+    case 13:
+      if (first == 'c' && isKeyword(w, "configuration"))
+        return unitWord(UnitKind::Configuration, unit);
+      break;
+    default:
+      break;
+  }
+  return StatementWord::Other;
 }
 
 bool isNameToken(const Token& t) {
@@ -97,6 +137,7 @@ Token Sweep::readUseList(bool context) {
   for (;;) {
     UseClause clause;
     clause.context = context;
+    clause.names.reserve(3);  // library, package, item
     while (isNameToken(t) || t.isKeyword("all")) {
       clause.names.push_back(normalizeName(t.text));
       t = next();
@@ -125,36 +166,22 @@ void Sweep::run(OnUnit onUnit) {
       lexicalError(t);
       continue;
     }
-    std::string_view w = t.text;
-    if (t.kind != TokenKind::Identifier || w.size() < 3 || w.size() > 13) continue;
-    if (isKeyword(w, "end")) {
+    if (t.kind != TokenKind::Identifier) continue;
+    UnitKind unit = UnitKind::Entity;
+    const StatementWord word = statementWord(t.text, unit);
+    if (word == StatementWord::Other) continue;
+    if (word == StatementWord::End) {
       m_Pending.clear();
       continue;
     }
     // The rest reads whole tokens; `t` ends as the first token not consumed, which the fast
     // path reads again.
-    UnitKind kind;
-    if (isKeyword(w, "use")) {
+    if (word == StatementWord::Use) {
       t = readUseList(false);
-    } else if (isKeyword(w, "library")) {
+    } else if (word == StatementWord::Library) {
       while (t.kind != TokenKind::End && !t.is(';')) t = next();
-    } else if (isKeyword(w, "entity")) {
-      kind = UnitKind::Entity;
-      t = readUnitHeader(t, kind, onUnit);
-    } else if (isKeyword(w, "architecture")) {
-      kind = UnitKind::Architecture;
-      t = readUnitHeader(t, kind, onUnit);
-    } else if (isKeyword(w, "package")) {
-      kind = UnitKind::Package;
-      t = readUnitHeader(t, kind, onUnit);
-    } else if (isKeyword(w, "configuration")) {
-      kind = UnitKind::Configuration;
-      t = readUnitHeader(t, kind, onUnit);
-    } else if (isKeyword(w, "context")) {
-      kind = UnitKind::Context;
-      t = readUnitHeader(t, kind, onUnit);
     } else {
-      continue;
+      t = readUnitHeader(t, unit, onUnit);
     }
     m_Lexer.seek(t.offset, false);
   }
@@ -229,9 +256,13 @@ void DesignIndex::addSource(std::unique_ptr<SourceBuffer> source, std::string_vi
 }
 
 void DesignIndex::registerUnit(UnitRecord unit, size_t nameOffset, const SourceBuffer& source) {
-  m_Met.push_back(unit);
-  m_Met.back().uses.clear();
-  if (unit.kind == UnitKind::Architecture || unit.kind == UnitKind::Configuration) return;
+  // Netlists hold tens of thousands of units: the list of units met keeps no use clauses.
+  if (unit.kind == UnitKind::Architecture || unit.kind == UnitKind::Configuration) {
+    unit.uses = {};
+    m_Met.push_back(std::move(unit));
+    return;
+  }
+  m_Met.push_back({unit.kind, unit.name, unit.library, unit.file, unit.offset, {}});
   std::string key = unitKey(unit.kind, unit.library, unit.name);
   auto [it, inserted] = m_ByKey.try_emplace(std::move(key), m_Units.size());
   if (!inserted) {

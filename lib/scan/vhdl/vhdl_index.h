@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -57,10 +58,10 @@ class DesignIndex {
   const UnitRecord* find(UnitKind kind, std::string_view library, std::string_view name) const;
   const SourceBuffer& source(const UnitRecord& unit) const { return *m_Sources[unit.file]; }
   /// Every registered unit (architectures and configurations are not kept).
-  const std::vector<UnitRecord>& units() const { return m_Units; }
-  /// Every unit header read, in file order: architectures, configurations and ignored
-  /// duplicates too; their use clauses are not kept.
-  const std::vector<UnitRecord>& unitsMet() const { return m_Met; }
+  const std::deque<UnitRecord>& units() const { return m_Units; }
+  /// Every unit header read, in file order (by file, then offset): architectures,
+  /// configurations and ignored duplicates too; their use clauses are not kept.
+  const std::deque<UnitRecord>& unitsMet() const { return m_Met; }
   /// Normalized library names in the order of their first registration.
   const std::vector<std::string>& libraries() const { return m_Libraries; }
 
@@ -70,8 +71,8 @@ class DesignIndex {
   Diagnostics& m_Diagnostics;
   std::vector<std::unique_ptr<SourceBuffer>> m_Sources;
   std::vector<std::string> m_Libraries;
-  std::vector<UnitRecord> m_Units;
-  std::vector<UnitRecord> m_Met;
+  std::deque<UnitRecord> m_Units;
+  std::deque<UnitRecord> m_Met;
   std::unordered_map<std::string, size_t> m_ByKey;
 };
 

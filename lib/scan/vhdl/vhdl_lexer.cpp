@@ -1,5 +1,5 @@
-// A table-driven VHDL lexer. The index pass runs it over whole netlists, so the common paths
-// (blanks, comments, identifiers, simple delimiters) are a few table lookups per byte.
+// A table-driven VHDL lexer. The index pass runs it over whole netlists: it passes over the
+// text between statements a block of bytes at a time, and lexes only around what it must see.
 #include "scan/vhdl/vhdl_lexer.h"
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 
 #include "pinforge/ascii.h"
 #include "pinforge/vhdl_reserved.h"
+#include "scan/common/byte_blocks.h"
 
 namespace scan::vhdl {
 namespace {
@@ -40,8 +41,7 @@ inline bool isWordChar(char c) {
 /// tab or form feed, since each of them ends a line in VHDL (a lone carriage return too, as in
 /// files saved with old Mac line ends); `end` when none follows.
 const char* commentEnd(const char* p, const char* end) {
-  while (p < end && *p != '\n' && *p != '\r' && *p != '\v' && *p != '\f') ++p;
-  return p;
+  return blocks::findWithin(p, end, '\n', '\r');  // \n \v \f \r are adjacent
 }
 
 // A base specifier of a bit-string literal: b o x d, optionally prefixed by u or s.
@@ -54,14 +54,71 @@ bool isBaseSpecifier(const char* p, size_t n) {
   return base && last != 'd' && (sign == 'u' || sign == 's');
 }
 
-}  // namespace
-
-bool equalsWord(std::string_view a, std::string_view lowerWord) {
-  if (a.size() != lowerWord.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (asciiLower(a[i]) != lowerWord[i]) return false;
-  return true;
+// The start of the token that holds the word byte before `to`, where `from` starts a token:
+// the start of the run of word bytes, or of the number whose fraction or exponent that run is
+// (1.5, 1e-5). A number has at most two such joins; past them, as in 1.2+3.4e+5, the answer
+// is `from`, whose lexing passes the same tokens.
+const char* wordTokenStart(const char* from, const char* to) {
+  const char* r = to;
+  for (int joins = 0;; ++joins) {
+    while (r > from && isWordChar(r[-1])) --r;
+    if (r - from < 2 || classOf(*r) != Digit || !isWordChar(r[-2]) ||
+        (r[-1] != '.' && r[-1] != '+' && r[-1] != '-'))
+      return r;
+    if (joins == 2) return from;
+    --r;
+  }
 }
+
+#ifdef PINFORGE_BYTE_BLOCKS
+// Whether the plain-text skip must stop at `at`, which its block test marked, when the skip
+// began at `from`. The test marks a few bytes that may be plain as well: white space other
+// than blanks, `[`, `]`, `|`, and `_` or `e n d` inside a word.
+bool stopsPlainText(const char* from, const char* at) {
+  switch (*at) {
+    case '\t':
+    case '\n':
+    case '\v':
+    case '\f':
+    case '\r':
+    case '[':
+    case ']':
+    case '|':
+      return false;
+    case '_':  // a stray character where a token starts
+      return at == from || !isWordChar(at[-1]);
+    case 'e':
+    case 'E': {  // the letters of `end`: the word itself, unless part of a longer one
+      if (isWordChar(at[3])) return false;
+      if (at == from || !isWordChar(at[-1])) return true;
+      const char* run = at;
+      while (run > from && isWordChar(run[-1])) --run;
+      return classOf(*run) == Digit;  // a number may end right before the letters (12end)
+    }
+    default:
+      return true;
+  }
+}
+
+// Marks the bytes of the block at `at` where plain text may end: NUL, control and white-space
+// bytes but the blank, ! " # $ % ' ; `, the bytes from [ to _ and from { to DEL, the starts
+// of comments and the letters of `end` in any case. `at[0..17]` must be readable.
+unsigned plainTextMarks(const char* at) {
+  using namespace blocks;
+  const Block v = load(at);
+  const Block next = load(at + 1);
+  const Block after = load(at + 2);
+  const Block lower = folded(v);
+  // Folding also maps [ \ ] ^ _ onto { | } ~ DEL.
+  Block marks = except(atMost(v, '%'), is(v, ' ')) | is(v, '\'') | is(v, ';') | is(v, '`');
+  marks = marks | within(lower, '{', 0x7F);
+  marks = marks | (is(v, '-') & is(next, '-')) | (is(v, '/') & is(next, '*'));
+  marks = marks | (is(lower, 'e') & is(folded(next), 'n') & is(folded(after), 'd'));
+  return bits(marks);
+}
+#endif
+
+}  // namespace
 
 Lexer::Lexer(std::string_view text, size_t start)
     : m_Begin(text.data()),
@@ -97,11 +154,62 @@ void Lexer::seek(size_t offset, bool statementStart) {
   m_Cursor = m_Begin + std::min(offset, static_cast<size_t>(m_End - m_Begin));
   m_Tick = Tick::No;
   m_StatementStart = statementStart;
+  m_PlainStop = nullptr;
+}
+
+// Where lexing resumes when the plain text from `from` (where a token starts) ends at `stop`:
+// at `stop`, with the state the last token before it leaves for a tick, or at the start of
+// that token when lexing it may take in the bytes at `stop` (a name before a quote, the word
+// bytes of `end` after a number) or depends on where it starts (a number).
+const char* Lexer::resumeAt(const char* from, const char* stop) {
+  if (stop > from && classOf(stop[-1]) == Delim) {  // the most common case: `);`, `) --`
+    m_Tick = stop[-1] == ')' || stop[-1] == ']' ? Tick::AfterBracket : Tick::No;
+    return stop;
+  }
+  const char* q = stop;
+  while (q > from && classOf(q[-1]) == Blank) --q;
+  if (q == from) return stop;
+  const char last = q[-1];
+  if (!isWordChar(last)) {
+    m_Tick = last == ')' || last == ']' ? Tick::AfterBracket : Tick::No;
+    return stop;
+  }
+  const char* word = q - 1;
+  while (word > from && isWordChar(word[-1])) --word;
+  if (classOf(*word) != Letter || (q == stop && (*stop == '"' || isWordChar(*stop))))
+    return wordTokenStart(from, q);
+  m_Tick = Tick::AfterWord;
+  m_LastWord = std::string_view(word, static_cast<size_t>(q - word));
+  return stop;
+}
+
+// Passes over the text from `from`, where a token starts and no statement does: names,
+// numbers, blanks and delimiters, up to the first `;`, `end`, comment, quote, tick or stray
+// byte, which only the lexing below reads right. Returns where lexing resumes (see resumeAt).
+// The place is kept in m_PlainStop: when lexing resumes before it, the next call finds it
+// there without a search.
+const char* Lexer::skipPlainText(const char* from) {
+#ifdef PINFORGE_BYTE_BLOCKS
+  if (m_PlainStop != nullptr && from <= m_PlainStop) return resumeAt(from, m_PlainStop);
+  constexpr ptrdiff_t kReadable = blocks::kSize + 2;
+  blocks::Tail tail;
+  for (const char* p = from;; p += blocks::kSize) {
+    const char* at = m_End - p < kReadable ? tail.fill(p, m_End) : p;
+    for (unsigned marks = plainTextMarks(at); marks != 0; marks &= marks - 1) {
+      const char* mark = p + blocks::lowest(marks);
+      if (!stopsPlainText(from, mark)) continue;
+      m_PlainStop = mark;
+      return resumeAt(from, mark);
+    }
+  }
+#else
+  return from;
+#endif
 }
 
 void Lexer::nextAtStatementStart(Token& token) {
   for (;;) {
-    const char* p = m_Cursor;
+    const char* p = m_StatementStart ? m_Cursor : skipPlainText(m_Cursor);
     while (classOf(*p) == Blank) ++p;
     m_Cursor = p;
     char c = *p;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "pinforge/ascii.h"
 #include "scan/vhdl/vhdl_keyword.h"
 
 namespace scan::vhdl {
@@ -39,7 +40,13 @@ struct Token {
 };
 
 /// True when `a` equals the lowercase word `lower` ignoring ASCII letter case.
-bool equalsWord(std::string_view a, std::string_view lower);
+inline bool equalsWord(std::string_view a, std::string_view lower) {
+  if (a.size() != lower.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (asciiLower(a[i]) != lower[i]) return false;
+  return true;
+}
+
 /// True when `text` is the reserved word `word`, in any letter case.
 inline bool isKeyword(std::string_view text, Keyword word) { return equalsWord(text, word.text()); }
 
@@ -74,13 +81,16 @@ class Lexer {
   Token lexQuoted(const char* start, TokenKind kind);
   Token lexExtended(const char* start);
   bool skipBlockComment();
+  const char* skipPlainText(const char* from);
+  const char* resumeAt(const char* from, const char* stop);
 
   const char* m_Begin;
   const char* m_Cursor;
   const char* m_End;
-  Tick m_Tick = Tick::No;        // whether the previous token may carry an attribute
-  std::string_view m_LastWord;   // the previous token, when it was a basic identifier
-  bool m_StatementStart = true;  // the previous token was a semicolon, or there was none
+  Tick m_Tick = Tick::No;             // whether the previous token may carry an attribute
+  std::string_view m_LastWord;        // the previous token, when it was a basic identifier
+  bool m_StatementStart = true;       // the previous token was a semicolon, or there was none
+  const char* m_PlainStop = nullptr;  // where the last skipPlainText stopped (see there)
 };
 
 }  // namespace scan::vhdl

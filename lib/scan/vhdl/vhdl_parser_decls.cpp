@@ -179,13 +179,15 @@ bool Parser::parseSubtypeIndication(SubtypeIndication& out) {
   bool first = true;
   while (peek().is('(')) {
     take();
+    // Later parentheses constrain the elements.
+    if (!first) out.elementConstraints.emplace_back();
     do {
       ExprId r = parseDiscreteRange();
       if (r == kNoExpr) return false;
-      if (first) out.indexConstraint.push_back(r);
+      (first ? out.indexConstraint : out.elementConstraints.back()).push_back(r);
     } while (acceptSymbol(','));
     if (!expectSymbol(')')) return false;
-    first = false;  // later parentheses constrain the elements
+    first = false;
   }
   out.end = peek().offset;
   return true;

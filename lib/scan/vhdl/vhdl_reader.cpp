@@ -3,11 +3,13 @@
 #include "scan/vhdl/vhdl_reader.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
 
 #include "scan/common/diagnostics.h"
 #include "scan/common/source_buffer.h"
 #include "scan/vhdl/vhdl_header_text.h"
+#include "scan/vhdl/vhdl_layout.h"
 #include "scan/vhdl/vhdl_parser.h"
 #include "scan/vhdl/vhdl_record_fields.h"
 
@@ -22,8 +24,8 @@ namespace vhdl {
 namespace {
 
 // A line number as the unit description holds it.
-int lineNumber(LineCounter& lines, const SourceBuffer& source, size_t offset) {
-  return static_cast<int>(std::min<size_t>(lines.lineOf(source, offset), INT32_MAX));
+int lineNumber(const SourceBuffer& source, size_t offset) {
+  return static_cast<int>(std::min<size_t>(source.lineOf(offset), INT32_MAX));
 }
 
 // An expression as one line of a message.
@@ -81,7 +83,6 @@ bool VhdlReader::selectUnit(std::string_view library, std::string_view unit) {
 
 std::vector<ScanUnitInfo> VhdlReader::listUnits() const {
   std::vector<ScanUnitInfo> out;
-  LineCounter lines;
   for (const UnitRecord& record : m_Index.unitsMet()) {
     const SourceBuffer& source = m_Index.source(record);
     std::string_view name = unitNameAt(source.text(), record.offset);
@@ -90,18 +91,23 @@ std::vector<ScanUnitInfo> VhdlReader::listUnits() const {
     info.kind = kindName(record.kind);
     info.name = name.empty() ? record.name : std::string(name);
     info.file = source.path();
-    info.line = lineNumber(lines, source, record.offset);
+    info.line = lineNumber(source, record.offset);
     out.push_back(std::move(info));
   }
   return out;
 }
 
-// The clauses between the end of the unit before it in the same file and its keyword.
+// The clauses between the end of the unit before it in the same file and its keyword. The
+// index meets the units file by file, each file from its start, so the unit before it is
+// found by a binary search, whatever the number of units.
 std::string VhdlReader::contextOf(const UnitRecord& unit) const {
-  size_t begin = 0;
-  for (const UnitRecord& other : m_Index.unitsMet())
-    if (other.file == unit.file && other.offset < unit.offset)
-      begin = std::max(begin, other.offset);
+  const auto& met = m_Index.unitsMet();
+  const auto at =
+      std::lower_bound(met.begin(), met.end(), unit, [](const UnitRecord& a, const UnitRecord& b) {
+        return a.file != b.file ? a.file < b.file : a.offset < b.offset;
+      });
+  const size_t begin =
+      at != met.begin() && std::prev(at)->file == unit.file ? std::prev(at)->offset : 0;
   return contextClauseText(m_Index.source(unit).text(), begin, unit.offset);
 }
 
@@ -118,10 +124,9 @@ bool VhdlReader::readUnit(UnitDescription& unit) {
       m_Describer.reportUnevaluated(m_Evaluator.failedGenericsRead());
     }
   }
-  LineCounter lines;
   unit.generics = m_Describer.generics(*scope, header.generics);
   for (size_t i = 0; i < unit.generics.size(); ++i)
-    unit.generics[i].sourceLine = lineNumber(lines, *scope->source, header.generics[i].offset);
+    unit.generics[i].sourceLine = lineNumber(*scope->source, header.generics[i].offset);
   unit.context = contextOf(*m_Selected);
   unit.source = scope->source;
   unit.unitOffset = m_Selected->offset;
@@ -131,7 +136,7 @@ bool VhdlReader::readUnit(UnitDescription& unit) {
     if (decl.kind != DeclKind::Port) continue;
     auto text = texts.find(decl.offset);
     unit.ports.push_back(readPort(*scope, decl, text == texts.end() ? nullptr : text->second,
-                                  lineNumber(lines, *scope->source, decl.offset)));
+                                  lineNumber(*scope->source, decl.offset)));
   }
   return !scope->parseFailed;
 }
@@ -165,7 +170,9 @@ ScanPort VhdlReader::readPort(UnitScope& entity, const Decl& decl, const Interfa
     port.setDeclaredType(typeName);
   }
   port.setKind(m_Describer.portKind(entity, decl.subtype));
+  ScanLayout layout = portLayout(m_Evaluator, entity, decl.subtype);
   if (port.kind() == ScanPort::Kind::Record) {
+    port.setLayout(std::move(layout));
     // Its constraints size the fields (`req_t(data(7 downto 0))`); a record has no range.
     auto contexts = [this](const UnitRecord& unit) { return contextOf(unit); };
     port.setFields(recordFields(m_Evaluator, m_Describer, contexts, entity, decl, line));
@@ -225,6 +232,7 @@ ScanPort VhdlReader::readPort(UnitScope& entity, const Decl& decl, const Interfa
     case Evaluator::Shape::Scalar:
       break;
   }
+  port.setLayout(std::move(layout));
   return port;
 }
 

@@ -63,6 +63,43 @@ BuiltinShape builtinShape(std::string_view name) {
   return BuiltinShape::NotBuiltin;
 }
 
+bool isBitTypeName(std::string_view name) {
+  for (std::string_view bit : {"std_logic", "std_ulogic", "bit", "x01", "x01z", "ux01", "ux01z"})
+    if (name == bit) return true;
+  return false;
+}
+
+bool isIntegerTypeName(std::string_view name) {
+  return name == "integer" || name == "natural" || name == "positive";
+}
+
+bool isBitVectorTypeName(std::string_view name) {
+  static constexpr std::string_view kVectors[] = {"std_logic_vector",
+                                                  "std_ulogic_vector",
+                                                  "bit_vector",
+                                                  "unsigned",
+                                                  "signed",
+                                                  "unresolved_unsigned",
+                                                  "unresolved_signed",
+                                                  "u_unsigned",
+                                                  "u_signed",
+                                                  "ufixed",
+                                                  "sfixed",
+                                                  "u_ufixed",
+                                                  "u_sfixed",
+                                                  "unresolved_ufixed",
+                                                  "unresolved_sfixed",
+                                                  "float",
+                                                  "float32",
+                                                  "float64",
+                                                  "float128",
+                                                  "unresolved_float",
+                                                  "u_float"};
+  for (std::string_view vector : kVectors)
+    if (name == vector) return true;
+  return false;
+}
+
 bool builtinRange(std::string_view name, RangeValue& out) {
   struct Entry {
     std::string_view name;

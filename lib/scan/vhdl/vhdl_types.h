@@ -17,6 +17,13 @@ enum class BuiltinShape { NotBuiltin, Scalar, UnconstrainedArray };
 
 /// How a predefined type (normalized name) is shaped.
 BuiltinShape builtinShape(std::string_view name);
+/// Whether a predefined type (normalized name) is one bit: std_logic, std_ulogic, bit, X01...
+bool isBitTypeName(std::string_view name);
+/// Whether a predefined type (normalized name) is integer, natural or positive.
+bool isIntegerTypeName(std::string_view name);
+/// Whether a predefined type (normalized name) is an array of bits that a constraint sizes:
+/// std_logic_vector, bit_vector, numeric_std's, and the fixed and float types.
+bool isBitVectorTypeName(std::string_view name);
 /// The range of a predefined discrete type; false when it has none or is unknown.
 [[nodiscard]] bool builtinRange(std::string_view name, RangeValue& out);
 /// Predefined, conversion and math_real functions. `known` tells whether `name` is one;

@@ -1,8 +1,10 @@
 // Child processes: exit statuses, programs that cannot start or are killed, arguments passed
 // verbatim, both output streams collected (NUL bytes included) without stalling on large
-// output, the child's own process group and closed descriptors, and where a program is found.
+// output, the child's own process group and closed descriptors, and where a program is found;
+// a standard stream the process starts without gets the null device.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -139,6 +141,25 @@ TEST(Process, FindProgram) {
   }
   ::setenv("PATH", savedPath.c_str(), 1);
   std::filesystem::current_path(savedFolder);
+}
+
+// Started without standard input, the process finds the null device there, so the next file it
+// opens cannot become its standard input.
+TEST(Process, StartupOpensTheNullDeviceOnAClosedStandardStream) {
+  const int saved = ::dup(0);
+  ASSERT_GE(saved, 0);
+  ::close(0);
+  Host::Process::startup(0, nullptr);
+  struct stat opened {};
+  struct stat null {};
+  EXPECT_EQ(::fstat(0, &opened), 0);
+  EXPECT_EQ(::stat("/dev/null", &null), 0);
+  EXPECT_EQ(opened.st_rdev, null.st_rdev);
+  EXPECT_TRUE(Host::Process::standardStreamWasClosed(0));
+  EXPECT_FALSE(Host::Process::standardStreamWasClosed(1));
+  EXPECT_FALSE(Host::Process::standardStreamWasClosed(2));
+  ::dup2(saved, 0);
+  ::close(saved);
 }
 
 }  // namespace

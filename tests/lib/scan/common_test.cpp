@@ -2,10 +2,10 @@
 // error a parse keeps, the expression arena, and the letter case and reserved words both the
 // readers and the program use.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -95,6 +95,9 @@ const LocateCase kLocate[] = {
     {"ab\ncd", 99, 2, 3, "cd"},
     {"a\rb\r\nc\nd", 2, 2, 1, "b"},
     {"a\rb\r\nc\nd", 7, 4, 1, "d"},  // a lone CR ends a line
+    // Line ends on both sides of 16-byte block bounds, where lines are counted in blocks.
+    {"0123456789abcde\r\n0123456789abcd\rx0123456789abc\n\r\n\r\r0123456789abcdefghij\n\r", 60, 7,
+     10, "0123456789abcdefghij"},
 };
 
 class Locate : public testing::TestWithParam<LocateCase> {};
@@ -107,10 +110,17 @@ TEST_P(Locate, FindsLineAndColumn) {
   EXPECT_EQ(where.column, c.column);
   EXPECT_EQ(buffer->lineText(c.offset), c.lineText);
   EXPECT_EQ(buffer->begin()[buffer->text().size()], '\0');
-  // The counter the readers walk forward with agrees at every offset.
-  scan::LineCounter counter;
-  for (size_t at = 0; at <= buffer->text().size(); ++at)
-    EXPECT_EQ(counter.lineOf(*buffer, at), buffer->locate(at).line) << at;
+  // The cursor the readers walk with agrees at every offset, forward and back.
+  const size_t size = buffer->text().size();
+  for (size_t at = 0; at <= size + 1; ++at)
+    EXPECT_EQ(buffer->lineOf(at), buffer->locate(at).line) << at;
+  for (size_t at = size + 1; at-- > 0;) {
+    EXPECT_EQ(buffer->lineOf(at), buffer->locate(at).line) << at;
+    const std::string_view before = buffer->text().substr(0, at);
+    EXPECT_EQ(buffer->lineFeedsBefore(at),
+              static_cast<size_t>(std::count(before.begin(), before.end(), '\n')))
+        << at;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scan, Locate, testing::ValuesIn(kLocate));
@@ -213,8 +223,22 @@ TEST(Lexis, LetterCaseFoldsAsciiOnly) {
 TEST(Lexis, VhdlReservedWordsInAnyCaseAndNothingElse) {
   for (const char* word : {"abs", "XOR", "Assume_Guarantee", "inertial", "vUnit"})
     EXPECT_TRUE(isVhdlReservedWord(word)) << word;
-  for (const char* word : {"", "a", "absx", "ab", "xor_", "assume_guarantee_x", "\\end\\"})
+  for (const char* word : {"", "a", "absx", "ab", "xor_", "assume_guarantee_x", "\\end\\", "_nd"})
     EXPECT_FALSE(isVhdlReservedWord(word)) << word;
+  // Each word, and each word with one letter changed, shortened or lengthened, against the list.
+  for (std::string_view word : kVhdlReservedWords) {
+    std::string upper(word);
+    for (char& c : upper) c = asciiUpper(c);
+    EXPECT_TRUE(isVhdlReservedWord(word) && isVhdlReservedWord(upper)) << word;
+    for (size_t at = 0; at < word.size(); ++at) {
+      std::string changed(word);
+      changed[at] = changed[at] == 'z' ? 'a' : static_cast<char>(changed[at] + 1);
+      for (const std::string& near : {changed, changed.substr(0, at), std::string(word) + "s"})
+        EXPECT_EQ(isVhdlReservedWord(near),
+                  std::binary_search(kVhdlReservedWords.begin(), kVhdlReservedWords.end(), near))
+            << near;
+    }
+  }
 }
 
 TEST(SourceBuffer, FilesEndInASentinelEvenOnPageBoundaries) {

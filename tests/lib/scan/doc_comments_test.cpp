@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "scan/common/doc_comments.h"
+#include "scan/common/source_buffer.h"
 
 namespace {
 
@@ -131,7 +132,8 @@ TEST_P(DocComments, FindsTheRightBlocks) {
   const Case& c = GetParam();
   const std::string text = c.text;
   const size_t unit = text.find(c.syntax == CommentSyntax::Vhdl ? "entity " : "module ");
-  EXPECT_EQ(summary(scan::findDocComments(text, c.syntax, unit, c.genericLines, c.portLines)),
+  const auto source = scan::SourceBuffer::fromText("f", text);
+  EXPECT_EQ(summary(scan::findDocComments(*source, c.syntax, unit, c.genericLines, c.portLines)),
             c.expected);
 }
 
@@ -139,11 +141,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, DocComments, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& row) { return row.param.name; });
 
 TEST(DocCommentsLimits, EmptyTextAndLinesBeyondItGiveNothing) {
-  const scan::UnitDocs docs = scan::findDocComments("", CommentSyntax::Verilog, 5, {3}, {9});
+  const auto empty = scan::SourceBuffer::fromText("f", "");
+  const scan::UnitDocs docs = scan::findDocComments(*empty, CommentSyntax::Verilog, 5, {3}, {9});
   EXPECT_EQ(summary(docs), "U:\nG:[]\nP:[]\n");
   // An unterminated block comment runs to the end of the text.
-  EXPECT_EQ(summary(scan::findDocComments("module m (input a /* x\n", CommentSyntax::Verilog, 0, {},
-                                          {1})),
+  const auto unterminated = scan::SourceBuffer::fromText("f", "module m (input a /* x\n");
+  EXPECT_EQ(summary(scan::findDocComments(*unterminated, CommentSyntax::Verilog, 0, {}, {1})),
             "U:\nP:x[]\n");
 }
 

@@ -8,9 +8,11 @@
 
 #include "scan/common/diagnostics.h"
 #include "scan/common/source_buffer.h"
+#include "scan/verilog/verilog_keywords.h"
 #include "scan/verilog/verilog_lexer.h"
 #include "scan/verilog/verilog_preprocessor.h"
 #include "scan/verilog/verilog_sources.h"
+#include "support/fragment_text.h"
 #include "support/scratch_dir.h"
 #include "verilog_read.h"
 
@@ -18,11 +20,15 @@ namespace scan::verilog {
 namespace {
 
 // "K:text" per token, joined by blanks; K is the kind's letter, in the order TokenKind declares
-// them: End, Identifier, SystemName, Directive, Number, String (Q), Symbol (P).
-std::string lex(const std::string& text, bool coarse = false) {
+// them: End, Identifier, SystemName, Directive, Number, String (Q), Symbol (P). With `offsets`,
+// each token's offset follows its text, and the count of lexical errors ends the list.
+std::string lex(const std::string& text, bool coarse = false, bool blockSkipping = true,
+                bool offsets = false) {
   std::unique_ptr<SourceBuffer> source = SourceBuffer::fromText("t.v", text);
-  Lexer lexer(source->begin(), source->end(), source.get(), Lexer::npos, nullptr);
+  Diagnostics quiet(nullptr);
+  Lexer lexer(source->begin(), source->end(), source.get(), Lexer::npos, &quiet);
   lexer.setCoarse(coarse);
+  lexer.setBlockSkipping(blockSkipping);
   std::string out;
   Token token;
   for (lexer.next(token); token.kind != TokenKind::End; lexer.next(token)) {
@@ -30,7 +36,9 @@ std::string lex(const std::string& text, bool coarse = false) {
     out += "EISDNQP"[static_cast<size_t>(token.kind)];
     out += ':';
     out.append(token.text);
+    if (offsets) out += "@" + std::to_string(token.offset);
   }
+  if (offsets) out += " errors:" + std::to_string(quiet.errorCount());
   return out;
 }
 
@@ -67,6 +75,92 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(VerilogLexerCoarseTest, ReturnsOnlyWhatTheIndexNeeds) {
   EXPECT_EQ(lex("NAND2 \\u[1] ( .A(n1), .Y(\\n[2] ) ); wire x; end : lbl @ \"s\" `D $f(1)", true),
             "P:; I:wire P:; I:end P:: P:@ Q:\"s\" D:D");
+}
+
+// Keywords of every length are told from names that share their length and first letter.
+TEST(VerilogKeywordsTest, TellsKeywordsFromNames) {
+  EXPECT_EQ(classify("if"), Word::If);
+  EXPECT_EQ(classify("ref"), Word::Ref);
+  EXPECT_EQ(classify("reg"), Word::VariableType);
+  EXPECT_EQ(classify("wire"), Word::NetKind);
+  EXPECT_EQ(classify("inout"), Word::Inout);
+  EXPECT_EQ(classify("module"), Word::Module);
+  EXPECT_EQ(classify("endmodule"), Word::Endmodule);
+  EXPECT_EQ(classify("localparam"), Word::Localparam);
+  EXPECT_EQ(classify("endinterface"), Word::Endinterface);
+  EXPECT_EQ(classify("endprimitive"), Word::Endprimitive);
+  for (const char* text : {"", "i", "iff", "rex", "Module", "modulx", "modul", "modules",
+                           "endinterfacex", "endprimitivf", "xwire", "zz", "n1", "_end"})
+    EXPECT_EQ(classify(text), Word::None) << text;
+}
+
+// Coarse mode passes over plain text a block at a time; the tokens it returns, their places
+// and the lexical errors are those of looking at every byte, in texts that take it through its
+// block skip and around everything that ends one.
+TEST(VerilogLexerCoarseTest, BlockSkippingReturnsWhatEveryByteSays) {
+  const std::vector<std::string> fragments = {"module",
+                                              "endmodule",
+                                              "wire",
+                                              "begin",
+                                              "end",
+                                              "assign",
+                                              "n1",
+                                              "nand",
+                                              "NAND2",
+                                              "ab",
+                                              "a",
+                                              "x_y",
+                                              "_x",
+                                              "a$b",
+                                              "\\e/a[0]",
+                                              "\\",
+                                              "\\u ",
+                                              "$display",
+                                              "$",
+                                              "$1",
+                                              "8'hFF",
+                                              "8 'h F",
+                                              "'b1",
+                                              "4'hFFmodule",
+                                              "'{",
+                                              "'1",
+                                              "1.5",
+                                              "1e-5",
+                                              "10ns",
+                                              "12",
+                                              "//c;\n",
+                                              "/* ; */",
+                                              "/*",
+                                              "(* a *)",
+                                              "(*)",
+                                              "@(*)",
+                                              ";",
+                                              ":",
+                                              "-:",
+                                              "\"s;\"",
+                                              "\"",
+                                              "`D",
+                                              "``",
+                                              "@",
+                                              "#",
+                                              "(",
+                                              ")",
+                                              ",",
+                                              ".",
+                                              "[",
+                                              "]",
+                                              "/",
+                                              "\x01",
+                                              "\x7f",
+                                              "\x80",
+                                              "\xc3\xa9",
+                                              "\t",
+                                              "\r",
+                                              "\f",
+                                              "abc",
+                                              std::string(1, '\0')};
+  for (const std::string& text : pinforge_test::fragmentTexts(fragments, 3000, 400))
+    ASSERT_EQ(lex(text, true, true, true), lex(text, true, false, true)) << text;
 }
 
 // Preprocesses `text` and returns the token texts joined by blanks.

@@ -8,6 +8,7 @@
 #include "scan/vhdl/vhdl_keyword.h"
 #include "scan/vhdl/vhdl_lexer.h"
 #include "scan/vhdl/vhdl_literal.h"
+#include "support/fragment_text.h"
 
 namespace {
 
@@ -81,6 +82,44 @@ TEST_P(Lexing, SplitsTokens) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Vhdl, Lexing, testing::ValuesIn(kLexCases));
+
+// "kind@offset:text" per token, with the reason of an invalid one.
+std::string token(const Token& t) {
+  return std::to_string(static_cast<int>(t.kind)) + "@" + std::to_string(t.offset) + ":" +
+         std::string(t.text) + (t.error ? std::string(" ") + t.error : std::string()) + "\n";
+}
+
+// The fast path stops at exactly the tokens of the plain token stream that start a statement,
+// at every `end` and at every lexical error, in texts that take it through its block skip,
+// where it may only pass over what holds none of these.
+TEST(VhdlFastPath, StopsWhereThePlainTokensSay) {
+  const std::vector<std::string> fragments = {
+      "end",     "END",      "eNd1",   "ending", "e",       "nd",     "x",
+      "ab_c",    "_",        "1",      "12",     "1.5",     "1e-5",   "1e+5",
+      "16#FF#",  "2#1_0#",   "16#",    "12end",  "1_end",   "1.5end", "1e5end",
+      "x\"FF\"", "8ux\"3\"", "\"s;\"", "\"",     "'",       "'a'",    "';'",
+      "all'",    "t'(",      ")'",     "]'",     "\\e x\\", "\\",     "-- c;\n",
+      "--",      "/* ; */",  "/**/",   ";",      "(",       ")",      "-",
+      "/",       "=>",       ".",      "+",      "#",       "|",      "[",
+      "]",       "$",        "^",      "`",      "{",       "~",      "\x01",
+      "\x7f",    "\xc3\xa9", "\t",     "\r",     "\v",      "abc",    std::string(1, '\0')};
+  for (const std::string& text : pinforge_test::fragmentTexts(fragments, 3000, 400)) {
+    std::string fast;
+    std::string plain;
+    Lexer fastLexer(text);
+    for (Token t; fastLexer.nextAtStatementStart(t), t.kind != TokenKind::End;) fast += token(t);
+    Lexer plainLexer(text);
+    bool statementStart = true;
+    for (Token t; plainLexer.next(t), t.kind != TokenKind::End;) {
+      const bool name = t.kind == TokenKind::Identifier || t.kind == TokenKind::Extended;
+      if (t.kind == TokenKind::Invalid || (name && statementStart) ||
+          (t.kind == TokenKind::Identifier && scan::vhdl::equalsWord(t.text, "end")))
+        plain += token(t);
+      statementStart = t.is(';');
+    }
+    ASSERT_EQ(fast, plain) << text;
+  }
+}
 
 struct LiteralCase {
   const char* text;
