@@ -12,6 +12,7 @@
 
 #include "bus_stage.h"
 #include "engine/forge.h"
+#include "message_lines.h"
 #include "port_list_builder.h"
 #include "run_context.h"
 #include "run_hints.h"
@@ -135,7 +136,7 @@ bool runTemplateEngine(RunContext& context) {
 
 /// The flow's stages in order, stopping at the first that fails.
 bool runStages(RunContext& context) {
-  context.parseDesignFiles();
+  parseDesignFiles(context);
   return reportUnreadableFiles(context) && findModule(context) && runFoundUnit(context);
 }
 
@@ -156,7 +157,7 @@ bool prepareFoundUnit(RunContext& context) {
 }  // namespace
 
 bool describeDesignUnit(RunContext& context) {
-  context.parseDesignFiles();
+  parseDesignFiles(context);
   const bool done = reportUnreadableFiles(context) && findModule(context) &&
                     prepareFoundUnit(context) && !context.hasErrors();
   context.closeTraceFile();
@@ -199,4 +200,16 @@ bool createDesignData(RunContext& context) {
     context.reportMessage("FATAL: Unable to allocate enough memory for Forge.\n",
                           RunContext::Severity::Error);
   return !context.hasErrors();
+}
+
+void writeCompletionLine(const RunContext& context, bool failed) {
+  std::string line = "forge(";
+  line += context.isVerilog() ? "verilog" : "vhdl";
+  line += failed ? ") completed with errors." : ") completed successfully.";
+  writeLine(context.messageStream(), line);
+}
+
+void parseDesignFiles(RunContext& context) {
+  context.extractor().configure(context.scanSettings());
+  context.extractor().Parse();
 }

@@ -20,3 +20,8 @@ bool checkUnitHeader(RunContext& context);
 /// Creates the design data with its header values (project, module, output, title, date);
 /// true when the run's error count is still 0.
 bool createDesignData(RunContext& context);
+/// "forge(<language>) completed successfully." or "... completed with errors." on the
+/// context's message stream: the last line of a run.
+void writeCompletionLine(const RunContext& context, bool failed);
+/// Hands the reader settings to the extractor and has it read the registered design files.
+void parseDesignFiles(RunContext& context);

@@ -100,9 +100,6 @@ class RunContext {
   /// Removes the output this run wrote, if it is still the run's file; the previous output
   /// that commitOutput(true) kept takes its place again.
   void removeWrittenOutput() { m_Output.removeWritten(); }
-  /// Hands the reader settings to the extractor and has it read the registered design files
-  /// in the run's language.
-  void parseDesignFiles();
 
   ScanExtractor& extractor() { return m_Extractor; }
   const ScanExtractor& extractor() const { return m_Extractor; }
