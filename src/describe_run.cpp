@@ -2,6 +2,7 @@
 // same values a ports_json output holds for the unit.
 #include "describe_run.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "data/bus_interface.h"
+#include "data/port_layout.h"
 #include "design_flow.h"
 #include "message_lines.h"
 #include "pinforge/ascii.h"
@@ -70,16 +72,6 @@ std::optional<std::pair<int64_t, int64_t>> boundsOf(const PortRecord& port, bool
   return std::nullopt;
 }
 
-/// Bits per element, as ports_json counts them.
-std::string elementWidth(const PortRecord& port, bool vhdl) {
-  std::optional<PortBits> bits = portElementBits(port);
-  if (!bits) return "null";
-  if (port.m_Left == -1 && port.m_Right == -1 && *bits == 1)
-    if (const auto bounds = boundsOf(port, vhdl))
-      bits = static_cast<PortBits>(bounds->first - bounds->second) + 1;
-  return decimalText(*bits);
-}
-
 const char* directionWord(char letter) {
   return letter == 'I' ? "in" : letter == 'B' ? "inout" : "out";
 }
@@ -93,18 +85,105 @@ std::string dimensionsJson(const std::vector<std::pair<int64_t, int64_t>>& dims)
   return "[" + text + "]";
 }
 
+/// A layout as the Tcl templates name its kind: a vector or an array whose shape is not known
+/// counts as unknown there.
+ScanLayout::Kind wordKind(const ScanLayout& layout) {
+  switch (layout.kind) {
+    case ScanLayout::Kind::Boolean:
+      return ScanLayout::Kind::Bit;
+    case ScanLayout::Kind::Vector:
+      return layout.ranges.empty() || !layout.ranges.front().known ? ScanLayout::Kind::Unknown
+                                                                   : layout.kind;
+    case ScanLayout::Kind::Array:
+      return layout.parts.empty() ? ScanLayout::Kind::Unknown : layout.kind;
+    default:
+      return layout.kind;
+  }
+}
+
+std::string countText(std::optional<PortBits> count) {
+  return count ? decimalText(*count) : std::string("null");
+}
+
+/// What ports_json writes of a port's bits: the bounds and width of one element, the number of
+/// elements, and the packed and unpacked dimensions, counted as that template counts them.
+struct PortShape {
+  std::string left = "null";
+  std::string right = "null";
+  std::string width;
+  std::string elements;
+  std::string packed;
+  std::string unpacked;
+};
+
+PortShape portShape(const PortRecord& port, bool vhdl) {
+  using Kind = ScanLayout::Kind;
+  const bool interfacePort = port.m_Kind == PortTypeKind::Interface;
+  const ScanLayout layout = layoutOf(port);
+  const LayoutElement element = layoutElement(layout);
+  // An interface port's bits are its interface's signals: none that a shape describes.
+  const Kind kind = interfacePort ? Kind::Unknown : wordKind(layout);
+  const Kind elementKind = interfacePort ? Kind::Unknown : wordKind(*element.element);
+  PortShape shape;
+  // The bits of one element, and their bounds.
+  std::optional<PortBits> width = portTotalBits(port);
+  const bool typeWide = !port.isRangeUnknown() && port.m_Left == -1 && port.m_Right == -1;
+  if (width && kind == Kind::Integer && typeWide)
+    if (const auto bounds = boundsOf(port, vhdl))
+      *width *= static_cast<PortBits>(std::max(bounds->first, bounds->second) -
+                                      std::min(bounds->first, bounds->second)) +
+                1;
+  if (kind == Kind::Array || kind == Kind::Record) width = layoutBits(*element.element);
+  std::optional<std::pair<int64_t, int64_t>> bounds;
+  if (kind == Kind::Integer) {
+    bounds = typeWide ? boundsOf(port, vhdl).value_or(std::make_pair(int64_t{-1}, int64_t{-1}))
+                      : std::make_pair(port.m_Left, port.m_Right);
+    if (port.isRangeUnknown()) bounds.reset();
+  } else if (elementKind == Kind::Vector) {
+    bounds =
+        std::make_pair(element.element->ranges.front().left, element.element->ranges.front().right);
+  } else if (elementKind == Kind::Integer) {
+    bounds = std::make_pair(static_cast<int64_t>(element.element->bits) - 1, int64_t{0});
+  }
+  if (bounds) {
+    shape.left = number(bounds->first);
+    shape.right = number(bounds->second);
+  }
+  shape.width = countText(width);
+  const std::optional<PortBits> elements = elementCount(element);
+  shape.elements = countText(elements);
+  // A null dimension leaves no element: one element of no bits, as the schema counts it.
+  if (elements && *elements == 0) {
+    shape.elements = "1";
+    shape.width = "0";
+  }
+  // The dimensions of one element: those the reader gives when the bounds flatten several,
+  // else the element's own bounds; a record's bits count as one dimension, as a packed
+  // struct's do.
+  std::vector<std::pair<int64_t, int64_t>> packed = port.m_PackedDims;
+  if (packed.empty() && bounds) packed.push_back(*bounds);
+  if (elementKind == Kind::Record && shape.width != "null" && shape.width != "0")
+    packed = {{static_cast<int64_t>(*width) - 1, 0}};
+  shape.packed = shape.width == "null" ? "null" : dimensionsJson(packed);
+  if (kind == Kind::Array) {
+    std::vector<std::pair<int64_t, int64_t>> dims;
+    for (const ScanLayout::Range& range : element.dims) dims.emplace_back(range.left, range.right);
+    const bool known = std::all_of(element.dims.begin(), element.dims.end(),
+                                   [](const ScanLayout::Range& range) { return range.known; });
+    shape.unpacked = known ? dimensionsJson(dims) : "null";
+  } else {
+    const bool unknown = !port.m_Unpacked.empty() && port.m_UnpackedBounds.empty();
+    shape.unpacked = unknown ? "null" : dimensionsJson(port.m_UnpackedBounds);
+  }
+  return shape;
+}
+
 /// The members ports_json adds to the base ones: signedness, the evaluated dimensions and, for
 /// an interface port, its interface and modport.
-std::string portDetails(const PortRecord& port, bool vhdl, const std::string& width) {
+std::string portDetails(const PortRecord& port, const PortShape& shape) {
   std::string text = member("signed", port.m_Signed ? "true" : "false");
-  std::vector<std::pair<int64_t, int64_t>> packed = port.m_PackedDims;
-  if (const auto bounds = boundsOf(port, vhdl);
-      packed.empty() && bounds && (bounds->first != -1 || bounds->second != -1))
-    packed.push_back(*bounds);
-  text += member("packedDimensions", width == "null" ? "null" : dimensionsJson(packed));
-  const bool unknownUnpacked = !port.m_Unpacked.empty() && port.m_UnpackedBounds.empty();
-  text += member("unpackedDimensions",
-                 unknownUnpacked ? "null" : dimensionsJson(port.m_UnpackedBounds));
+  text += member("packedDimensions", shape.packed);
+  text += member("unpackedDimensions", shape.unpacked);
   const std::string& type = port.m_DeclaredType;
   if (port.m_InterfaceInstance.empty() && type != "interface" && !type.starts_with("interface."))
     return text;
@@ -145,19 +224,17 @@ std::string portsJson(StbDataList& design, const ScanPortList& scanned,
   std::string text;
   const ScanPort* source = scanned.firstPort();
   for (PortRecord* port = design.first(); design.hasCurrent(); port = design.next()) {
-    const auto bounds = boundsOf(*port, vhdl);
+    const PortShape shape = portShape(*port, vhdl);
     text += text.empty() ? "\n" : ",\n";
     text += "    {" + member("name", jsonString(port->m_Name), true);
     text += member("direction", jsonString(directionWord(port->m_Dir)));
     text += member("type", jsonString(port->m_DeclaredType));
-    text += member("left", bounds ? number(bounds->first) : "null");
-    text += member("right", bounds ? number(bounds->second) : "null");
-    const std::string width = elementWidth(*port, vhdl);
-    text += member("width", width);
+    text += member("left", shape.left);
+    text += member("right", shape.right);
+    text += member("width", shape.width);
     text += member("unpacked", jsonString(port->m_Unpacked));
-    text += member("elements",
-                   port->m_UnpackedCount == 0 ? "null" : std::to_string(port->m_UnpackedCount));
-    text += portDetails(*port, vhdl, width);
+    text += member("elements", shape.elements);
+    text += portDetails(*port, shape);
     if (port->m_Doc != nullptr) {
       text += optionalText("description", port->m_Doc->description);
       text += optionalText("section", port->m_Doc->section);

@@ -17,3 +17,15 @@ std::optional<PortBits> portElementBits(const PortRecord& port) {
   const auto high = static_cast<uint64_t>(std::max(left, right));
   return vector || port.isBus() ? PortBits{high - low} + 1 : 1;
 }
+
+std::optional<PortBits> portTotalBits(const PortRecord& port) {
+  if (port.isRangeUnknown() || port.m_UnpackedCount == 0 || port.m_Kind == PortTypeKind::Interface)
+    return std::nullopt;
+  if (port.m_Layout &&
+      (isComposite(*port.m_Layout) || port.m_Layout->kind == ScanLayout::Kind::Unknown))
+    return layoutBits(*port.m_Layout);
+  const std::optional<PortBits> bits = portElementBits(port);
+  if (!bits) return std::nullopt;
+  // Up to 2^64 bits times up to 2^64 - 1 elements: still exact in 128 bits.
+  return *bits * port.m_UnpackedCount;
+}

@@ -14,3 +14,9 @@ using PortBits = BitCount;
 /// where there are any, else the base bounds (1 for a single bit). Empty when the range could
 /// not be evaluated and for an interface port, which has no bits of its own.
 std::optional<PortBits> portElementBits(const PortRecord& port);
+
+/// The port's total bits, its unpacked elements included: 0 for a null range; none when a range
+/// or an unpacked dimension could not be evaluated, for a type whose bits nobody can count (an
+/// enumeration, a real), or for an interface port, which has no bits of its own. An array or a
+/// record counts every bit of every element and field.
+std::optional<PortBits> portTotalBits(const PortRecord& port);

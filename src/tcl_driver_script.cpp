@@ -175,16 +175,8 @@ std::string printedItem(const Printed& printed, std::string& problems) {
 /// enumeration, a real), or for an interface port, which has no bits of its own. An array or a
 /// record counts every bit of every element and field.
 std::string widthItem(const PortRecord& port) {
-  if (port.m_UnpackedCount == 0) return " \"\"";
-  if (port.m_Layout && !port.isRangeUnknown() && port.m_Kind != PortTypeKind::Interface &&
-      (isComposite(*port.m_Layout) || port.m_Layout->kind == ScanLayout::Kind::Unknown)) {
-    const std::optional<BitCount> bits = layoutBits(*port.m_Layout);
-    return bits ? ' ' + decimalText(*bits) : std::string(" \"\"");
-  }
-  const std::optional<PortBits> bits = portElementBits(port);
-  if (!bits) return " \"\"";
-  // Up to 2^64 bits times up to 2^64 - 1 elements: still exact in 128 bits.
-  return ' ' + decimalText(*bits * port.m_UnpackedCount);
+  const std::optional<PortBits> bits = portTotalBits(port);
+  return bits ? ' ' + decimalText(*bits) : std::string(" \"\"");
 }
 
 /// The generics and ports as VHDL and as SystemVerilog text, the port widths and the unit's
