@@ -7,6 +7,8 @@
 #   make format / make check-format   clang-format the C++ files, or only check them
 #   make tidy               clang-tidy (.clang-tidy) over the program's and libraries' sources;
 #                           fails on any finding
+# The test targets (what CI runs) fail on compiler warnings; WARNINGS_AS_ERRORS=OFF lets them
+# build with a compiler that warns about more. Plain `make` never fails on a warning.
 BUILD        ?= build
 ASAN_BUILD   ?= build-asan
 FUZZ_BUILD   ?= build-fuzz
@@ -16,6 +18,8 @@ JOBS         ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 FUZZ_CXX     ?= clang++
 TIDY_CXX     ?= clang++
+WARNINGS_AS_ERRORS ?= ON
+STRICT       := -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WARNINGS_AS_ERRORS)
 
 .PHONY: all build test test-asan fuzz demo install uninstall bench clean format check-format tidy
 
@@ -29,13 +33,13 @@ build: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target pinforge
 
 test: $(BUILD)/build.ninja
-	cmake -S . -B $(BUILD) -DPINFORGE_TESTS=ON
+	cmake -S . -B $(BUILD) -DPINFORGE_TESTS=ON $(STRICT)
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan:
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPINFORGE_SANITIZE=ON -DPINFORGE_TESTS=ON \
-	  -DPINFORGE_UNITY_BUILD=OFF
+	  -DPINFORGE_UNITY_BUILD=OFF $(STRICT)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
@@ -92,9 +96,9 @@ windows: $(WIN_BUILD)/build.ninja
 # The golden cases run through the Linux test binary against pinforge.exe, so both builds
 # take part.
 test-windows: $(WIN_BUILD)/build.ninja $(BUILD)/build.ninja
-	cmake -S . -B $(WIN_BUILD) -DPINFORGE_TESTS=ON
+	cmake -S . -B $(WIN_BUILD) -DPINFORGE_TESTS=ON $(STRICT)
 	cmake --build $(WIN_BUILD) -j $(JOBS)
-	cmake -S . -B $(BUILD) -DPINFORGE_TESTS=ON
+	cmake -S . -B $(BUILD) -DPINFORGE_TESTS=ON $(STRICT)
 	cmake --build $(BUILD) -j $(JOBS) --target pinforge test_core
 	sh tools/test-windows.sh $(WIN_BUILD) $(BUILD)
 

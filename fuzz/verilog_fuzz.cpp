@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     read.push_back(name);
     if (reader.selectUnit("work", name)) {
       scan::UnitDescription unit;
-      reader.readUnit(unit);
+      // A header in error still describes what it could read: that is fuzzed too.
+      (void)reader.readUnit(unit);
     }
   }
   return 0;

@@ -109,7 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string& name : names) {
     if (!reader.selectUnit("work", name)) continue;
     scan::UnitDescription unit;
-    reader.readUnit(unit);
+    // A header in error still describes what it could read: that is fuzzed too.
+    (void)reader.readUnit(unit);
   }
   return 0;
 }

@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string& name : entities) {
     if (!reader.selectUnit("work", name)) continue;
     scan::UnitDescription unit;
-    reader.readUnit(unit);
+    // A header in error still describes what it could read: that is fuzzed too.
+    (void)reader.readUnit(unit);
     ScanPortList ports(std::move(unit.ports));
     for (const ScanPort* p = ports.firstPort(); p != nullptr; p = ports.nextPort(p))
       if (p->name() == nullptr || p->typeName() == nullptr) __builtin_trap();

@@ -6,8 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bus_stage.h"
+
 #include "bus_recognition.h"
-#include "design_flow.h"
 #include "message_lines.h"
 #include "run_context.h"
 

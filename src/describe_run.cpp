@@ -12,11 +12,11 @@
 #include "data/bus_interface.h"
 #include "data/port_layout.h"
 #include "design_flow.h"
-#include "front_end.h"
 #include "message_lines.h"
 #include "pinforge/ascii.h"
 #include "port_width.h"
 #include "run_context.h"
+#include "run_switches.h"
 
 namespace {
 

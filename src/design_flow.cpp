@@ -10,9 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "bus_stage.h"
 #include "engine/forge.h"
+#include "message_lines.h"
+#include "port_list_builder.h"
 #include "run_context.h"
 #include "run_hints.h"
+#include "tcl_generator.h"
 
 namespace {
 
@@ -132,7 +136,7 @@ bool runTemplateEngine(RunContext& context) {
 
 /// The flow's stages in order, stopping at the first that fails.
 bool runStages(RunContext& context) {
-  context.parseDesignFiles();
+  parseDesignFiles(context);
   return reportUnreadableFiles(context) && findModule(context) && runFoundUnit(context);
 }
 
@@ -153,7 +157,7 @@ bool prepareFoundUnit(RunContext& context) {
 }  // namespace
 
 bool describeDesignUnit(RunContext& context) {
-  context.parseDesignFiles();
+  parseDesignFiles(context);
   const bool done = reportUnreadableFiles(context) && findModule(context) &&
                     prepareFoundUnit(context) && !context.hasErrors();
   context.closeTraceFile();
@@ -166,7 +170,7 @@ bool runFoundUnit(RunContext& context) {
     return runTemplateEngine(context);
   // The Tcl script writes the output by name, so the output is put in place first; the
   // previous one is kept aside until the run has ended.
-  return context.closeOutput() && context.commitOutput(true) && context.runTclGenerator();
+  return context.closeOutput() && context.commitOutput(true) && runTclGenerator(context);
 }
 
 bool runDesignFlow(RunContext& context) {
@@ -196,4 +200,16 @@ bool createDesignData(RunContext& context) {
     context.reportMessage("FATAL: Unable to allocate enough memory for Forge.\n",
                           RunContext::Severity::Error);
   return !context.hasErrors();
+}
+
+void writeCompletionLine(const RunContext& context, bool failed) {
+  std::string line = "forge(";
+  line += context.isVerilog() ? "verilog" : "vhdl";
+  line += failed ? ") completed with errors." : ") completed successfully.";
+  writeLine(context.messageStream(), line);
+}
+
+void parseDesignFiles(RunContext& context) {
+  context.extractor().configure(context.scanSettings());
+  context.extractor().Parse();
 }

@@ -20,13 +20,8 @@ bool runDesignFlow(RunContext& context);
 /// Creates the design data with its header values (project, module, output, title, date);
 /// true when the run's error count is still 0.
 [[nodiscard]] bool createDesignData(RunContext& context);
-/// Appends one port record per extracted port to the design data, with its declared type,
-/// kind, mode and, for a range that could not be evaluated, the reader's problem text.
-bool buildPortList(RunContext& context);
-/// Gives the design data the unit's language, generics and context. A generic's value is its
-/// -g text when one was given, else its evaluated value, else its default text.
-void buildUnitData(RunContext& context);
-/// Recognises the unit's bus interfaces in the finished port list, applies the run's -bus
-/// choices and stores the result in the design data; in debug mode prints one line per bus and
-/// per group that stayed plain ports. False when a -bus choice could not be applied.
-[[nodiscard]] bool attachBusInterfaces(RunContext& context);
+/// "forge(<language>) completed successfully." or "... completed with errors." on the
+/// context's message stream: the last line of a run.
+void writeCompletionLine(const RunContext& context, bool failed);
+/// Hands the reader settings to the extractor and has it read the registered design files.
+void parseDesignFiles(RunContext& context);

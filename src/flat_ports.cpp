@@ -3,8 +3,6 @@
 // the whole port, so that a wrapper is never written with part of a record.
 #include "flat_ports.h"
 
-#include <algorithm>
-#include <bit>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +11,8 @@
 
 #include "data/library_context.h"
 #include "data/port_layout.h"
+#include "integer_range.h"
+#include "pinforge/ascii.h"
 
 namespace {
 
@@ -45,15 +45,6 @@ std::string joined(const std::vector<std::string>& path, char separator) {
   return out;
 }
 
-/// Whether `type` names integer, natural or positive, letter case ignored: their ranges give
-/// values, not bits.
-bool isIntegerName(std::string_view type) {
-  std::string lower(type);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return lower == "integer" || lower == "natural" || lower == "positive";
-}
-
 /// The bounds a field's record gets, as a port's: an integer range gives the bits its largest
 /// value needs, -1/-1 stands for a single bit or a range that could not be evaluated.
 std::pair<int64_t, int64_t> boundsOf(const ScanPort& leaf) {
@@ -61,12 +52,8 @@ std::pair<int64_t, int64_t> boundsOf(const ScanPort& leaf) {
   int64_t left = 0;
   int64_t right = 0;
   leaf.getBounds(left, right);
-  if (!isIntegerName(leaf.typeName())) return {left, right};
-  const int64_t largest = std::max(left, right);
-  const int64_t high =
-      largest > 0 ? static_cast<int64_t>(std::bit_width(static_cast<uint64_t>(largest))) - 1 : 0;
-  return leaf.isAscending() != 0 ? std::pair<int64_t, int64_t>{0, high}
-                                 : std::pair<int64_t, int64_t>{high, 0};
+  if (!isIntegerTypeName(leaf.typeName())) return {left, right};
+  return integerBitRange(left, right, leaf.isAscending() != 0);
 }
 
 /// Why `leaf` cannot be a port of the flat form; empty when it can. A member of an interface
@@ -151,11 +138,8 @@ void addFlatFields(PortRecord& record, const ScanPort& port, std::string_view li
 void checkFlatNames(StbDataList& data, bool caseSensitive) {
   // The first holder of a name keeps it.
   std::unordered_map<std::string, std::string> holders;
-  auto key = [caseSensitive](std::string name) {
-    if (caseSensitive) return name;
-    for (char& c : name)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return name;
+  auto key = [caseSensitive](std::string_view name) {
+    return caseSensitive ? std::string(name) : asciiLowered(name);
   };
   for (PortRecord* port = data.first(); data.hasCurrent(); port = data.next())
     holders.emplace(key(port->m_Name), "port " + port->m_Name);

@@ -2,8 +2,9 @@
 // bit width of integer ranges (with a warning, since only symbols can use it), declared types
 // unpacked dimensions and interfaces, and, in debug mode, one line per port on standard output;
 // and copies the unit's generics, header localparams and context into the design data.
+#include "port_list_builder.h"
+
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -12,9 +13,9 @@
 #include <vector>
 
 #include "data/library_context.h"
-#include "design_flow.h"
 #include "doc_comment_data.h"
 #include "flat_ports.h"
+#include "integer_range.h"
 #include "message_lines.h"
 #include "pinforge/ascii.h"
 #include "run_context.h"
@@ -62,25 +63,12 @@ bool sameName(std::string_view a, std::string_view b, bool verilog) {
   return ScanExtractor::sameName(a, b, verilog ? ScanExtractor::Verilog : ScanExtractor::Vhdl);
 }
 
-/// Integer-like types whose range gives a value span rather than a bit range.
-bool isIntegerType(const Host::StringBase& type) {
-  for (std::string_view name : {"integer", "natural", "positive"})
-    if (type.Compare(name, 1) == 0) return true;
-  return false;
-}
-
-/// floor(log2(value)) for a positive value, exactly.
-int64_t floorLog2(int64_t value) {
-  return static_cast<int64_t>(std::bit_width(static_cast<uint64_t>(value))) - 1;
-}
-
 /// Replaces the bounds of an integer range by the bits its largest value needs, written from
 /// the high bit down to 0 when the range falls.
 void applyIntegerRule(RunContext& context, const ScanPort& port, Bounds& bounds) {
-  const int64_t largest = std::max(bounds.left, bounds.right);
-  bounds.left = 0;
-  bounds.right = largest > 0 ? floorLog2(largest) : 0;
-  if (port.isAscending() == 0) std::swap(bounds.left, bounds.right);
+  const auto [left, right] = integerBitRange(bounds.left, bounds.right, port.isAscending() != 0);
+  bounds.left = left;
+  bounds.right = right;
 
   std::string text = "WARNING: Module ";
   text += context.moduleName().view();
@@ -95,7 +83,7 @@ Bounds boundsOf(RunContext& context, const ScanPort& port) {
   Bounds bounds;
   if (port.hasRange()) {
     port.getBounds(bounds.left, bounds.right);
-    if (isIntegerType(port.typeName())) applyIntegerRule(context, port, bounds);
+    if (isIntegerTypeName(port.typeName())) applyIntegerRule(context, port, bounds);
     bounds.kind = port.isAscending() != 0 ? RangeKind::To : RangeKind::Downto;
   }
   // A range the reader could not evaluate has no bounds; the record carries its problem.

@@ -20,10 +20,10 @@
 #include "design_flow.h"
 #include "engine/glob_match.h"
 #include "file_overlap.h"
-#include "front_end.h"
 #include "message_lines.h"
 #include "pinforge/ascii.h"
 #include "run_context.h"
+#include "run_switches.h"
 #include "template_search.h"
 #include "unit_file_names.h"
 
@@ -236,7 +236,7 @@ int runProject(RunContext& context, const UT_CMDARGS& parser, std::FILE* message
     return 1;
   }
   if (!readScanSettings(context, parser)) return 1;
-  context.parseDesignFiles();
+  parseDesignFiles(context);
   for (const std::string& file : context.extractor().unreadableFiles())
     context.reportMessage("Unable to read design file " + file + "; see the messages above.",
                           RunContext::Severity::Error);

@@ -137,11 +137,6 @@ void RunContext::addProject(ProjectSource project) {
   if (m_Project.topLevel.empty()) m_Project.topLevel = std::move(project.topLevel);
 }
 
-void RunContext::parseDesignFiles() {
-  m_Extractor.configure(m_ScanSettings);
-  m_Extractor.Parse();
-}
-
 void RunContext::reportMessage(std::string_view text, Severity severity) {
   std::string line = "pinforge:";
   line += text;

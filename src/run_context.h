@@ -95,17 +95,11 @@ class RunContext {
   void dumpContext() const;
   bool hasErrors() const { return m_ErrorCount != 0; }
 
-  /// Writes the Tcl driver script for a ".tcl" template and runs the script shell on it.
-  bool runTclGenerator();
-
   /// Closes the output and drops what was written to it; a previous output stays as it was.
   void discardOutput() { m_Output.discard(); }
   /// Removes the output this run wrote, if it is still the run's file; the previous output
   /// that commitOutput(true) kept takes its place again.
   void removeWrittenOutput() { m_Output.removeWritten(); }
-  /// Hands the reader settings to the extractor and has it read the registered design files
-  /// in the run's language.
-  void parseDesignFiles();
 
   ScanExtractor& extractor() { return m_Extractor; }
   const ScanExtractor& extractor() const { return m_Extractor; }

@@ -1,6 +1,8 @@
 // The Tcl path: writes a temporary driver script (the variables of tcl_driver_script.h, then
 // the Tcl template's text) and runs the script shell `runscr` on it, found beside this program
 // or else on PATH, keeping the tail of what it prints for the error report.
+#include "tcl_generator.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -99,9 +101,9 @@ std::string missingValue(const StbDataList& design) {
 
 }  // namespace
 
-bool RunContext::runTclGenerator() {
-  if (const std::string missing = missingValue(*designData()); !missing.empty()) {
-    reportMessage(missing, Severity::Error);
+bool runTclGenerator(RunContext& context) {
+  if (const std::string missing = missingValue(*context.designData()); !missing.empty()) {
+    context.reportMessage(missing, RunContext::Severity::Error);
     return false;
   }
   // A signal from here on removes the script and stops the script shell.
@@ -110,28 +112,30 @@ bool RunContext::runTclGenerator() {
   OwnedStream script(Host::File::createTemporary(".tcl", scriptName));
   if (!script) {
     const int error = errno;
-    reportMessage("ERROR: ProjectMgmt(pinforge) - Unable to create the temporary tcl script in " +
-                      Host::File::temporaryDirectory() + ": " + std::strerror(error),
-                  Severity::Error);
+    context.reportMessage(
+        "ERROR: ProjectMgmt(pinforge) - Unable to create the temporary tcl script in " +
+            Host::File::temporaryDirectory() + ": " + std::strerror(error),
+        RunContext::Severity::Error);
     return false;
   }
   scriptName = unambiguousPath(scriptName);
   Host::Interrupt::removeOnSignal(scriptName);
-  if (!writeAll(script.get(), tclDriverScriptHead(*this))) {
+  if (!writeAll(script.get(), tclDriverScriptHead(context))) {
     const int error = errno;
     script.reset();
     discardScript(scriptName);
-    reportMessage("ERROR: ProjectMgmt(pinforge) - Unable to write the temporary tcl script " +
-                      scriptName + ": " + std::strerror(error),
-                  Severity::Error);
+    context.reportMessage(
+        "ERROR: ProjectMgmt(pinforge) - Unable to write the temporary tcl script " + scriptName +
+            ": " + std::strerror(error),
+        RunContext::Severity::Error);
     return false;
   }
 
-  const bool copied = appendTemplate(m_TemplateFileName.c_str(), script.get());
+  const bool copied = appendTemplate(context.templateFileName().c_str(), script.get());
   if (std::fclose(script.release()) != 0 || !copied) {
     discardScript(scriptName);
-    reportMessage("ERROR: ProjectMgmt(pinforge) - Unable to open/read tcl template file\n",
-                  Severity::Error);
+    context.reportMessage("ERROR: ProjectMgmt(pinforge) - Unable to open/read tcl template file\n",
+                          RunContext::Severity::Error);
     return false;
   }
 
@@ -141,7 +145,7 @@ bool RunContext::runTclGenerator() {
   OutputTail receiver(tail);
   // An output that is one of this program's standard streams is only reached when the script
   // shell writes to the same streams; its messages then go to standard error directly.
-  const Host::Process::Streams streams = outputStandardStream() != 0
+  const Host::Process::Streams streams = context.outputStandardStream() != 0
                                              ? Host::Process::Streams::Inherited
                                              : Host::Process::Streams::Captured;
   const int status =
@@ -149,19 +153,19 @@ bool RunContext::runTclGenerator() {
   if (status != 0) {
     // The script stays for inspection.
     Host::Interrupt::forget(scriptName);
-    if (shell.empty()) reportMissingShell(*this);
+    if (shell.empty()) reportMissingShell(context);
     if (receiver.dropped() != 0)
       writeLine(stderr, "[... " + std::to_string(receiver.dropped()) +
                             " earlier bytes of the script's output not shown ...]");
     writeText(stderr, tail);
-    reportMessage("ERROR: ProjectMgmt(pinforge)  Unable to invoke tcl file generator\n",
-                  Severity::Error);
+    context.reportMessage("ERROR: ProjectMgmt(pinforge)  Unable to invoke tcl file generator\n",
+                          RunContext::Severity::Error);
     return false;
   }
 
-  if (m_Debug)
+  if (context.debugMode())
     Host::Interrupt::forget(scriptName);
   else
     discardScript(scriptName);
-  return !hasErrors();
+  return !context.hasErrors();
 }

@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "design_flow.h"
-#include "front_end.h"
+#include "port_list_builder.h"
+#include "run_switches.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -159,7 +160,7 @@ std::unique_ptr<StbDataList> unitData(const ScratchDir& dir, const char* file, c
   context.registerDesignFile(dir.file(file).c_str());
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  context.parseDesignFiles();
+  parseDesignFiles(context);
   const bool built =
       context.extractor().selectDesignUnit("work", "top", ScanExtractor::SearchAllLibraries) &&
       checkUnitHeader(context) && createDesignData(context) && buildPortList(context);

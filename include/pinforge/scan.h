@@ -11,49 +11,16 @@
 #include <utility>
 #include <vector>
 
+#include "pinforge/design_kinds.h"
+#include "pinforge/scan_layout.h"
+
 namespace scan {
 class Diagnostics;
 class LanguageReader;
 class SourceBuffer;
 }  // namespace scan
 
-/// What a port's declared type is, as far as a generated declaration cares. The readers tell
-/// it; the program's port record keeps it.
-enum class PortTypeKind : int { Bit, BitVector, Integer, Record, Array, Enum, Interface, Other };
-
 struct ScanField;
-
-/// How the bits of a value of a port's type are laid out, as far as the reader could evaluate
-/// the type: what a total width, a list of pins or a value that clears every bit is made of.
-/// A tree: an array holds its element, a record its fields.
-struct ScanLayout {
-  enum class Kind : int {
-    Bit,      ///< one bit with the literals '0' and '1' (std_logic, bit, logic)
-    Boolean,  ///< one bit with the literals false and true (a VHDL boolean)
-    Integer,  ///< an integer of `bits` bits whose values lie in `ranges[0]`
-    Vector,   ///< bits indexed by `ranges[0]` (std_logic_vector, unsigned, a packed range)
-    Array,    ///< elements indexed by `ranges`, first dimension first; `parts[0]` is one
-    Record,   ///< `parts` are the fields in declaration order, each named
-    Unknown,  ///< bits nobody can count (an enumeration, a real); `problem` says why
-  };
-  struct Range {
-    int64_t left = 0;
-    int64_t right = 0;
-    bool ascending = false;
-    /// False for a dimension that could not be evaluated; its bounds then mean nothing.
-    bool known = true;
-  };
-  Kind kind = Kind::Unknown;
-  std::vector<Range> ranges;
-  uint64_t bits = 0;
-  std::vector<ScanLayout> parts;
-  /// A record field's name as declared; empty for everything else.
-  std::string name;
-  /// A record's type name as declared ("req_t"); a record field's declared type, white space
-  /// normalised ("std_logic_vector(ADDR_W - 1 downto 0)"); empty for everything else.
-  std::string type;
-  std::string problem;
-};
 
 /// One port of a design unit, as the extractor reports it.
 class ScanPort {
@@ -216,10 +183,6 @@ struct ScanField {
   /// ("use work.vr_pkg.all;"), one clause per line.
   std::string context;
 };
-
-/// What a generic declares: a constant, a type, a package or a subprogram. The readers tell
-/// it; the program's generic record keeps it.
-enum class GenericKind : int { Constant, Type, Package, Subprogram };
 
 /// One generic (VHDL) or parameter (Verilog/SV) of a design unit, in declaration order.
 /// `localparam`s are not parameters.

@@ -9,7 +9,13 @@
 // text), and keep their first error for the caller (ParseError in scan/common/diagnostics.h says
 // why). Declared text (a type or default as the designer wrote it) is recovered by re-scanning the
 // source between two offsets the parser noted, comments dropped and white space folded, not by
-// joining the texts of parsed tokens.
+// joining the texts of parsed tokens; `normalizedText` is that step in both readers.
+//
+// Each reader's Evaluator (scan/vhdl/vhdl_eval.h, scan/verilog/verilog_eval.h) has the same
+// verbs: `evaluate(scope, expr, out)` gives an expression's value where it is written (a VHDL
+// EvalContext, a Verilog Scope), `conform` makes a value one of a declared type, and each returns
+// false on failure, with `reason()` saying why for the message. Results that must be checked
+// are `[[nodiscard]]`.
 #pragma once
 
 #include <memory>
@@ -65,13 +71,13 @@ class LanguageReader {
 
   /// Looks `unit` up in `library` only. True when found; the unit is then the one readUnit
   /// describes.
-  virtual bool selectUnit(std::string_view library, std::string_view unit) = 0;
+  [[nodiscard]] virtual bool selectUnit(std::string_view library, std::string_view unit) = 0;
 
   /// Parses the selected unit's header and evaluates every port's range. Ports whose range
   /// cannot be evaluated are reported as warnings and come without a range. Returns false
   /// when the header itself is in error (see ScanExtractor::unitHasErrors); `unit` is then
   /// filled as far as it could be.
-  virtual bool readUnit(UnitDescription& unit) = 0;
+  [[nodiscard]] virtual bool readUnit(UnitDescription& unit) = 0;
 
   /// The parameters of interface `name` in `library` (SystemVerilog); empty when there is no
   /// such interface or the language has none.

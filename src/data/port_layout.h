@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/port_record.h"
-#include "pinforge/scan.h"
+#include "pinforge/scan_layout.h"
 
 /// Bit counts: bounds span up to 2^32 bits per dimension, and dimensions multiply.
 using BitCount = unsigned __int128;

@@ -11,7 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "pinforge/scan.h"
+#include "pinforge/design_kinds.h"
+#include "pinforge/scan_layout.h"
 
 /// What the doc comments say about one port or generic.
 struct DocText {

@@ -9,7 +9,7 @@
 #include "data/bus_interface.h"
 #include "data/list.h"
 #include "data/port_record.h"
-#include "pinforge/scan.h"
+#include "pinforge/design_kinds.h"
 
 /// The language the design unit is written in; it decides the words a template writes for it.
 enum class DesignLanguage { Vhdl, Verilog };

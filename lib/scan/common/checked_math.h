@@ -8,11 +8,11 @@
 namespace scan {
 
 /// Checked integer arithmetic: false on overflow (or division by zero), result untouched.
-bool checkedAdd(int64_t a, int64_t b, int64_t& result);
-bool checkedSub(int64_t a, int64_t b, int64_t& result);
-bool checkedMul(int64_t a, int64_t b, int64_t& result);
-bool checkedDiv(int64_t a, int64_t b, int64_t& result);
-bool checkedPow(int64_t base, int64_t exponent, int64_t& result);
+[[nodiscard]] bool checkedAdd(int64_t a, int64_t b, int64_t& result);
+[[nodiscard]] bool checkedSub(int64_t a, int64_t b, int64_t& result);
+[[nodiscard]] bool checkedMul(int64_t a, int64_t b, int64_t& result);
+[[nodiscard]] bool checkedDiv(int64_t a, int64_t b, int64_t& result);
+[[nodiscard]] bool checkedPow(int64_t base, int64_t exponent, int64_t& result);
 /// True when `v` fits a port bound (signed 32-bit).
 bool fitsBound(int64_t v);
 

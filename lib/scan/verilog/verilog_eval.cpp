@@ -10,12 +10,12 @@
 namespace scan::verilog {
 
 bool Evaluator::fail(std::string text) {
-  if (m_Error.empty()) m_Error = std::move(text);
+  if (m_Reason.empty()) m_Reason = std::move(text);
   return false;
 }
 
 bool Evaluator::failAt(Unresolved::Kind kind, const std::string& name, std::string text) {
-  if (m_Error.empty()) m_Unresolved = {kind, name};
+  if (m_Reason.empty()) m_Unresolved = {kind, name};
   return fail(std::move(text));
 }
 
@@ -37,8 +37,8 @@ bool Evaluator::toInteger(const Value& value, int64_t& out) {
   return fail("a string is not a number");
 }
 
-bool Evaluator::evaluate(ExprId expr, Scope& scope, Value& out) {
-  m_Error.clear();
+bool Evaluator::evaluate(Scope& scope, ExprId expr, Value& out) {
+  m_Reason.clear();
   m_Unresolved = {};
   m_Steps = 0;
   m_Depth = 0;
@@ -46,9 +46,9 @@ bool Evaluator::evaluate(ExprId expr, Scope& scope, Value& out) {
   return eval(expr, scope, nullptr, out);
 }
 
-bool Evaluator::integer(ExprId expr, Scope& scope, int64_t& out) {
+bool Evaluator::integer(Scope& scope, ExprId expr, int64_t& out) {
   Value value;
-  if (!evaluate(expr, scope, value) || !toInteger(value, out)) return false;
+  if (!evaluate(scope, expr, value) || !toInteger(value, out)) return false;
   // A 64-bit unsigned value past the signed range would read as a negative bound.
   if (value.unsignedWidth() == 64 && out < 0)
     return fail("the value " + std::to_string(static_cast<uint64_t>(out)) +

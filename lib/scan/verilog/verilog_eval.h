@@ -40,44 +40,45 @@ class Evaluator {
     bool composite(size_t level) const { return level < arrays() || isStruct(); }
   };
 
-  /// Evaluates `expr` of `scope`'s arena in `scope`; on failure error() says why.
-  bool evaluate(ExprId expr, Scope& scope, Value& out);
+  /// Evaluates `expr` of `scope`'s arena in `scope`; on failure reason() says why.
+  [[nodiscard]] bool evaluate(Scope& scope, ExprId expr, Value& out);
   /// Like evaluate, then converts to an integer (reals round to nearest).
-  bool integer(ExprId expr, Scope& scope, int64_t& out);
+  [[nodiscard]] bool integer(Scope& scope, ExprId expr, int64_t& out);
   /// The number of bits of `type` declared in `scope`.
-  bool typeWidth(const TypeSpec& type, Scope& scope, int64_t& width);
+  [[nodiscard]] bool typeWidth(const TypeSpec& type, Scope& scope, int64_t& width);
   /// The number of bits of one element of `type`: its dimensions left out.
-  bool elementWidth(const TypeSpec& type, Scope& scope, int64_t& width);
+  [[nodiscard]] bool elementWidth(const TypeSpec& type, Scope& scope, int64_t& width);
   /// The typedef or type parameter `name` (in `package` when set) seen from `scope`.
-  const TypeSpec* findType(const std::string& package, const std::string& name, Scope& scope,
-                           Scope*& owner);
+  [[nodiscard]] const TypeSpec* findType(const std::string& package, const std::string& name,
+                                         Scope& scope, Scope*& owner);
 
   /// The parameter `name` seen from `scope` (the scope itself, its imports, the compilation
   /// unit), with the scope that declares it.
-  Parameter* findParameter(const std::string& name, Scope& scope, Scope*& owner);
+  [[nodiscard]] Parameter* findParameter(const std::string& name, Scope& scope, Scope*& owner);
   /// The parameter the Name expression `name` refers to: `pkg::P` in that package only.
-  Parameter* findNamed(const Expr& name, Scope& scope, Scope*& owner);
+  [[nodiscard]] Parameter* findNamed(const Expr& name, Scope& scope, Scope*& owner);
 
   /// The shape of `type` declared in `scope`, with the `unpacked` dimensions of a declaration
   /// around it; every dimension evaluated.
-  bool shapeOf(const TypeSpec& type, Scope& scope, Shape& shape,
-               const std::vector<Dimension>* unpacked = nullptr);
+  [[nodiscard]] bool shapeOf(const TypeSpec& type, Scope& scope, Shape& shape,
+                             const std::vector<Dimension>* unpacked = nullptr);
   /// Whether values of `type` (with `unpacked` around it) are Composites: a struct, or an
   /// array of anything but bits. Only names are followed; nothing is evaluated.
   bool isShaped(const TypeSpec& type, Scope& scope,
                 const std::vector<Dimension>* unpacked = nullptr);
   /// The shape of member `index` of the struct element of `shape`.
-  bool memberShape(const Shape& shape, size_t index, Shape& member);
+  [[nodiscard]] bool memberShape(const Shape& shape, size_t index, Shape& member);
   /// The number of bits of a value of `shape` at `level`.
-  bool shapeWidth(const Shape& shape, size_t level, int64_t& width);
+  [[nodiscard]] bool shapeWidth(const Shape& shape, size_t level, int64_t& width);
   /// `value` as a value of `shape` at `level`, as Verilog assignment converts it.
-  bool conform(const Shape& shape, size_t level, Value& value);
+  [[nodiscard]] bool conform(const Shape& shape, size_t level, Value& value);
   /// Sets member `path` ({"bus", "id"} of cfg.bus.id) of `value`, a value of `shape`, to
   /// `member`, read from `scope`'s arena.
-  bool setMember(const Shape& shape, Value& value, const std::vector<std::string>& path,
-                 ExprId member, Scope& scope);
+  [[nodiscard]] bool setMember(const Shape& shape, Value& value,
+                               const std::vector<std::string>& path, ExprId member, Scope& scope);
 
-  const std::string& error() const { return m_Error; }
+  /// Why the last evaluation failed.
+  const std::string& reason() const { return m_Reason; }
 
   /// What the last failed evaluate or integer call stopped at, when it was a name: a
   /// parameter without value, or a package or name declared nowhere. Messages use it to say
@@ -110,54 +111,65 @@ class Evaluator {
   /// part select (null shape).
   using MakeValue = std::function<bool(const Shape* shape, size_t level, Value& out)>;
 
-  bool eval(ExprId id, Scope& scope, Locals* locals, Value& out);
+  [[nodiscard]] bool eval(ExprId id, Scope& scope, Locals* locals, Value& out);
   /// Evaluates `id` as a value of `shape` at `level`: assignment patterns and fill literals
   /// take their structure from the shape.
-  bool typed(ExprId id, Scope& scope, Locals* locals, const Shape& shape, size_t level, Value& out);
-  bool pattern(const Expr& expr, Scope& scope, Locals* locals, const Shape& shape, size_t level,
-               Value& out);
-  bool fill(const Shape& shape, size_t level, const Value& leaf, Value& out);
-  bool unpack(const Shape& shape, size_t level, const Value& source, int64_t low, Value& out);
-  bool leaf(const Shape& shape, Value& value);
-  bool structWidths(const Shape& shape, std::vector<Shape>& members, std::vector<int64_t>* widths);
+  [[nodiscard]] bool typed(ExprId id, Scope& scope, Locals* locals, const Shape& shape,
+                           size_t level, Value& out);
+  [[nodiscard]] bool pattern(const Expr& expr, Scope& scope, Locals* locals, const Shape& shape,
+                             size_t level, Value& out);
+  [[nodiscard]] bool fill(const Shape& shape, size_t level, const Value& leaf, Value& out);
+  [[nodiscard]] bool unpack(const Shape& shape, size_t level, const Value& source, int64_t low,
+                            Value& out);
+  [[nodiscard]] bool leaf(const Shape& shape, Value& value);
+  [[nodiscard]] bool structWidths(const Shape& shape, std::vector<Shape>& members,
+                                  std::vector<int64_t>* widths);
   /// A packed Composite as the number its bits make; any other value unchanged.
-  bool packed(Value& value);
-  bool evalMember(const Expr& expr, Scope& scope, Locals* locals, Value& out);
-  bool evalCast(const Expr& expr, Scope& scope, Locals* locals, Value& out);
-  bool selectElement(const Expr& expr, const Value& base, Scope& scope, Locals* locals, Value& out);
+  [[nodiscard]] bool packed(Value& value);
+  [[nodiscard]] bool evalMember(const Expr& expr, Scope& scope, Locals* locals, Value& out);
+  [[nodiscard]] bool evalCast(const Expr& expr, Scope& scope, Locals* locals, Value& out);
+  [[nodiscard]] bool selectElement(const Expr& expr, const Value& base, Scope& scope,
+                                   Locals* locals, Value& out);
   /// The shape and level of the value `id` names (a name, member or element), for $bits.
-  bool placeShape(ExprId id, Scope& scope, Locals* locals, Shape& shape, size_t& level);
-  bool setPlace(Value& node, const Shape& shape, size_t level, const std::vector<PlaceStep>& steps,
-                size_t at, const MakeValue& make);
-  bool assignPlace(const Stmt& stmt, Scope& scope, Locals& locals);
+  [[nodiscard]] bool placeShape(ExprId id, Scope& scope, Locals* locals, Shape& shape,
+                                size_t& level);
+  [[nodiscard]] bool setPlace(Value& node, const Shape& shape, size_t level,
+                              const std::vector<PlaceStep>& steps, size_t at,
+                              const MakeValue& make);
+  [[nodiscard]] bool assignPlace(const Stmt& stmt, Scope& scope, Locals& locals);
   /// Stores `value` (or, with `expr`, that expression's value) in `local` as its type wants.
-  bool store(Local& local, ExprId expr, const Value* value, Scope& scope, Locals& locals);
+  [[nodiscard]] bool store(Local& local, ExprId expr, const Value* value, Scope& scope,
+                           Locals& locals);
   /// Applies the binary operator `expr` to the value `a` of its left operand.
-  bool binary(const Expr& expr, const Value& a, Scope& scope, Locals* locals, Value& out);
-  bool unsignedBinary(Op op, const Value& a, const Value& b, int64_t x, int64_t y, Value& out);
-  bool convert(const TypeSpec& type, Scope& scope, Value& value);
-  bool dimension(const Dimension& dim, Scope& scope, Bounds& bounds);
-  bool evalElement(const Expr& select, const std::string& name, Parameter& parameter, Scope& owner,
-                   Scope& scope, Locals* locals, Value& out);
-  bool evalName(const Expr& expr, Scope& scope, Locals* locals, Value& out);
-  bool evalParameter(const std::string& name, Parameter& parameter, Scope& owner, Value& out);
-  bool evalSystem(const Expr& expr, Scope& scope, Locals* locals, Value& out);
-  bool evalCall(const Expr& expr, Scope& scope, Locals* locals, Value& out);
-  bool evalBits(ExprId id, Scope& scope, Locals* locals, int64_t& width);
-  bool sizedValue(const Expr& expr, Scope& scope, Locals* locals, int64_t& value, int64_t& width);
-  bool run(const std::vector<Stmt>& body, Scope& scope, Locals& locals, Flow& flow);
-  bool runOne(const Stmt& stmt, Scope& scope, Locals& locals, Flow& flow);
-  bool toInteger(const Value& value, int64_t& out);
+  [[nodiscard]] bool binary(const Expr& expr, const Value& a, Scope& scope, Locals* locals,
+                            Value& out);
+  [[nodiscard]] bool unsignedBinary(Op op, const Value& a, const Value& b, int64_t x, int64_t y,
+                                    Value& out);
+  [[nodiscard]] bool convert(const TypeSpec& type, Scope& scope, Value& value);
+  [[nodiscard]] bool dimension(const Dimension& dim, Scope& scope, Bounds& bounds);
+  [[nodiscard]] bool evalElement(const Expr& select, const std::string& name, Parameter& parameter,
+                                 Scope& owner, Scope& scope, Locals* locals, Value& out);
+  [[nodiscard]] bool evalName(const Expr& expr, Scope& scope, Locals* locals, Value& out);
+  [[nodiscard]] bool evalParameter(const std::string& name, Parameter& parameter, Scope& owner,
+                                   Value& out);
+  [[nodiscard]] bool evalSystem(const Expr& expr, Scope& scope, Locals* locals, Value& out);
+  [[nodiscard]] bool evalCall(const Expr& expr, Scope& scope, Locals* locals, Value& out);
+  [[nodiscard]] bool evalBits(ExprId id, Scope& scope, Locals* locals, int64_t& width);
+  [[nodiscard]] bool sizedValue(const Expr& expr, Scope& scope, Locals* locals, int64_t& value,
+                                int64_t& width);
+  [[nodiscard]] bool run(const std::vector<Stmt>& body, Scope& scope, Locals& locals, Flow& flow);
+  [[nodiscard]] bool runOne(const Stmt& stmt, Scope& scope, Locals& locals, Flow& flow);
+  [[nodiscard]] bool toInteger(const Value& value, int64_t& out);
   bool fail(std::string text);
   bool failAt(Unresolved::Kind kind, const std::string& name, std::string text);
 
-  Function* findFunction(const std::string& name, Scope& scope, Scope*& owner);
+  [[nodiscard]] Function* findFunction(const std::string& name, Scope& scope, Scope*& owner);
   template <typename Map>
   typename Map::mapped_type* findInScopes(const std::string& name, Scope& scope,
                                           Map Scope::*members, Scope*& owner, int depth = 0);
 
   ScopeProvider& m_Scopes;
-  std::string m_Error;
+  std::string m_Reason;
   Unresolved m_Unresolved;
   size_t m_Steps = 0;
   int m_Depth = 0;

@@ -253,14 +253,14 @@ bool Evaluator::binary(const Expr& expr, const Value& operand, Scope& scope, Loc
       op == Op::LogicalOr) {  // short-circuit, as constant functions rely on it
     int64_t x = 0;
     bool left = a.isReal() ? a.asReal() != 0 : (toInteger(a, x) && x != 0);
-    if (!m_Error.empty()) return false;
+    if (!m_Reason.empty()) return false;
     if (op == Op::LogicalAnd ? !left : left) {
       out = Value::integer(left ? 1 : 0);
       return true;
     }
     if (!eval(expr.args[1], scope, locals, b)) return false;
     bool right = b.isReal() ? b.asReal() != 0 : (toInteger(b, x) && x != 0);
-    if (!m_Error.empty()) return false;
+    if (!m_Reason.empty()) return false;
     out = Value::integer(right ? 1 : 0);
     return true;
   }

@@ -142,10 +142,10 @@ bool Evaluator::evalBits(ExprId id, Scope& scope, Locals* locals, int64_t& width
   if (arg.kind == Expr::Kind::Member || arg.kind == Expr::Kind::Select) {
     Shape shape;
     size_t level = 0;
-    std::string error = m_Error;
+    std::string error = m_Reason;
     if (placeShape(id, scope, locals, shape, level)) return shapeWidth(shape, level, width);
     if (arg.kind == Expr::Kind::Member) return false;
-    m_Error = std::move(error);
+    m_Reason = std::move(error);
   }
   if (arg.kind == Expr::Kind::Name) {
     Scope* owner = nullptr;

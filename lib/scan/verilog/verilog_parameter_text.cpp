@@ -132,12 +132,12 @@ bool writeType(const TypeSpec& type, Scope& scope, Scope& unit, Evaluator& evalu
   std::string dims;
   for (const Dimension& dim : type.packed) {
     int64_t left = 0, right = 0;
-    if (!evaluator.integer(dim.left, scope, left)) return false;
+    if (!evaluator.integer(scope, dim.left, left)) return false;
     if (dim.right == kNoExpr) {
       if (left <= 0) return false;
       right = left - 1;
       left = 0;
-    } else if (!evaluator.integer(dim.right, scope, right)) {
+    } else if (!evaluator.integer(scope, dim.right, right)) {
       return false;
     }
     dims += "[" + std::to_string(left) + ":" + std::to_string(right) + "]";
@@ -291,7 +291,7 @@ class PatternWriter {
     reference.kind = Expr::Kind::Name;
     reference.name = name;
     reference.scope = owner.name;
-    return m_Evaluator.evaluate(m_Unit.arena.add(std::move(reference)), m_Unit, out);
+    return m_Evaluator.evaluate(m_Unit, m_Unit.arena.add(std::move(reference)), out);
   }
 
   Scope& m_Unit;

@@ -84,7 +84,7 @@ class PortBuilder {
  private:
   bool dimension(const Dimension& dim, Bounds& bounds) {
     Scope& scope = m_Model.scope;
-    if (!m_Evaluator.integer(dim.left, scope, bounds.left)) return false;
+    if (!m_Evaluator.integer(scope, dim.left, bounds.left)) return false;
     if (dim.right == kNoExpr) {  // [N] is [0:N-1]
       if (bounds.left <= 0) {
         m_Error = "dimension size must be positive";
@@ -94,7 +94,7 @@ class PortBuilder {
       bounds.left = 0;
       return true;
     }
-    return m_Evaluator.integer(dim.right, scope, bounds.right);
+    return m_Evaluator.integer(scope, dim.right, bounds.right);
   }
 
   bool typeRange(const TypeSpec& type, Range& range) {
@@ -135,7 +135,7 @@ class PortBuilder {
         TypeSpec bare = *current;
         bare.packed.clear();
         bare.unpacked.clear();
-        if (!m_Evaluator.typeWidth(bare, *scope, element)) return setError(m_Evaluator.error());
+        if (!m_Evaluator.typeWidth(bare, *scope, element)) return setError(m_Evaluator.reason());
       }
       break;
     }
@@ -164,13 +164,13 @@ class PortBuilder {
   }
 
   bool foreignDimension(const Dimension& dim, Scope& scope, Bounds& bounds) {
-    if (!m_Evaluator.integer(dim.left, scope, bounds.left)) return false;
+    if (!m_Evaluator.integer(scope, dim.left, bounds.left)) return false;
     if (dim.right == kNoExpr) {
       bounds.right = bounds.left - 1;
       bounds.left = 0;
       return true;
     }
-    return m_Evaluator.integer(dim.right, scope, bounds.right);
+    return m_Evaluator.integer(scope, dim.right, bounds.right);
   }
 
   bool setError(std::string text) {
@@ -207,7 +207,7 @@ class PortBuilder {
       m_Error.clear();
       return text;
     }
-    std::string text = m_Evaluator.error();
+    std::string text = m_Evaluator.reason();
     const Evaluator::Unresolved& at = m_Evaluator.unresolved();
     using Kind = Evaluator::Unresolved::Kind;
     if (at.kind == Kind::ParameterWithoutValue &&
@@ -314,7 +314,7 @@ class PortBuilder {
                           const SourceBuffer* source, size_t offset) {
     bool own = isType && m_OwnDimension;
     m_OwnDimension = false;
-    std::string plain = m_Error.empty() ? m_Evaluator.error() : m_Error;
+    std::string plain = m_Error.empty() ? m_Evaluator.reason() : m_Error;
     std::string why = reason();
     warn(source, offset, "cannot evaluate the range of port '" + name + "': " + plain);
     std::string what = own ? dimensionsText(expression) : expression;
@@ -451,9 +451,9 @@ class PortBuilder {
     if (member.left == kNoExpr) return typeRange(type, range);
     Scope& scope = m_Model.scope;
     int64_t first = 0, second = 0;
-    if (!m_Evaluator.integer(member.left, scope, first)) return false;
+    if (!m_Evaluator.integer(scope, member.left, first)) return false;
     if (member.right == kNoExpr) return true;  // one bit
-    if (!m_Evaluator.integer(member.right, scope, second)) return false;
+    if (!m_Evaluator.integer(scope, member.right, second)) return false;
     if (member.op == Op::RangeSelect) {
       range.set(first, second);
     } else if (second <= 0) {

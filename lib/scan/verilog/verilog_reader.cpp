@@ -71,7 +71,7 @@ std::string memberProblem(const ParameterDeclaration& declared, const Parameter&
 std::string memberValueText(const Parameter& parameter, const std::string& name, bool evaluated,
                             const Value& value, Scope& scope, Evaluator& evaluator,
                             std::optional<std::string>& text) {
-  if (!evaluated) return "cannot be evaluated after its members were set: " + evaluator.error();
+  if (!evaluated) return "cannot be evaluated after its members were set: " + evaluator.reason();
   text = structValueText(parameter, value, scope, evaluator, true);
   if (text) return {};
   return "was set member by member and has more than " + std::to_string(kShortStructLeaves) +
@@ -306,7 +306,7 @@ std::vector<ScanGeneric> VerilogReader::describeParameters(
         reference.name = declared.name;
         ExprId id = model.scope.arena.add(std::move(reference));
         Value value;
-        bool evaluated = evaluator.evaluate(id, model.scope, value);
+        bool evaluated = evaluator.evaluate(model.scope, id, value);
         if (!parameter.memberValues.empty()) {
           generic.valueProblem = memberValueText(parameter, declared.name, evaluated, value,
                                                  model.scope, evaluator, generic.value);

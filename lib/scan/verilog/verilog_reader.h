@@ -33,8 +33,8 @@ class VerilogReader final : public LanguageReader, private ScopeProvider {
   /// Serves in-memory text as the file at `path`: indexing that path, or an `include that
   /// finds it, reads this text instead of the file system (fuzzing, tests).
   void addFileText(std::string path, std::string text);
-  bool selectUnit(std::string_view library, std::string_view unit) override;
-  bool readUnit(UnitDescription& unit) override;
+  [[nodiscard]] bool selectUnit(std::string_view library, std::string_view unit) override;
+  [[nodiscard]] bool readUnit(UnitDescription& unit) override;
   std::vector<ScanUnitInfo> listUnits() const override;
   std::string_view fileText(const std::string& path) const override;
   std::vector<ScanGeneric> interfaceParameters(std::string_view library,
@@ -49,8 +49,9 @@ class VerilogReader final : public LanguageReader, private ScopeProvider {
   void defineMacros();
   /// Gives `model`'s parameters the `-g` texts among `overrides` that name them.
   /// A member's (`Cfg.XLEN`) is set in the parameter's value.
-  bool applyOverrides(UnitModel& model, UnitReader& reader, Evaluator& evaluator,
-                      const std::vector<std::pair<std::string, std::string>>& overrides);
+  [[nodiscard]] bool applyOverrides(
+      UnitModel& model, UnitReader& reader, Evaluator& evaluator,
+      const std::vector<std::pair<std::string, std::string>>& overrides);
   /// Gives each interface port among `ports`, built from `model`, the members of its modport as
   /// fields, or the reason it has none (verilog_interface_ports.cpp).
   void addInterfaceMembers(const UnitModel& model, std::vector<ScanPort>& ports);

@@ -15,7 +15,7 @@ bool isSpace(char c) {
 
 }  // namespace
 
-std::string normaliseWritten(std::string_view text) {
+std::string normalizedText(std::string_view text) {
   std::string out;
   bool blank = false;
   size_t i = 0;
@@ -72,7 +72,7 @@ std::string writtenBetween(const Token& first, const Token& after,
     at = std::max(at, cut.end);
   }
   if (at < after.offset) shown.append(text.substr(at, after.offset - at));
-  return normaliseWritten(shown);
+  return normalizedText(shown);
 }
 
 }  // namespace scan::verilog

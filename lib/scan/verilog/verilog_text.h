@@ -13,7 +13,7 @@ namespace scan::verilog {
 /// `text` without comments, each run of white space reduced to one blank and no blank at
 /// either end. String literals are kept byte for byte, and so is the blank that ends an
 /// escaped identifier inside the text.
-std::string normaliseWritten(std::string_view text);
+std::string normalizedText(std::string_view text);
 
 /// A stretch of a file the preprocessor consumed without handing on its text: a conditional
 /// directive, or a branch not taken.

@@ -106,8 +106,8 @@ class UnitReader {
   /// Reads `text` (held by `buffer`) as one constant expression into `arena`, or as a data
   /// type when `isType`; the whole text must be used. On failure reports the error and
   /// returns false.
-  bool readValue(const SourceBuffer& buffer, bool isType, ExprArena& arena, ExprId& value,
-                 std::shared_ptr<TypeSpec>& type);
+  [[nodiscard]] bool readValue(const SourceBuffer& buffer, bool isType, ExprArena& arena,
+                               ExprId& value, std::shared_ptr<TypeSpec>& type);
 
  private:
   class Session;

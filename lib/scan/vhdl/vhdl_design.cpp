@@ -48,11 +48,9 @@ void Design::expandUses(UnitScope& scope, const std::vector<UseClause>& uses) {
     Lexer lexer(source.text(), context->offset);
     Token t;
     lexer.next(t);
-    while (t.kind != TokenKind::End &&
-           !(t.kind == TokenKind::Identifier && equalsWord(t.text, "end"))) {
-      bool isUse = t.kind == TokenKind::Identifier && equalsWord(t.text, "use");
-      bool isContext = t.kind == TokenKind::Identifier && equalsWord(t.text, "context") &&
-                       t.offset != context->offset;
+    while (t.kind != TokenKind::End && !t.isKeyword("end")) {
+      bool isUse = t.isKeyword("use");
+      bool isContext = t.isKeyword("context") && t.offset != context->offset;
       lexer.next(t);
       if (!isUse && !isContext) continue;
       UseClause clause;

@@ -69,8 +69,8 @@ class Evaluator {
   /// What a port of this subtype is: a scalar, an array with `out` as its (first) index
   /// range, an unconstrained array, or of a type nobody declared. On Failed, `failed` is the
   /// range expression that could not be evaluated and reason() says why.
-  Shape portShape(const EvalContext& context, const SubtypeIndication& subtype, RangeValue& out,
-                  const Expr*& failed);
+  [[nodiscard]] Shape portShape(const EvalContext& context, const SubtypeIndication& subtype,
+                                RangeValue& out, const Expr*& failed);
 
   /// The discrete range `id` of `context.unit` (`0 to N - 1`, `T'range`, a type's name);
   /// false with reason() set.
@@ -78,27 +78,28 @@ class Evaluator {
 
   /// `v` as a value of `subtype`: a string takes the bounds of a constrained subtype, or the
   /// index subtype's left bound when it has none of its own; false on a length mismatch.
-  bool conform(UnitScope* unit, const SubtypeIndication& subtype, Value& v, Frame* frame = nullptr);
+  [[nodiscard]] bool conform(UnitScope* unit, const SubtypeIndication& subtype, Value& v,
+                             Frame* frame = nullptr);
   /// Why the last evaluation failed.
   const std::string& reason() const { return m_Reason; }
 
   /// The value of generic or constant `decl` of `unit`, evaluated once and cached; false
   /// with reason() set when it has none.
-  bool constant(UnitScope* unit, Decl& decl, Value& out);
+  [[nodiscard]] bool constant(UnitScope* unit, Decl& decl, Value& out);
   /// The value of expression `id` of `context.unit`; false with reason() set.
-  bool evaluate(const EvalContext& context, ExprId id, Value& out);
+  [[nodiscard]] bool evaluate(const EvalContext& context, ExprId id, Value& out);
   /// As evaluate, as a value of `subtype` written in `typeUnit`: an aggregate takes its
   /// field names and bounds from it.
-  bool evaluateAs(const EvalContext& context, ExprId id, UnitScope* typeUnit,
-                  const SubtypeIndication& subtype, Value& out);
+  [[nodiscard]] bool evaluateAs(const EvalContext& context, ExprId id, UnitScope* typeUnit,
+                                const SubtypeIndication& subtype, Value& out);
   /// The generics whose value failed that evaluations asked for since the last
   /// forgetFailedReads, each once, in the order first asked.
   const std::vector<const Decl*>& failedGenericsRead() const { return m_FailedReads; }
   void forgetFailedReads() { m_FailedReads.clear(); }
   /// The declaration `typeMark` names as seen from `context`, and its unit; a null
   /// declaration for predefined and undeclared types.
-  std::pair<UnitScope*, Decl*> declarationOf(const EvalContext& context,
-                                             const std::vector<std::string_view>& typeMark);
+  [[nodiscard]] std::pair<UnitScope*, Decl*> declarationOf(
+      const EvalContext& context, const std::vector<std::string_view>& typeMark);
 
  private:
   struct Found {
@@ -126,83 +127,91 @@ class Evaluator {
   bool failWith(std::string reason);
   /// Evaluates `id` as a value of `subtype` (written in `typeUnit`): aggregates take their
   /// bounds and field names from it. A null subtype evaluates without a target.
-  bool evalAs(const EvalContext& c, ExprId id, UnitScope* typeUnit,
-              const SubtypeIndication* subtype, Value& out);
+  [[nodiscard]] bool evalAs(const EvalContext& c, ExprId id, UnitScope* typeUnit,
+                            const SubtypeIndication* subtype, Value& out);
   /// What `subtype` (written in `unit`, inside the call `frame` if any) is.
-  bool describeType(UnitScope* unit, const SubtypeIndication& subtype, TargetType& out, int depth,
-                    Frame* frame = nullptr);
-  bool evalAggregate(const EvalContext& c, const Expr& e, const TargetType* type, Value& out);
-  bool evalRecordAggregate(const EvalContext& c, const Expr& e, const TargetType& type, Value& out);
-  bool evalElement(const EvalContext& c, ExprId id, const TargetType* type, Value& out);
+  [[nodiscard]] bool describeType(UnitScope* unit, const SubtypeIndication& subtype,
+                                  TargetType& out, int depth, Frame* frame = nullptr);
+  [[nodiscard]] bool evalAggregate(const EvalContext& c, const Expr& e, const TargetType* type,
+                                   Value& out);
+  [[nodiscard]] bool evalRecordAggregate(const EvalContext& c, const Expr& e,
+                                         const TargetType& type, Value& out);
+  [[nodiscard]] bool evalElement(const EvalContext& c, ExprId id, const TargetType* type,
+                                 Value& out);
   /// `array(i)` or the slice `array(a to b)` of a composite or a string.
-  bool indexValue(const EvalContext& c, const Expr& call, const Value& array, Value& out);
+  [[nodiscard]] bool indexValue(const EvalContext& c, const Expr& call, const Value& array,
+                                Value& out);
   /// Where `call`'s index or slice lies in `array`: the first element's position and the
   /// count (1 for an index); `slice` holds the bounds of a slice.
-  bool locate(const EvalContext& c, const Expr& call, const Value& array, int64_t& position,
-              int64_t& count, RangeValue* slice);
+  [[nodiscard]] bool locate(const EvalContext& c, const Expr& call, const Value& array,
+                            int64_t& position, int64_t& count, RangeValue* slice);
   /// The value a variable of `subtype` starts with: its type's left bound, element-wise.
-  bool defaultValue(UnitScope* unit, const SubtypeIndication& subtype, Value& out, int depth,
-                    Frame* frame = nullptr);
+  [[nodiscard]] bool defaultValue(UnitScope* unit, const SubtypeIndication& subtype, Value& out,
+                                  int depth, Frame* frame = nullptr);
   /// Whether the call `call` slices its prefix (`s(a to b)`, `s(r'range)`).
   bool isSlice(const EvalContext& c, const Expr& call) const;
   /// Runs `target := expr` of statement `s`.
-  bool assign(const EvalContext& c, const Stmt& s);
-  bool storeInto(const EvalContext& c, const std::vector<const Expr*>& path, size_t step,
-                 Value& slot, Value value);
+  [[nodiscard]] bool assign(const EvalContext& c, const Stmt& s);
+  [[nodiscard]] bool storeInto(const EvalContext& c, const std::vector<const Expr*>& path,
+                               size_t step, Value& slot, Value value);
   /// True when `prefix` names a value (an object, a call or a field of one) rather than a
   /// package, so `prefix.name` selects a record field.
   bool isValuePrefix(const EvalContext& c, const Expr& prefix);
-  bool selectField(const EvalContext& c, const Expr& e, Value& out);
-  bool evalImage(const EvalContext& c, const Expr& e, Value& out);
+  [[nodiscard]] bool selectField(const EvalContext& c, const Expr& e, Value& out);
+  [[nodiscard]] bool evalImage(const EvalContext& c, const Expr& e, Value& out);
   /// `T'(x)`: an aggregate shaped by T, a string with T's index bounds.
-  bool evalQualified(const EvalContext& c, const Expr& e, Value& out);
-  bool eval(const EvalContext& c, ExprId id, Value& out);
-  bool evalName(const EvalContext& c, const Expr& e, Value& out);
-  bool evalCall(const EvalContext& c, const Expr& e, Value& out);
-  bool evalAttribute(const EvalContext& c, const Expr& e, Value& out);
-  bool evalUnary(const EvalContext& c, const Expr& e, Value& out);
-  bool evalBinary(const EvalContext& c, const Expr& e, Value& out);
+  [[nodiscard]] bool evalQualified(const EvalContext& c, const Expr& e, Value& out);
+  [[nodiscard]] bool eval(const EvalContext& c, ExprId id, Value& out);
+  [[nodiscard]] bool evalName(const EvalContext& c, const Expr& e, Value& out);
+  [[nodiscard]] bool evalCall(const EvalContext& c, const Expr& e, Value& out);
+  [[nodiscard]] bool evalAttribute(const EvalContext& c, const Expr& e, Value& out);
+  [[nodiscard]] bool evalUnary(const EvalContext& c, const Expr& e, Value& out);
+  [[nodiscard]] bool evalBinary(const EvalContext& c, const Expr& e, Value& out);
   /// `a op e.b` for the binary expression `e`, its left operand already evaluated to `a`.
-  bool applyBinary(const EvalContext& c, const Expr& e, const Value& a, Value& out);
-  bool evalRange(const EvalContext& c, ExprId id, RangeValue& out);
-  bool constantValue(UnitScope* unit, Decl& decl, Value& out);
-  bool foundValue(const Found& f, std::string_view name, Value& out);
+  [[nodiscard]] bool applyBinary(const EvalContext& c, const Expr& e, const Value& a, Value& out);
+  [[nodiscard]] bool evalRange(const EvalContext& c, ExprId id, RangeValue& out);
+  [[nodiscard]] bool constantValue(UnitScope* unit, Decl& decl, Value& out);
+  [[nodiscard]] bool foundValue(const Found& f, std::string_view name, Value& out);
 
   // Name lookup (vhdl_eval_lookup.cpp). `arity` prefers a function taking that many
   // arguments among declarations of one name; kAnyArity takes the first declaration.
 
   /// The simple name `key` (normalized) as `c` sees it: the frame, the unit, then its uses.
-  Found lookup(const EvalContext& c, const std::string& key, size_t arity);
+  [[nodiscard]] Found lookup(const EvalContext& c, const std::string& key, size_t arity);
   /// The declaration of `key` in `unit` itself, aliases followed.
-  Found pick(UnitScope* unit, const std::string& key, size_t arity);
+  [[nodiscard]] Found pick(UnitScope* unit, const std::string& key, size_t arity);
   /// A simple name, or a selected one naming a package (`pkg.name`, `lib.pkg.name`).
-  Found resolve(const EvalContext& c, const Expr& nameExpr, size_t arity);
-  Found followAlias(Found f, size_t arity);
+  [[nodiscard]] Found resolve(const EvalContext& c, const Expr& nameExpr, size_t arity);
+  [[nodiscard]] Found followAlias(Found f, size_t arity);
   /// Among the functions named as `f` in its unit, the one whose parameters `args` fit,
   /// `formals` naming the parameters of named ones as callFunction takes them.
-  Found overloadFor(Found f, const std::vector<Value>& args,
-                    const std::vector<std::string>& formals);
-  Found resolveMark(const EvalContext& c, const std::vector<std::string_view>& typeMark);
+  [[nodiscard]] Found overloadFor(Found f, const std::vector<Value>& args,
+                                  const std::vector<std::string>& formals);
+  [[nodiscard]] Found resolveMark(const EvalContext& c,
+                                  const std::vector<std::string_view>& typeMark);
 
-  bool typeRange(const EvalContext& c, const std::vector<std::string_view>& typeMark,
-                 RangeValue& out);
-  bool declRange(UnitScope* unit, Decl& decl, RangeValue& out, Frame* frame = nullptr);
-  bool subtypeRange(const EvalContext& c, const SubtypeIndication& s, RangeValue& out);
-  bool prefixRange(const EvalContext& c, const Expr& prefix, RangeValue& out);
-  bool compositeRange(const Value& array, std::string_view name, RangeValue& out);
-  Shape shapeOfDecl(UnitScope* unit, const Decl& decl, RangeValue& out, const Expr*& failed,
-                    int depth);
+  [[nodiscard]] bool typeRange(const EvalContext& c, const std::vector<std::string_view>& typeMark,
+                               RangeValue& out);
+  [[nodiscard]] bool declRange(UnitScope* unit, Decl& decl, RangeValue& out,
+                               Frame* frame = nullptr);
+  [[nodiscard]] bool subtypeRange(const EvalContext& c, const SubtypeIndication& s,
+                                  RangeValue& out);
+  [[nodiscard]] bool prefixRange(const EvalContext& c, const Expr& prefix, RangeValue& out);
+  [[nodiscard]] bool compositeRange(const Value& array, std::string_view name, RangeValue& out);
+  [[nodiscard]] Shape shapeOfDecl(UnitScope* unit, const Decl& decl, RangeValue& out,
+                                  const Expr*& failed, int depth);
 
   /// Calls user function `decl` of `unit`: `args` in order, then the ones `formals` names
   /// (normalized; empty for a positional argument).
-  bool callFunction(UnitScope* unit, Decl& decl, const std::vector<Value>& args, Value& out,
-                    const std::vector<std::string>& formals = {});
+  [[nodiscard]] bool callFunction(UnitScope* unit, Decl& decl, const std::vector<Value>& args,
+                                  Value& out, const std::vector<std::string>& formals = {});
   enum class Flow { Normal, Return, Exit, Next, Failed };
-  Flow execute(const EvalContext& c, const std::vector<int32_t>& list, Value& result,
-               std::string_view& label);
-  Flow executeOne(const EvalContext& c, const Stmt& s, Value& result, std::string_view& label);
-  Flow loopBody(const EvalContext& c, const Stmt& s, Value& result, std::string_view& label,
-                bool& stop);
+  [[nodiscard]] Flow execute(const EvalContext& c, const std::vector<int32_t>& list, Value& result,
+                             std::string_view& label);
+  [[nodiscard]] Flow executeOne(const EvalContext& c, const Stmt& s, Value& result,
+                                std::string_view& label);
+  [[nodiscard]] Flow loopBody(const EvalContext& c, const Stmt& s, Value& result,
+                              std::string_view& label, bool& stop);
   bool step();
 
   Design& m_Design;

@@ -10,10 +10,6 @@
 namespace scan::vhdl {
 namespace {
 
-bool isWord(const Token& t, std::string_view lowerWord) {
-  return t.kind == TokenKind::Identifier && equalsWord(t.text, lowerWord);
-}
-
 // The next valid token; invalid ones were reported by the index pass.
 Token nextToken(Lexer& lexer) {
   Token t;
@@ -42,11 +38,11 @@ std::string contextClauseText(std::string_view text, size_t begin, size_t end) {
     Token t;
     lexer.nextAtStatementStart(t);
     if (t.kind == TokenKind::End || t.offset >= end) break;
-    if (isWord(t, "end")) {
+    if (t.isKeyword("end")) {
       clauses.clear();
       continue;
     }
-    if (!isWord(t, "library") && !isWord(t, "use") && !isWord(t, "context")) continue;
+    if (!t.isKeyword("library") && !t.isKeyword("use") && !t.isKeyword("context")) continue;
     std::vector<Token> tokens{t};
     while (!tokens.back().is(';')) {
       Token u = nextToken(lexer);
@@ -68,7 +64,7 @@ std::string_view unitNameAt(std::string_view text, size_t offset) {
   Lexer lexer(text, offset);
   nextToken(lexer);
   Token t = nextToken(lexer);
-  if (isWord(t, "body")) t = nextToken(lexer);
+  if (t.isKeyword("body")) t = nextToken(lexer);
   return t.text;
 }
 

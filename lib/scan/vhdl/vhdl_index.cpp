@@ -59,23 +59,23 @@ StatementWord statementWord(std::string_view w, UnitKind& unit) {
   const char first = asciiLower(w.empty() ? '\0' : w[0]);
   switch (w.size()) {
     case 3:
-      if (first == 'e' && equalsWord(w, "end")) return StatementWord::End;
-      if (first == 'u' && equalsWord(w, "use")) return StatementWord::Use;
+      if (first == 'e' && isKeyword(w, "end")) return StatementWord::End;
+      if (first == 'u' && isKeyword(w, "use")) return StatementWord::Use;
       break;
     case 6:
-      if (first == 'e' && equalsWord(w, "entity")) return unitWord(UnitKind::Entity, unit);
+      if (first == 'e' && isKeyword(w, "entity")) return unitWord(UnitKind::Entity, unit);
       break;
     case 7:
-      if (first == 'l' && equalsWord(w, "library")) return StatementWord::Library;
-      if (first == 'p' && equalsWord(w, "package")) return unitWord(UnitKind::Package, unit);
-      if (first == 'c' && equalsWord(w, "context")) return unitWord(UnitKind::Context, unit);
+      if (first == 'l' && isKeyword(w, "library")) return StatementWord::Library;
+      if (first == 'p' && isKeyword(w, "package")) return unitWord(UnitKind::Package, unit);
+      if (first == 'c' && isKeyword(w, "context")) return unitWord(UnitKind::Context, unit);
       break;
     case 12:
-      if (first == 'a' && equalsWord(w, "architecture"))
+      if (first == 'a' && isKeyword(w, "architecture"))
         return unitWord(UnitKind::Architecture, unit);
       break;
     case 13:
-      if (first == 'c' && equalsWord(w, "configuration"))
+      if (first == 'c' && isKeyword(w, "configuration"))
         return unitWord(UnitKind::Configuration, unit);
       break;
     default:
@@ -138,7 +138,7 @@ Token Sweep::readUseList(bool context) {
     UseClause clause;
     clause.context = context;
     clause.names.reserve(3);  // library, package, item
-    while (isNameToken(t) || (t.kind == TokenKind::Identifier && equalsWord(t.text, "all"))) {
+    while (isNameToken(t) || t.isKeyword("all")) {
       clause.names.push_back(normalizeName(t.text));
       t = next();
       if (!t.is('.')) break;
@@ -191,7 +191,7 @@ template <typename OnUnit>
 Token Sweep::readUnitHeader(Token keyword, UnitKind kind, OnUnit& onUnit) {
   m_ErrorInUnit = false;
   Token t = next();
-  if (kind == UnitKind::Package && t.kind == TokenKind::Identifier && equalsWord(t.text, "body")) {
+  if (kind == UnitKind::Package && t.isKeyword("body")) {
     kind = UnitKind::PackageBody;
     t = next();
   }
@@ -202,13 +202,13 @@ Token Sweep::readUnitHeader(Token keyword, UnitKind kind, OnUnit& onUnit) {
   }
   Token name = t;
   t = next();
-  if (kind == UnitKind::Context && !(t.kind == TokenKind::Identifier && equalsWord(t.text, "is"))) {
+  if (kind == UnitKind::Context && !t.isKeyword("is")) {
     // A context reference in a context clause, not a declaration.
     m_Lexer.seek(name.offset, false);
     return readUseList(true);
   }
   if (kind == UnitKind::Architecture || kind == UnitKind::Configuration) {
-    if (!(t.kind == TokenKind::Identifier && equalsWord(t.text, "of"))) {
+    if (!t.isKeyword("of")) {
       syntaxError(t, "expected 'of'");
       m_Pending.clear();
       return t;
@@ -216,14 +216,13 @@ Token Sweep::readUnitHeader(Token keyword, UnitKind kind, OnUnit& onUnit) {
     t = next();
     if (isNameToken(t)) t = next();
   }
-  if (!(t.kind == TokenKind::Identifier && equalsWord(t.text, "is"))) {
+  if (!t.isKeyword("is")) {
     syntaxError(t, "expected 'is'");
     m_Pending.clear();
     return t;
   }
   t = next();
-  if (kind == UnitKind::Package && t.kind == TokenKind::Identifier && equalsWord(t.text, "new"))
-    kind = UnitKind::PackageInstance;
+  if (kind == UnitKind::Package && t.isKeyword("new")) kind = UnitKind::PackageInstance;
   UnitRecord unit;
   unit.kind = kind;
   unit.name = normalizeName(name.text);

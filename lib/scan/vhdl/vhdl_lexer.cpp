@@ -147,7 +147,7 @@ Token Lexer::make(TokenKind kind, const char* start) {
 bool Lexer::tickFollows() const {
   if (m_Tick == Tick::AfterBracket) return true;
   if (m_Tick == Tick::No) return false;
-  return equalsWord(m_LastWord, "all") || !isVhdlReservedWord(m_LastWord);
+  return isKeyword(m_LastWord, "all") || !isVhdlReservedWord(m_LastWord);
 }
 
 void Lexer::seek(size_t offset, bool statementStart) {
@@ -229,7 +229,7 @@ void Lexer::nextAtStatementStart(Token& token) {
       m_StatementStart = false;
       m_Tick = Tick::AfterWord;
       m_LastWord = std::string_view(start, n);
-      if (statementStart || (n == 3 && equalsWord(m_LastWord, "end"))) {
+      if (statementStart || (n == 3 && isKeyword(m_LastWord, "end"))) {
         token =
             Token{TokenKind::Identifier, m_LastWord, static_cast<size_t>(start - m_Begin), nullptr};
         return;

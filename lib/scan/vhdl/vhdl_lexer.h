@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "pinforge/ascii.h"
+#include "scan/vhdl/vhdl_keyword.h"
 
 namespace scan::vhdl {
 
@@ -34,6 +35,8 @@ struct Token {
   bool isSymbol(std::string_view symbol) const {
     return kind == TokenKind::Symbol && text == symbol;
   }
+  /// True for the reserved word `word`, in any letter case.
+  bool isKeyword(Keyword word) const;
 };
 
 /// True when `a` equals the lowercase word `lower` ignoring ASCII letter case.
@@ -42,6 +45,13 @@ inline bool equalsWord(std::string_view a, std::string_view lower) {
   for (size_t i = 0; i < a.size(); ++i)
     if (asciiLower(a[i]) != lower[i]) return false;
   return true;
+}
+
+/// True when `text` is the reserved word `word`, in any letter case.
+inline bool isKeyword(std::string_view text, Keyword word) { return equalsWord(text, word.text()); }
+
+inline bool Token::isKeyword(Keyword word) const {
+  return kind == TokenKind::Identifier && equalsWord(text, word.text());
 }
 
 class Lexer {

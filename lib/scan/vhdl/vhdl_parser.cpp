@@ -55,13 +55,10 @@ Token Parser::take() {
   return t;
 }
 
-bool Parser::peekWord(std::string_view lowerWord, size_t ahead) {
-  const Token& t = peek(ahead);
-  return t.kind == TokenKind::Identifier && equalsWord(t.text, lowerWord);
-}
+bool Parser::peekWord(Keyword word, size_t ahead) { return peek(ahead).isKeyword(word); }
 
-bool Parser::acceptWord(std::string_view lowerWord) {
-  if (!peekWord(lowerWord)) return false;
+bool Parser::acceptWord(Keyword word) {
+  if (!peekWord(word)) return false;
   take();
   return true;
 }
@@ -100,10 +97,10 @@ bool Parser::expectSymbol(char symbol) {
   return failHere(std::string("expected '") + symbol + "'");
 }
 
-bool Parser::expectWord(std::string_view lowerWord) {
+bool Parser::expectWord(Keyword word) {
   if (failed()) return false;
-  if (acceptWord(lowerWord)) return true;
-  return failHere("expected '" + std::string(lowerWord) + "'");
+  if (acceptWord(word)) return true;
+  return failHere("expected '" + std::string(word.text()) + "'");
 }
 
 bool Parser::isName(const Token& t) const {
@@ -123,15 +120,15 @@ void Parser::skipPast(char symbol) {
   }
 }
 
-bool Parser::skipToEndOf(std::string_view lowerWord) {
+bool Parser::skipToEndOf(Keyword word) {
   while (!failed() && peek().kind != TokenKind::End) {
-    if (acceptWord("end") && acceptWord(lowerWord)) {
+    if (acceptWord("end") && acceptWord(word)) {
       skipPast(';');
       return true;
     }
     take();
   }
-  return failHere("expected 'end " + std::string(lowerWord) + "'");
+  return failHere("expected 'end " + std::string(word.text()) + "'");
 }
 
 // Subprogram bodies are skipped by counting: each body opened by `is` needs one plain `end`;
@@ -145,17 +142,17 @@ bool Parser::skipSubprogramBody() {
       if (t.is(';')) pendingSubprogram = false;
       continue;
     }
-    if (equalsWord(t.text, "function") || equalsWord(t.text, "procedure")) {
+    if (t.isKeyword("function") || t.isKeyword("procedure")) {
       pendingSubprogram = true;
-    } else if (equalsWord(t.text, "is") && pendingSubprogram) {
+    } else if (t.isKeyword("is") && pendingSubprogram) {
       pendingSubprogram = false;
       if (!peekWord("new")) ++open;
-    } else if (equalsWord(t.text, "end")) {
-      static constexpr std::string_view kStatementEnds[] = {
-          "if",        "case",  "loop",    "record",   "units", "protected",
-          "component", "block", "process", "generate", "for"};
+    } else if (t.isKeyword("end")) {
+      static constexpr Keyword kStatementEnds[] = {"if",      "case",      "loop",      "record",
+                                                   "units",   "protected", "component", "block",
+                                                   "process", "generate",  "for"};
       bool statement = false;
-      for (std::string_view word : kStatementEnds) statement = statement || peekWord(word);
+      for (Keyword word : kStatementEnds) statement = statement || peekWord(word);
       if (statement) {
         take();
         continue;

@@ -36,26 +36,27 @@ class Parser {
   /// `entity name is [generic (...);] [port (...);]`, noting in `texts` where each name's
   /// declared texts are. False after a syntax error (see error()); what was read before it is
   /// kept, in `texts` as in the declarations.
-  bool parseEntityHeader(std::vector<Decl>& generics, std::vector<Decl>& ports, HeaderText& texts);
+  [[nodiscard]] bool parseEntityHeader(std::vector<Decl>& generics, std::vector<Decl>& ports,
+                                       HeaderText& texts);
   /// `package [body] name is declarations end`. Subprogram bodies are recorded, not parsed.
-  bool parsePackage(std::vector<Decl>& decls);
+  [[nodiscard]] bool parsePackage(std::vector<Decl>& decls);
   /// `[pure|impure] function name [(parameters)] return type is ... end;`.
-  bool parseFunction(FunctionBody& body);
+  [[nodiscard]] bool parseFunction(FunctionBody& body);
 
  private:
   const Token& peek(size_t ahead = 0);
   Token take();
-  bool peekWord(std::string_view lowerWord, size_t ahead = 0);
-  bool acceptWord(std::string_view lowerWord);
+  bool peekWord(Keyword word, size_t ahead = 0);
+  bool acceptWord(Keyword word);
   bool acceptSymbol(char symbol);
   bool acceptSymbol(std::string_view symbol);
   bool expectSymbol(char symbol);
-  bool expectWord(std::string_view lowerWord);
+  bool expectWord(Keyword word);
   bool isName(const Token& t) const;
   bool fail(size_t offset, std::string_view text);
   bool failHere(std::string_view text);
   void skipPast(char symbol);
-  bool skipToEndOf(std::string_view lowerWord);
+  bool skipToEndOf(Keyword word);
   bool skipSubprogramBody();
 
   /// A declaration of `kind` named by the identifier token `name`, the rest left at defaults.

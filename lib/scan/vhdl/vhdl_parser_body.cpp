@@ -70,7 +70,7 @@ bool Parser::parseStatement(FunctionBody& body, std::vector<int32_t>& list) {
     s.label = take().text;
     take();
   }
-  auto endOf = [this](std::string_view word, bool matching = false) {
+  auto endOf = [this](Keyword word, bool matching = false) {
     if (!expectWord("end") || !expectWord(word) || (matching && !expectSymbol('?'))) return false;
     if (isName(peek())) take();
     return expectSymbol(';');

@@ -132,8 +132,8 @@ ExprId Parser::parseRelation() {
 
 ExprId Parser::parseShift() {
   ExprId left = parseSimple();
-  static constexpr std::string_view kShifts[] = {"sll", "srl", "sla", "sra", "rol", "ror"};
-  for (std::string_view word : kShifts)
+  static constexpr Keyword kShifts[] = {"sll", "srl", "sla", "sra", "rol", "ror"};
+  for (Keyword word : kShifts)
     if (left != kNoExpr && peekWord(word)) {
       take();
       return binary(Op::None, left, parseSimple());  // never evaluated for bounds
@@ -187,8 +187,8 @@ ExprId Parser::parseFactor() {
   if (acceptWord("abs")) return unary(Op::Abs, parsePrimary(), begin);
   if (acceptWord("not")) return unary(Op::Not, parsePrimary(), begin);
   if (acceptSymbol("??")) return unary(Op::Condition, parsePrimary(), begin);
-  static constexpr std::string_view kReductions[] = {"and", "or", "xor", "nand", "nor", "xnor"};
-  for (std::string_view word : kReductions)
+  static constexpr Keyword kReductions[] = {"and", "or", "xor", "nand", "nor", "xnor"};
+  for (Keyword word : kReductions)
     if (acceptWord(word)) return unary(Op::None, parsePrimary(), begin);
   ExprId left = parsePrimary();
   if (left != kNoExpr && acceptSymbol("**")) return binary(Op::Pow, left, parsePrimary());
@@ -222,12 +222,12 @@ ExprId Parser::parsePrimary() {
     }
     case TokenKind::Identifier:
     case TokenKind::Extended:
-      if (equalsWord(t.text, "null")) {
+      if (t.isKeyword("null")) {
         take();
         e.kind = ExprKind::Aggregate;
         return add(std::move(e));
       }
-      if (equalsWord(t.text, "others")) {
+      if (t.isKeyword("others")) {
         take();
         e.kind = ExprKind::Others;
         return add(std::move(e));

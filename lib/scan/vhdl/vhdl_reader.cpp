@@ -153,7 +153,8 @@ void VhdlReader::evaluateWidths(UnitScope& entity) {
     }
     RangeValue range;
     const Expr* failed = nullptr;
-    m_Evaluator.portShape(EvalContext{&entity, nullptr}, decl.subtype, range, failed);
+    // Only the generics the widths read count here (failedGenericsRead), not the shapes.
+    (void)m_Evaluator.portShape(EvalContext{&entity, nullptr}, decl.subtype, range, failed);
   }
 }
 

@@ -30,8 +30,8 @@ class VhdlReader final : public LanguageReader {
   void indexFiles(const std::vector<DesignFileEntry>& files) override;
   /// Indexes text already in memory as part of `library`.
   void indexSource(std::unique_ptr<SourceBuffer> source, std::string_view library);
-  bool selectUnit(std::string_view library, std::string_view unit) override;
-  bool readUnit(UnitDescription& unit) override;
+  [[nodiscard]] bool selectUnit(std::string_view library, std::string_view unit) override;
+  [[nodiscard]] bool readUnit(UnitDescription& unit) override;
   std::vector<ScanUnitInfo> listUnits() const override;
 
   const DesignIndex& index() const { return m_Index; }

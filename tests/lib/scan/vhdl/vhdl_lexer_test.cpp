@@ -1,9 +1,11 @@
-// Token boundaries of the lexer where VHDL is ambiguous or unusual.
+// Token boundaries of the lexer where VHDL is ambiguous or unusual, and the keywords parsers
+// match tokens against.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "scan/vhdl/vhdl_keyword.h"
 #include "scan/vhdl/vhdl_lexer.h"
 #include "scan/vhdl/vhdl_literal.h"
 #include "support/fragment_text.h"
@@ -160,5 +162,21 @@ TEST_P(Literals, HaveValues) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Vhdl, Literals, testing::ValuesIn(kLiteralCases));
+
+// The check every parser keyword passes while the reader compiles (tests/compile_fail shows a
+// misspelled one stopping the build): the table's words exactly as written, in lowercase.
+static_assert(scan::vhdl::isReservedWordLiteral("entity"));
+static_assert(scan::vhdl::isReservedWordLiteral("assume_guarantee"));
+static_assert(!scan::vhdl::isReservedWordLiteral("entitiy"));
+static_assert(!scan::vhdl::isReservedWordLiteral("Entity"));
+static_assert(!scan::vhdl::isReservedWordLiteral("std_logic"));
+
+TEST(VhdlKeyword, MatchesBasicIdentifiersInAnyLetterCaseOnly) {
+  EXPECT_TRUE((Token{TokenKind::Identifier, "EnTiTy", 0, nullptr}.isKeyword("entity")));
+  EXPECT_FALSE((Token{TokenKind::Identifier, "entities", 0, nullptr}.isKeyword("entity")));
+  EXPECT_FALSE((Token{TokenKind::Extended, "\\entity\\", 0, nullptr}.isKeyword("entity")));
+  EXPECT_FALSE((Token{TokenKind::String, "entity", 0, nullptr}.isKeyword("entity")));
+  EXPECT_TRUE(scan::vhdl::isKeyword("END", "end"));
+}
 
 }  // namespace
