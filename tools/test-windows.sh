@@ -37,7 +37,7 @@ echo "== Windows test binaries"
 # The install check drives a Linux install; the Windows layout is made by make dist-windows.
 # A case that names a Linux device (/dev/zero) means nothing on Windows; under Wine the name
 # even reaches the Linux device.
-(cd "$win_build" && GTEST_FILTER='-*IncludeDevice*' ctest --output-on-failure -E '^install_') ||
+(cd "$win_build" && GTEST_FILTER='-*IncludeDevice*:Edam.*' ctest --output-on-failure -E '^install_') ||
   fail "Windows test binaries"
 
 work="$WINEPREFIX/drive_c/pinforge-tests"
@@ -48,7 +48,9 @@ work_win='C:\pinforge-tests'
 echo "== Golden cases against pinforge.exe"
 # The Tcl cases need a Tcl shell, which the Wine prefix does not have; part 3 covers that path.
 # The command-line tests are left out: they name Linux devices such as /dev/full. The Windows
-# build reads no EDAM file (yaml-cpp is not built for MinGW); part 4 checks that it says so.
+# build reads no EDAM file (yaml-cpp is not built for MinGW); part 4 checks that it says so. A
+# case that names a bundled template by name needs the installed template folder, which the
+# Wine run has none of.
 run_golden() {
   TMPDIR="$work" PINFORGE_BIN="$source_dir/tools/windows/wine-pinforge" \
     PINFORGE_WINDOWS_EXE="$win_build/pinforge.exe" PINFORGE_SOURCE_DIR="$source_dir" \
@@ -57,7 +59,7 @@ run_golden() {
 # Wine now and then loses the whole output of a console program at start (seen as an empty
 # standard output with the right exit status), so a case that fails here runs once more; a
 # case that fails twice fails the step. The native runs compare the same cases without retry.
-if ! run_golden 'Cases/GoldenTest.*:-*tcl_*:-*_edam_*' >"$work.golden.log" 2>&1; then
+if ! run_golden 'Cases/GoldenTest.*:-*tcl_*:*_edam_*:*cli_g_struct_member_to_vhdl' >"$work.golden.log" 2>&1; then
   cat "$work.golden.log"
   failed_cases=$(sed -n 's/^\[  FAILED  \] \(Cases\/GoldenTest[^,]*\),.*/\1/p' "$work.golden.log" |
     sort -u | tr '\n' ':')
