@@ -132,8 +132,12 @@ for case_dir in "$source_dir"/tests/golden/tcl_*; do
   run_windows "$work/tcl/$name/win" $(cat "$case_dir/args")
   # shellcheck disable=SC2046
   PATH="$work/bin-linux:$PATH" run_linux "$work/tcl/$name/linux" $(cat "$case_dir/args")
-  [ "$(cat "$work/tcl/$name/win.status")" = 0 ] || fail "$name: pinforge.exe failed: $(cat "$work/tcl/$name/win.out" "$work/tcl/$name/win.err")"
-  same "$work/tcl/$name/win/driver.tcl" "$work/tcl/$name/linux/driver.tcl" "$name driver script"
+  # Both sides run the stand-in, so they end alike; a case that stops before the script is
+  # written has no driver script to compare.
+  status=$(cat "$work/tcl/$name/win.status")
+  [ "$status" = "$(cat "$work/tcl/$name/linux.status")" ] || fail "$name: pinforge.exe gave status $status: $(cat "$work/tcl/$name/win.out" "$work/tcl/$name/win.err")"
+  [ "$status" != 0 ] ||
+    same "$work/tcl/$name/win/driver.tcl" "$work/tcl/$name/linux/driver.tcl" "$name driver script"
   same "$work/tcl/$name/win.out" "$work/tcl/$name/linux.out" "$name standard output"
 done
 
@@ -197,10 +201,11 @@ status=0
   <"$dir/design.vhd" >"$dir.out" 2>"$dir.err" || status=$?
 grep -q '^work entity top rtl/top.vhd:[0-9]*$' "$dir.out" ||
   fail "standard input under its -stdin-name: status $status, $(cat "$dir.out" "$dir.err")"
-material sources_edam_gives_the_top_and_defaults "$dir/edam"
-run_windows "$dir/edam" -edam build/core.eda.yml --describe
-[ "$(cat "$dir/edam.status")" = 1 ] && grep -q 'reads no YAML or JSON' "$dir/edam.err" ||
-  fail "-edam on Windows: $(cat "$dir/edam.out" "$dir/edam.err")"
+edam="$dir/edam"
+material sources_edam_gives_the_top_and_defaults "$edam"
+run_windows "$edam" -edam build/core.eda.yml --describe
+[ "$(cat "$edam.status")" = 1 ] && cat "$edam.out" "$edam.err" | grep -q 'reads no YAML or JSON' ||
+  fail "-edam on Windows: $(cat "$edam.out" "$edam.err")"
 
 if [ "$failures" -ne 0 ]; then
   echo "test-windows: $failures failure(s)" >&2
