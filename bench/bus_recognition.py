@@ -97,9 +97,9 @@ def measure(pinforge, path, module, extra, work):
     return status, ports, found
 
 
-def files_of(spec):
+def files_of(listing):
     files = []
-    for part in spec.split(","):
+    for part in listing.split(","):
         if os.path.isdir(part):
             files += sorted(f for f in glob.glob(os.path.join(part, "*"))
                             if f.endswith((".v", ".sv", ".vhd", ".vhdl")))
@@ -117,8 +117,8 @@ def main():
     pinforge, specs = os.path.abspath(args[0]), args[1:]
     rows = []
     with tempfile.TemporaryDirectory() as work:
-        for spec in specs:
-            label, _, paths = spec.partition("=")
+        for corpus in specs:
+            label, _, paths = corpus.partition("=")
             units = found_n = expected_n = right = false = missed = unread = 0
             for path in files_of(paths):
                 for module in modules(pinforge, path, extra):
