@@ -114,10 +114,10 @@ def main():
     if "--" in args:
         extra = args[args.index("--") + 1:]
         args = args[:args.index("--")]
-    pinforge, specs = os.path.abspath(args[0]), args[1:]
+    pinforge, corpora = os.path.abspath(args[0]), args[1:]
     rows = []
     with tempfile.TemporaryDirectory() as work:
-        for corpus in specs:
+        for corpus in corpora:
             label, _, paths = corpus.partition("=")
             units = found_n = expected_n = right = false = missed = unread = 0
             for path in files_of(paths):
