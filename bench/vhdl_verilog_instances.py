@@ -180,11 +180,11 @@ class Corpus:
         self.refused, self.duplicates = [], []
 
 
-def sources(spec):
-    if os.path.isdir(spec):
-        return sorted(glob.glob(spec + '/**/*.vhd', recursive=True) +
-                      glob.glob(spec + '/**/*.vhdl', recursive=True))
-    return [l.strip() for l in open(spec) if l.strip() and not l.startswith('#')]
+def sources(where):
+    if os.path.isdir(where):
+        return sorted(glob.glob(where + '/**/*.vhd', recursive=True) +
+                      glob.glob(where + '/**/*.vhdl', recursive=True))
+    return [l.strip() for l in open(where) if l.strip() and not l.startswith('#')]
 
 
 def corpora_of(args):
@@ -196,8 +196,8 @@ def corpora_of(args):
                 Corpus('osvvm', '08', sorted(glob.glob(OSVVM + '/demo/*.vhd')), analysed=False)]
     out = []
     for a in args:
-        lib, std, spec = a.split(':', 2)
-        out.append(Corpus(lib, std, [os.path.abspath(f) for f in sources(spec)]))
+        lib, std, where = a.split(':', 2)
+        out.append(Corpus(lib, std, [os.path.abspath(f) for f in sources(where)]))
     return out
 
 
