@@ -82,7 +82,7 @@ UnitScope* Design::parse(const UnitRecord& record) {
   }
   parser.error().reportTo(m_Diagnostics);
   scope->indexDecls();
-  expandUses(*scope, record.uses);
+  if (record.uses != nullptr) expandUses(*scope, *record.uses);
   UnitScope* raw = scope.get();
   m_Scopes.emplace(&record, std::move(scope));
   return raw;

@@ -35,16 +35,6 @@ const char* kindWord(UnitKind kind) {
   return "unit";
 }
 
-std::string unitKey(UnitKind kind, std::string_view library, std::string_view name) {
-  // Package instances share the namespace of packages.
-  char k = kind == UnitKind::PackageInstance ? static_cast<char>(UnitKind::Package)
-                                             : static_cast<char>(kind);
-  std::string key(1, static_cast<char>('0' + k));
-  key.append(library).push_back('\0');
-  key.append(name);
-  return key;
-}
-
 // The words the sweep acts on where a statement starts; a unit keyword also says its kind.
 enum class StatementWord : uint8_t { Other, End, Use, Library, Unit };
 
@@ -125,19 +115,44 @@ class Sweep {
   template <typename OnUnit>
   Token readUnitHeader(Token keyword, UnitKind kind, OnUnit& onUnit);
 
+  // A fresh clause at the end of the pending ones.
+  UseClause& addClause(bool context);
+  // The pending clauses as a list, shared with the previous unit when they are the same.
+  UseList takePending();
+
   const SourceBuffer& m_Source;
   Lexer m_Lexer;
   Diagnostics& m_Diagnostics;
   bool m_ErrorInUnit = false;
+  // The first m_PendingCount clauses are pending; the objects are kept for the next unit's
+  // clauses, so that a netlist's repeated context clauses allocate nothing.
   std::vector<UseClause> m_Pending;
+  size_t m_PendingCount = 0;
+  UseList m_LastUses;
 };
+
+UseClause& Sweep::addClause(bool context) {
+  if (m_PendingCount == m_Pending.size()) m_Pending.emplace_back().names.reserve(3);
+  UseClause& clause = m_Pending[m_PendingCount++];
+  clause.names.clear();
+  clause.context = context;
+  return clause;
+}
+
+UseList Sweep::takePending() {
+  const auto begin = m_Pending.begin();
+  const auto end = begin + static_cast<ptrdiff_t>(m_PendingCount);
+  m_PendingCount = 0;
+  if (begin == end) return nullptr;
+  if (m_LastUses == nullptr || !std::equal(begin, end, m_LastUses->begin(), m_LastUses->end()))
+    m_LastUses = std::make_shared<const std::vector<UseClause>>(begin, end);
+  return m_LastUses;
+}
 
 Token Sweep::readUseList(bool context) {
   Token t = next();
   for (;;) {
-    UseClause clause;
-    clause.context = context;
-    clause.names.reserve(3);  // library, package, item
+    UseClause& clause = addClause(context);
     while (isNameToken(t) || t.isKeyword("all")) {
       clause.names.push_back(normalizeName(t.text));
       t = next();
@@ -145,10 +160,10 @@ Token Sweep::readUseList(bool context) {
       t = next();
     }
     if (clause.names.empty()) {
+      --m_PendingCount;
       syntaxError(t, "expected a selected name in the clause");
       return t;
     }
-    m_Pending.push_back(std::move(clause));
     if (!t.is(',')) break;
     t = next();
   }
@@ -171,7 +186,7 @@ void Sweep::run(OnUnit onUnit) {
     const StatementWord word = statementWord(t.text, unit);
     if (word == StatementWord::Other) continue;
     if (word == StatementWord::End) {
-      m_Pending.clear();
+      m_PendingCount = 0;
       continue;
     }
     // The rest reads whole tokens; `t` ends as the first token not consumed, which the fast
@@ -197,7 +212,7 @@ Token Sweep::readUnitHeader(Token keyword, UnitKind kind, OnUnit& onUnit) {
   }
   if (!isNameToken(t)) {
     syntaxError(t, std::string("expected a name after '") + kindWord(kind) + "'");
-    m_Pending.clear();
+    m_PendingCount = 0;
     return t;
   }
   Token name = t;
@@ -210,7 +225,7 @@ Token Sweep::readUnitHeader(Token keyword, UnitKind kind, OnUnit& onUnit) {
   if (kind == UnitKind::Architecture || kind == UnitKind::Configuration) {
     if (!t.isKeyword("of")) {
       syntaxError(t, "expected 'of'");
-      m_Pending.clear();
+      m_PendingCount = 0;
       return t;
     }
     t = next();
@@ -218,7 +233,7 @@ Token Sweep::readUnitHeader(Token keyword, UnitKind kind, OnUnit& onUnit) {
   }
   if (!t.isKeyword("is")) {
     syntaxError(t, "expected 'is'");
-    m_Pending.clear();
+    m_PendingCount = 0;
     return t;
   }
   t = next();
@@ -227,8 +242,7 @@ Token Sweep::readUnitHeader(Token keyword, UnitKind kind, OnUnit& onUnit) {
   unit.kind = kind;
   unit.name = normalizeName(name.text);
   unit.offset = keyword.offset;
-  unit.uses = std::move(m_Pending);
-  m_Pending.clear();
+  unit.uses = takePending();
   onUnit(std::move(unit), name.offset);
   return t;
 }
@@ -263,9 +277,8 @@ void DesignIndex::registerUnit(UnitRecord unit, size_t nameOffset, const SourceB
     return;
   }
   m_Met.push_back({unit.kind, unit.name, unit.library, unit.file, unit.offset, {}});
-  std::string key = unitKey(unit.kind, unit.library, unit.name);
-  auto [it, inserted] = m_ByKey.try_emplace(std::move(key), m_Units.size());
-  if (!inserted) {
+  auto it = m_ByKey.find(keyOf(unit.kind, unit.library, unit.name));
+  if (it != m_ByKey.end()) {
     const UnitRecord& first = m_Units[it->second];
     LineColumn where = m_Sources[first.file]->locate(first.offset);
     m_Diagnostics.warning(source, nameOffset,
@@ -275,13 +288,25 @@ void DesignIndex::registerUnit(UnitRecord unit, size_t nameOffset, const SourceB
                               "; this definition is ignored");
     return;
   }
-  m_Units.push_back(std::move(unit));
+  const UnitRecord& kept = m_Units.emplace_back(std::move(unit));
+  m_ByKey.emplace(keyOf(kept.kind, kept.library, kept.name), m_Units.size() - 1);
 }
 
 const UnitRecord* DesignIndex::find(UnitKind kind, std::string_view library,
                                     std::string_view name) const {
-  auto it = m_ByKey.find(unitKey(kind, library, name));
+  auto it = m_ByKey.find(keyOf(kind, library, name));
   return it == m_ByKey.end() ? nullptr : &m_Units[it->second];
+}
+
+DesignIndex::Key DesignIndex::keyOf(UnitKind kind, std::string_view library,
+                                    std::string_view name) {
+  // Package instances share the namespace of packages.
+  return {kind == UnitKind::PackageInstance ? UnitKind::Package : kind, library, name};
+}
+
+size_t DesignIndex::KeyHash::operator()(const Key& key) const {
+  const std::hash<std::string_view> hash;
+  return hash(key.name) * 31 + hash(key.library) + static_cast<size_t>(key.kind);
 }
 
 }  // namespace scan::vhdl

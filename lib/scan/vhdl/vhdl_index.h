@@ -33,7 +33,13 @@ enum class UnitKind : uint8_t {
 struct UseClause {
   std::vector<std::string> names;
   bool context = false;
+
+  bool operator==(const UseClause&) const = default;
 };
+
+/// The context clause in front of a unit. Units that follow one another with the same clauses
+/// (every cell of a netlist) share one list.
+using UseList = std::shared_ptr<const std::vector<UseClause>>;
 
 struct UnitRecord {
   UnitKind kind = UnitKind::Entity;
@@ -41,7 +47,7 @@ struct UnitRecord {
   std::string library;  ///< normalized
   uint32_t file = 0;
   size_t offset = 0;  ///< the unit's first keyword
-  std::vector<UseClause> uses;
+  UseList uses;       ///< null when the unit has no context clause
 };
 
 class DesignIndex {
@@ -73,7 +79,18 @@ class DesignIndex {
   std::vector<std::string> m_Libraries;
   std::deque<UnitRecord> m_Units;
   std::deque<UnitRecord> m_Met;
-  std::unordered_map<std::string, size_t> m_ByKey;
+  // Keys view the names of the records in m_Units, whose places never change.
+  struct Key {
+    UnitKind kind;
+    std::string_view library;
+    std::string_view name;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& key) const;
+  };
+  static Key keyOf(UnitKind kind, std::string_view library, std::string_view name);
+  std::unordered_map<Key, size_t, KeyHash> m_ByKey;
 };
 
 }  // namespace scan::vhdl
