@@ -277,19 +277,20 @@ void DesignIndex::registerUnit(UnitRecord unit, size_t nameOffset, const SourceB
     return;
   }
   m_Met.push_back({unit.kind, unit.name, unit.library, unit.file, unit.offset, {}});
-  auto it = m_ByKey.find(keyOf(unit.kind, unit.library, unit.name));
-  if (it != m_ByKey.end()) {
-    const UnitRecord& first = m_Units[it->second];
-    LineColumn where = m_Sources[first.file]->locate(first.offset);
-    m_Diagnostics.warning(source, nameOffset,
-                          std::string(kindWord(unit.kind)) + " '" + unit.name +
-                              "' is already defined in library '" + unit.library + "' at " +
-                              m_Sources[first.file]->path() + ":" + std::to_string(where.line) +
-                              "; this definition is ignored");
-    return;
-  }
+  // Kept first, so that the key can view the kept record's names; one probe of the table
+  // then both looks for an earlier definition and registers this one.
   const UnitRecord& kept = m_Units.emplace_back(std::move(unit));
-  m_ByKey.emplace(keyOf(kept.kind, kept.library, kept.name), m_Units.size() - 1);
+  auto [it, inserted] =
+      m_ByKey.try_emplace(keyOf(kept.kind, kept.library, kept.name), m_Units.size() - 1);
+  if (inserted) return;
+  const UnitRecord& first = m_Units[it->second];
+  LineColumn where = m_Sources[first.file]->locate(first.offset);
+  m_Diagnostics.warning(source, nameOffset,
+                        std::string(kindWord(kept.kind)) + " '" + kept.name +
+                            "' is already defined in library '" + kept.library + "' at " +
+                            m_Sources[first.file]->path() + ":" + std::to_string(where.line) +
+                            "; this definition is ignored");
+  m_Units.pop_back();
 }
 
 const UnitRecord* DesignIndex::find(UnitKind kind, std::string_view library,
