@@ -153,13 +153,11 @@ void printDebugLine(std::FILE* stream, const ScanPort& port, const Bounds& bound
   writeLine(stream, line);
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 /// True for a VHDL physical literal: an abstract literal, one blank, a unit name (`100 MHz`).
 bool isPhysicalLiteral(std::string_view text) {
   const size_t blank = text.find(' ');
   if (blank == std::string_view::npos || blank == 0 || blank + 1 == text.size()) return false;
-  if (!isDigit(text[0])) return false;
+  if (!isAsciiDigit(text[0])) return false;
   for (char c : text.substr(blank + 1))
     if (!isAsciiWordChar(c)) return false;
   return true;

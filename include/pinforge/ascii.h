@@ -13,10 +13,14 @@ constexpr char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<ch
 /// `c` with a-z mapped to A-Z.
 constexpr char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
+/// True for 0-9.
+constexpr bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+/// True for A-Z and a-z.
+constexpr bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
 /// True for A-Z, a-z, 0-9 and `_`: the bytes of a plain identifier in either language.
-constexpr bool isAsciiWordChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
+constexpr bool isAsciiWordChar(char c) { return isAsciiLetter(c) || isAsciiDigit(c) || c == '_'; }
 
 /// `text` with A-Z mapped to a-z.
 inline std::string asciiLowered(std::string_view text) {

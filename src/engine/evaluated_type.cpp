@@ -7,7 +7,7 @@
 
 namespace {
 
-Printed refused(const PortRecord& port, std::string_view why) {
+Printed boundsRefused(const PortRecord& port, std::string_view why) {
   Printed printed;
   printed.problem = "The type " + port.m_DeclaredType + " of port " + port.m_Name +
                     " cannot be written with evaluated bounds: " + std::string(why);
@@ -67,7 +67,7 @@ Printed vhdlType(const PortRecord& port) {
       printed.text = type;
       return printed;
     }
-    return refused(port, "it has more than one index constraint");
+    return boundsRefused(port, "it has more than one index constraint");
   }
   printed.text = type.substr(0, open) + "(" + rangeWords(*port.declaredRange(), true) + ")";
   return printed;
@@ -84,7 +84,7 @@ Printed verilogType(const PortRecord& port) {
   const size_t close = type.find(']', open);
   if (close == std::string::npos || type.find('[', close) != std::string::npos ||
       !port.declaredRange() || port.m_Kind == PortTypeKind::Record)
-    return refused(port, "it has more than one packed dimension");
+    return boundsRefused(port, "it has more than one packed dimension");
   printed.text =
       type.substr(0, open) + rangeWords(*port.declaredRange(), false) + type.substr(close + 1);
   return printed;

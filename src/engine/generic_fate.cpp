@@ -13,7 +13,7 @@
 
 namespace {
 
-bool isIdentifierStart(char c) { return isAsciiWordChar(c) && !(c >= '0' && c <= '9'); }
+bool isIdentifierStart(char c) { return isAsciiWordChar(c) && !isAsciiDigit(c); }
 
 /// The last character before `at` that is no blank, or '\0'.
 char previousVisible(std::string_view text, size_t at) {
@@ -70,7 +70,7 @@ std::optional<std::string> firstReference(std::string_view text,
         i = text.find_first_not_of(' ', i + 1);
         while (i < text.size() && (isAsciiWordChar(text[i]) || text[i] == '?')) ++i;
       }
-    } else if (c >= '0' && c <= '9') {
+    } else if (isAsciiDigit(c)) {
       while (i < text.size() && (isAsciiWordChar(text[i]) || text[i] == '.' || text[i] == '#')) ++i;
     } else if (c == '$' || isIdentifierStart(c) || c == '\\') {
       const size_t begin = i;

@@ -7,8 +7,6 @@
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 /// `text` without underscores; the digits of both languages may carry them.
 std::string withoutUnderscores(std::string_view text) {
   std::string out;
@@ -20,7 +18,7 @@ std::string withoutUnderscores(std::string_view text) {
 bool allDigits(std::string_view text) {
   if (text.empty()) return false;
   for (char c : text)
-    if (!isDigit(c)) return false;
+    if (!isAsciiDigit(c)) return false;
   return true;
 }
 
@@ -65,7 +63,7 @@ bool readReal(std::string_view text, HdlLiteral& out) {
 }
 
 int digitValue(char c) {
-  if (isDigit(c)) return c - '0';
+  if (isAsciiDigit(c)) return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
 }
@@ -214,7 +212,7 @@ HdlLiteral parseVhdlLiteral(std::string_view text) {
       return out;
     }
     size_t digits = 0;
-    while (digits < prefix.size() && isDigit(prefix[digits])) ++digits;
+    while (digits < prefix.size() && isAsciiDigit(prefix[digits])) ++digits;
     const std::string width = prefix.substr(0, digits);
     std::string base = prefix.substr(digits);
     if (base.size() == 2 && (base[0] == 'u' || base[0] == 's')) base.erase(0, 1);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/language_printer.h"
+#include "pinforge/ascii.h"
 #include "pinforge/vhdl_reserved.h"
 
 namespace {
@@ -263,26 +264,24 @@ constexpr std::array<std::string_view, 248> kVerilogReserved = {
     "xor",
 };
 
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 /// A VHDL basic identifier: a letter, then letters, digits and single underscores, not ending
 /// in one.
 bool isVhdlBasicIdentifier(std::string_view name) {
-  if (name.empty() || !isLetter(name.front()) || name.back() == '_') return false;
+  if (name.empty() || !isAsciiLetter(name.front()) || name.back() == '_') return false;
   for (size_t i = 1; i < name.size(); ++i) {
     const char c = name[i];
     if (c == '_' && name[i - 1] == '_') return false;
-    if (!isLetter(c) && !isDigit(c) && c != '_') return false;
+    if (!isAsciiLetter(c) && !isAsciiDigit(c) && c != '_') return false;
   }
   return true;
 }
 
 /// A Verilog simple identifier: a letter or underscore, then letters, digits, `_` and `$`.
 bool isVerilogSimpleIdentifier(std::string_view name) {
-  if (name.empty() || !(isLetter(name.front()) || name.front() == '_')) return false;
-  return std::all_of(name.begin(), name.end(),
-                     [](char c) { return isLetter(c) || isDigit(c) || c == '_' || c == '$'; });
+  if (name.empty() || !(isAsciiLetter(name.front()) || name.front() == '_')) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return isAsciiLetter(c) || isAsciiDigit(c) || c == '_' || c == '$';
+  });
 }
 
 }  // namespace

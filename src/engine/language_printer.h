@@ -27,6 +27,17 @@ struct Printed {
   bool ok() const { return problem.empty() && !needsRange; }
 };
 
+/// The answer for `what` ("Generic", "Parameter", "Port") `name` that has no faithful text in
+/// `language`, `why` being the reason.
+inline Printed refusedIn(std::string_view language, std::string_view what, std::string_view name,
+                         std::string_view why) {
+  Printed printed;
+  printed.problem = std::string(what) + ' ' + std::string(name) + " cannot be written in " +
+                    std::string(language) + ": " + std::string(why);
+  printed.reason = why;
+  return printed;
+}
+
 // --- VHDL text of a Verilog/SystemVerilog unit (vhdl_printer.cpp) ---
 
 /// The VHDL type of a parameter's generic: integer, real, string, std_logic or

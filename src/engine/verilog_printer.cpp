@@ -20,14 +20,6 @@ struct ParameterShape {
   std::string problem;
 };
 
-Printed refused(std::string_view what, std::string_view name, std::string_view why) {
-  Printed printed;
-  printed.problem = std::string(what) + ' ' + std::string(name) +
-                    " cannot be written in Verilog: " + std::string(why);
-  printed.reason = why;
-  return printed;
-}
-
 /// The type mark a VHDL type text starts with, lower case, without a library or package
 /// prefix (`ieee.numeric_std.unsigned(7 downto 0)` gives `unsigned`).
 std::string typeMark(std::string_view type) {
@@ -58,7 +50,7 @@ std::string_view genericKindName(GenericKind kind) {
   }
 }
 
-ParameterShape shapeOf(const GenericRecord& generic) {
+ParameterShape parameterShapeOf(const GenericRecord& generic) {
   ParameterShape shape;
   if (generic.m_Kind != GenericKind::Constant) {
     shape.problem = "it is a VHDL-2008 generic " + std::string(genericKindName(generic.m_Kind)) +
@@ -156,13 +148,13 @@ Printed timeLiteral(const GenericRecord& generic, std::string_view value, const 
       unit == "fs" || unit == "ps" || unit == "ns" || unit == "us" || unit == "ms" || unit == "s";
   if (literal.kind != HdlLiteral::Kind::Physical || !known ||
       number.find_first_of("eE_") != std::string::npos)
-    return refused(
-        "Generic", generic.m_Name,
+    return refusedIn(
+        "Verilog", "Generic", generic.m_Name,
         "its value " + std::string(value) + " is no time literal SystemVerilog can take");
   if (!systemVerilog)
-    return refused("Generic", generic.m_Name,
-                   "its time value " + literal.text +
-                       " needs a SystemVerilog time literal (@SET lang=systemverilog@)");
+    return refusedIn("Verilog", "Generic", generic.m_Name,
+                     "its time value " + literal.text +
+                         " needs a SystemVerilog time literal (@SET lang=systemverilog@)");
   Printed printed;
   printed.text = number + unit;
   return printed;
@@ -175,8 +167,8 @@ std::string rangeText(int64_t left, int64_t right) {
 }  // namespace
 
 Printed verilogGenericType(const GenericRecord& generic) {
-  const ParameterShape shape = shapeOf(generic);
-  if (!shape.problem.empty()) return refused("Generic", generic.m_Name, shape.problem);
+  const ParameterShape shape = parameterShapeOf(generic);
+  if (!shape.problem.empty()) return refusedIn("Verilog", "Generic", generic.m_Name, shape.problem);
   Printed printed;
   switch (shape.kind) {
     case ParameterShape::Kind::Integer:
@@ -199,9 +191,9 @@ Printed verilogGenericType(const GenericRecord& generic) {
       if (literal.kind == HdlLiteral::Kind::Bits) bits = literal.bits;
       if (literal.kind == HdlLiteral::Kind::String) bits = stringBits(literal.text);
       if (!bits)
-        return refused("Generic", generic.m_Name,
-                       "the range of its type " + generic.m_Type +
-                           " is not a number, and its value does not give its width");
+        return refusedIn("Verilog", "Generic", generic.m_Name,
+                         "the range of its type " + generic.m_Type +
+                             " is not a number, and its value does not give its width");
       printed.text += rangeText(static_cast<int64_t>(bits->size()) - 1, 0);
       break;
     }
@@ -214,25 +206,25 @@ Printed verilogGenericType(const GenericRecord& generic) {
 
 Printed verilogGenericValue(const GenericRecord& generic, std::string_view value,
                             bool systemVerilog) {
-  const ParameterShape shape = shapeOf(generic);
-  if (!shape.problem.empty()) return refused("Generic", generic.m_Name, shape.problem);
+  const ParameterShape shape = parameterShapeOf(generic);
+  if (!shape.problem.empty()) return refusedIn("Verilog", "Generic", generic.m_Name, shape.problem);
   if (value.empty())
-    return refused(
-        "Generic", generic.m_Name,
+    return refusedIn(
+        "Verilog", "Generic", generic.m_Name,
         "it has neither a default nor a -g value; give one with -g " + generic.m_Name + "=VALUE");
   const HdlLiteral literal = parseVhdlLiteral(value);
   if (shape.kind == ParameterShape::Kind::Time)
     return timeLiteral(generic, value, literal, systemVerilog);
   if (literal.kind == HdlLiteral::Kind::Physical)
-    return refused("Generic", generic.m_Name,
-                   "its physical value " + std::string(value) + " has no Verilog form");
+    return refusedIn("Verilog", "Generic", generic.m_Name,
+                     "its physical value " + std::string(value) + " has no Verilog form");
   const std::string why = "its value " + std::string(value) + " is not a literal Verilog can take";
   Printed printed;
   switch (shape.kind) {
     case ParameterShape::Kind::Integer: {
       const std::optional<int64_t> number =
           literal.kind == HdlLiteral::Kind::Integer ? integerValue(literal.text) : std::nullopt;
-      if (!number) return refused("Generic", generic.m_Name, why);
+      if (!number) return refusedIn("Verilog", "Generic", generic.m_Name, why);
       if (*number <= INT32_MAX && *number >= INT32_MIN) {
         printed.text = literal.text;
       } else {
@@ -248,7 +240,7 @@ Printed verilogGenericValue(const GenericRecord& generic, std::string_view value
         return printed;
       }
       if (literal.kind != HdlLiteral::Kind::Bits || !literal.character)
-        return refused("Generic", generic.m_Name, why);
+        return refusedIn("Verilog", "Generic", generic.m_Name, why);
       printed.text = std::string("1'b") + verilogBit(literal.bits[0]);
       return printed;
     case ParameterShape::Kind::Vector: {
@@ -257,8 +249,8 @@ Printed verilogGenericValue(const GenericRecord& generic, std::string_view value
       if (literal.kind == HdlLiteral::Kind::String) bits = stringBits(literal.text);
       const uint64_t width = shape.rangeKnown ? shape.range.width(shape.ascending) : 0;
       if (width > kMaxLiteralBits)
-        return refused("Generic", generic.m_Name,
-                       "its type " + generic.m_Type + " is too wide to write as a literal");
+        return refusedIn("Verilog", "Generic", generic.m_Name,
+                         "its type " + generic.m_Type + " is too wide to write as a literal");
       if (literal.kind == HdlLiteral::Kind::Fill) {
         if (width > 0) {
           bits = std::string(width, literal.bits[0]);
@@ -267,7 +259,7 @@ Printed verilogGenericValue(const GenericRecord& generic, std::string_view value
           return printed;
         }
       }
-      if (!bits) return refused("Generic", generic.m_Name, why);
+      if (!bits) return refusedIn("Verilog", "Generic", generic.m_Name, why);
       if (width > 0) *bits = fitBits(*bits, width);
       printed.text = sizedLiteral(*bits, literal.base);
       return printed;
@@ -275,11 +267,12 @@ Printed verilogGenericValue(const GenericRecord& generic, std::string_view value
     case ParameterShape::Kind::Time:
     case ParameterShape::Kind::Real:
       if (literal.kind != HdlLiteral::Kind::Real && literal.kind != HdlLiteral::Kind::Integer)
-        return refused("Generic", generic.m_Name, why);
+        return refusedIn("Verilog", "Generic", generic.m_Name, why);
       printed.text = literal.text;
       return printed;
     case ParameterShape::Kind::String:
-      if (literal.kind != HdlLiteral::Kind::String) return refused("Generic", generic.m_Name, why);
+      if (literal.kind != HdlLiteral::Kind::String)
+        return refusedIn("Verilog", "Generic", generic.m_Name, why);
       printed.text = "\"";
       for (char c : literal.text) {
         if (c == '"' || c == '\\') printed.text += '\\';
@@ -295,31 +288,32 @@ Printed verilogPortType(const PortRecord& port, bool systemVerilog) {
   const std::string net = systemVerilog ? "logic" : "wire";
   // An array of bits with more than one dimension (a matrix) is no vector.
   if (port.m_Kind == PortTypeKind::BitVector && port.m_Layout && isComposite(*port.m_Layout))
-    return refused("Port", port.m_Name,
-                   "its type " + port.m_DeclaredType + " has " +
-                       std::to_string(port.m_Layout->ranges.size()) +
-                       " dimensions, which a Verilog port cannot take");
+    return refusedIn("Verilog", "Port", port.m_Name,
+                     "its type " + port.m_DeclaredType + " has " +
+                         std::to_string(port.m_Layout->ranges.size()) +
+                         " dimensions, which a Verilog port cannot take");
   switch (port.m_Kind) {
     case PortTypeKind::Record:
-      return refused("Port", port.m_Name,
-                     "its type " + port.m_DeclaredType + " is a record, which Verilog lacks");
+      return refusedIn("Verilog", "Port", port.m_Name,
+                       "its type " + port.m_DeclaredType + " is a record, which Verilog lacks");
     case PortTypeKind::Array:
-      return refused("Port", port.m_Name,
-                     "its type " + port.m_DeclaredType +
-                         " is an array of a composite type, which a Verilog port cannot take");
+      return refusedIn("Verilog", "Port", port.m_Name,
+                       "its type " + port.m_DeclaredType +
+                           " is an array of a composite type, which a Verilog port cannot take");
     case PortTypeKind::Enum:
       // A boolean is one bit, false and true as 0 and 1, as a boolean generic is written; an
       // instance of a unit with a boolean port connects it as mixed-language simulators do.
       if (typeMark(port.m_DeclaredType) == "boolean") break;
-      return refused("Port", port.m_Name,
-                     "its enumeration type " + port.m_DeclaredType + " has no Verilog equivalent");
+      return refusedIn(
+          "Verilog", "Port", port.m_Name,
+          "its enumeration type " + port.m_DeclaredType + " has no Verilog equivalent");
     case PortTypeKind::Other:
     case PortTypeKind::Interface: {
       // A reader that did not classify the type still names it.
       const std::string mark = typeMark(port.m_DeclaredType);
       if (!port.m_DeclaredType.empty() && !isVectorMark(mark) && !isBitMark(mark))
-        return refused("Port", port.m_Name,
-                       "its type " + port.m_DeclaredType + " has no Verilog equivalent");
+        return refusedIn("Verilog", "Port", port.m_Name,
+                         "its type " + port.m_DeclaredType + " has no Verilog equivalent");
       break;
     }
     default:
@@ -335,9 +329,9 @@ Printed verilogPortType(const PortRecord& port, bool systemVerilog) {
     return printed;
   }
   if (port.isNullRange())
-    return refused("Port", port.m_Name,
-                   "its type " + port.m_DeclaredType +
-                       " has a null range, and Verilog has no vector without bits");
+    return refusedIn("Verilog", "Port", port.m_Name,
+                     "its type " + port.m_DeclaredType +
+                         " has a null range, and Verilog has no vector without bits");
   if (!port.declaredRange()) {
     printed.text = net;
     return printed;
@@ -351,7 +345,7 @@ Printed verilogPortType(const PortRecord& port, bool systemVerilog) {
 
 Printed verilogPortMode(const PortRecord& port) {
   if (port.m_Mode == PortMode::Linkage)
-    return refused("Port", port.m_Name, "a linkage port has no Verilog equivalent");
+    return refusedIn("Verilog", "Port", port.m_Name, "a linkage port has no Verilog equivalent");
   Printed printed;
   printed.text = port.m_Dir == 'I' ? "input" : port.m_Dir == 'B' ? "inout" : "output";
   return printed;

@@ -16,14 +16,6 @@ struct GenericShape {
   std::string problem;
 };
 
-Printed refused(std::string_view what, std::string_view name, std::string_view why) {
-  Printed printed;
-  printed.problem = std::string(what) + ' ' + std::string(name) +
-                    " cannot be written in VHDL: " + std::string(why);
-  printed.reason = why;
-  return printed;
-}
-
 bool containsWord(std::string_view text, std::string_view word) {
   size_t at = text.find(word);
   while (at != std::string_view::npos) {
@@ -57,7 +49,7 @@ std::optional<GenericShape> shapeOfLiteral(const HdlLiteral& literal) {
   }
 }
 
-GenericShape shapeOf(const GenericRecord& generic) {
+GenericShape genericShapeOf(const GenericRecord& generic) {
   GenericShape shape;
   const std::string& type = generic.m_Type;
   if (!generic.m_Unpacked.empty()) {
@@ -182,8 +174,8 @@ std::string vhdlReal(const std::string& text) {
 }  // namespace
 
 Printed vhdlGenericType(const GenericRecord& generic) {
-  const GenericShape shape = shapeOf(generic);
-  if (!shape.problem.empty()) return refused("Parameter", generic.m_Name, shape.problem);
+  const GenericShape shape = genericShapeOf(generic);
+  if (!shape.problem.empty()) return refusedIn("VHDL", "Parameter", generic.m_Name, shape.problem);
   Printed printed;
   switch (shape.kind) {
     case GenericShape::Kind::Integer:
@@ -206,11 +198,11 @@ Printed vhdlGenericType(const GenericRecord& generic) {
 }
 
 Printed vhdlGenericValue(const GenericRecord& generic, std::string_view value) {
-  const GenericShape shape = shapeOf(generic);
-  if (!shape.problem.empty()) return refused("Parameter", generic.m_Name, shape.problem);
+  const GenericShape shape = genericShapeOf(generic);
+  if (!shape.problem.empty()) return refusedIn("VHDL", "Parameter", generic.m_Name, shape.problem);
   if (value.empty())
-    return refused(
-        "Parameter", generic.m_Name,
+    return refusedIn(
+        "VHDL", "Parameter", generic.m_Name,
         "it has neither a default nor a -g value; give one with -g " + generic.m_Name + "=VALUE");
   const HdlLiteral literal = parseVerilogLiteral(value);
   const std::string why = "its value " + std::string(value) + " is not a literal of a VHDL ";
@@ -221,7 +213,7 @@ Printed vhdlGenericValue(const GenericRecord& generic, std::string_view value) {
       if (literal.kind == HdlLiteral::Kind::Integer) number = integerValue(literal.text);
       if (literal.kind == HdlLiteral::Kind::Bits) number = bitsValue(literal.bits);
       if (!number || *number > INT32_MAX || *number < INT32_MIN)
-        return refused("Parameter", generic.m_Name, why + "integer (32 bits)");
+        return refusedIn("VHDL", "Parameter", generic.m_Name, why + "integer (32 bits)");
       printed.text = std::to_string(*number);
       return printed;
     }
@@ -229,7 +221,7 @@ Printed vhdlGenericValue(const GenericRecord& generic, std::string_view value) {
     case GenericShape::Kind::Bit: {
       const size_t width = shape.kind == GenericShape::Kind::Bit ? 1 : shape.width;
       const std::optional<std::string> bits = literalBits(literal, width);
-      if (!bits) return refused("Parameter", generic.m_Name, why + "bit vector");
+      if (!bits) return refusedIn("VHDL", "Parameter", generic.m_Name, why + "bit vector");
       if (shape.kind == GenericShape::Kind::Bit)
         printed.text = std::string("'") + vhdlBit((*bits)[0]) + "'";
       else
@@ -238,12 +230,12 @@ Printed vhdlGenericValue(const GenericRecord& generic, std::string_view value) {
     }
     case GenericShape::Kind::Real:
       if (literal.kind != HdlLiteral::Kind::Real && literal.kind != HdlLiteral::Kind::Integer)
-        return refused("Parameter", generic.m_Name, why + "real");
+        return refusedIn("VHDL", "Parameter", generic.m_Name, why + "real");
       printed.text = vhdlReal(literal.text);
       return printed;
     case GenericShape::Kind::String:
       if (literal.kind != HdlLiteral::Kind::String)
-        return refused("Parameter", generic.m_Name, why + "string");
+        return refusedIn("VHDL", "Parameter", generic.m_Name, why + "string");
       printed.text = "\"";
       for (char c : literal.text)
         printed.text += c == '"' ? std::string("\"\"") : std::string(1, c);
@@ -256,41 +248,41 @@ Printed vhdlGenericValue(const GenericRecord& generic, std::string_view value) {
 Printed vhdlPortType(const PortRecord& port, bool flatten) {
   switch (port.m_Kind) {
     case PortTypeKind::Interface:
-      return refused("Port", port.m_Name, "an interface port has no VHDL equivalent");
+      return refusedIn("VHDL", "Port", port.m_Name, "an interface port has no VHDL equivalent");
     case PortTypeKind::Array:
       // A packed array of structs or enums is one vector, as a packed struct is; an unpacked
       // one is not.
       if (!port.m_PackedArray)
-        return refused("Port", port.m_Name,
-                       "it has unpacked dimensions, which need a named VHDL array type");
+        return refusedIn("VHDL", "Port", port.m_Name,
+                         "it has unpacked dimensions, which need a named VHDL array type");
       if (!flatten)
-        return refused("Port", port.m_Name,
-                       "its type " + port.m_DeclaredType +
-                           " is a packed array of structs or enums; @SET flatten=on@ writes it "
-                           "as one vector of its total width");
+        return refusedIn("VHDL", "Port", port.m_Name,
+                         "its type " + port.m_DeclaredType +
+                             " is a packed array of structs or enums; @SET flatten=on@ writes it "
+                             "as one vector of its total width");
       break;
     // Flattened, one bit of struct or enum is a std_logic, as any one-bit port.
     case PortTypeKind::Enum:
       if (!flatten)
-        return refused("Port", port.m_Name,
-                       "its enumeration type " + port.m_DeclaredType +
-                           " has no VHDL equivalent; @SET flatten=on@ writes a packed enum as "
-                           "a vector of its base type's width");
+        return refusedIn("VHDL", "Port", port.m_Name,
+                         "its enumeration type " + port.m_DeclaredType +
+                             " has no VHDL equivalent; @SET flatten=on@ writes a packed enum as "
+                             "a vector of its base type's width");
       break;
     case PortTypeKind::Record:
       if (!flatten)
-        return refused("Port", port.m_Name,
-                       "its type " + port.m_DeclaredType +
-                           " is a struct; @SET flatten=on@ writes a packed struct as one "
-                           "vector of its total width");
+        return refusedIn("VHDL", "Port", port.m_Name,
+                         "its type " + port.m_DeclaredType +
+                             " is a struct; @SET flatten=on@ writes a packed struct as one "
+                             "vector of its total width");
       break;
     case PortTypeKind::Other:
       if (!port.declaredRange() && !port.m_DeclaredType.empty() &&
           port.m_DeclaredType.find_first_of(" [") == std::string::npos &&
           port.m_DeclaredType != "wire" && port.m_DeclaredType != "logic" &&
           port.m_DeclaredType != "reg" && port.m_DeclaredType != "bit")
-        return refused("Port", port.m_Name,
-                       "its type " + port.m_DeclaredType + " has no VHDL equivalent");
+        return refusedIn("VHDL", "Port", port.m_Name,
+                         "its type " + port.m_DeclaredType + " has no VHDL equivalent");
       break;
     default:
       break;
@@ -313,10 +305,11 @@ Printed vhdlPortType(const PortRecord& port, bool flatten) {
   // Renumbering the bits would hide which bit is which: a Verilog index below 0 stays one.
   for (const int64_t bound : {range.left, range.right})
     if (bound < 0 || bound > INT32_MAX)
-      return refused("Port", port.m_Name,
-                     "its type " + port.m_DeclaredType + " has the index " + std::to_string(bound) +
-                         ", which lies outside the natural numbers a std_logic_vector is "
-                         "indexed by");
+      return refusedIn("VHDL", "Port", port.m_Name,
+                       "its type " + port.m_DeclaredType + " has the index " +
+                           std::to_string(bound) +
+                           ", which lies outside the natural numbers a std_logic_vector is "
+                           "indexed by");
   printed.text = "std_logic_vector(" + std::to_string(range.left) +
                  (range.ascending ? " to " : " downto ") + std::to_string(range.right) + ")";
   return printed;
@@ -325,9 +318,9 @@ Printed vhdlPortType(const PortRecord& port, bool flatten) {
 Printed vhdlPortMode(const PortRecord& port) {
   Printed printed;
   if (port.m_Kind == PortTypeKind::Interface)
-    return refused("Port", port.m_Name, "an interface port has no VHDL equivalent");
+    return refusedIn("VHDL", "Port", port.m_Name, "an interface port has no VHDL equivalent");
   if (port.m_Mode == PortMode::Ref)
-    return refused("Port", port.m_Name, "a ref port has no VHDL equivalent");
+    return refusedIn("VHDL", "Port", port.m_Name, "a ref port has no VHDL equivalent");
   printed.text = port.m_Dir == 'I' ? "in" : port.m_Dir == 'B' ? "inout" : "out";
   return printed;
 }

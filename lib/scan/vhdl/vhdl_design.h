@@ -34,6 +34,11 @@ struct UnitScope {
   void indexDecls();
 };
 
+/// The expression `id` of `unit`'s arena.
+inline const Expr& exprOf(const UnitScope& unit, ExprId id) {
+  return unit.arena[static_cast<size_t>(id)];
+}
+
 class Design {
  public:
   Design(DesignIndex& index, Diagnostics& diagnostics)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "scan/common/checked_math.h"
+#include "scan/vhdl/vhdl_design.h"
 #include "scan/vhdl/vhdl_header_text.h"
 #include "scan/vhdl/vhdl_parser.h"
 #include "scan/vhdl/vhdl_types.h"
@@ -32,8 +33,6 @@ struct Group {
 };
 /// Level 0 (the type itself) first.
 using Constraints = std::vector<Group>;
-
-const Expr& exprOf(const UnitScope& unit, ExprId id) { return unit.arena[static_cast<size_t>(id)]; }
 
 bool isOpen(const Group& group) {
   return group.ids == nullptr || group.ids->empty() ||

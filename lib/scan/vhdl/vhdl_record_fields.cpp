@@ -11,6 +11,7 @@
 
 #include "scan/common/checked_math.h"
 #include "scan/common/reader_limits.h"
+#include "scan/vhdl/vhdl_design.h"
 #include "scan/vhdl/vhdl_header_text.h"
 #include "scan/vhdl/vhdl_parser.h"
 
@@ -25,8 +26,6 @@ struct Constraint {
   UnitScope* unit = nullptr;
   ExprId id = kNoExpr;
 };
-
-const Expr& exprOf(const UnitScope& unit, ExprId id) { return unit.arena[static_cast<size_t>(id)]; }
 
 /// The constraint among `constraints` that names the field `key`; null when none does.
 const Constraint* constraintOf(const std::vector<Constraint>& constraints, const std::string& key) {
