@@ -49,10 +49,16 @@ struct Printed {
 /// `'0` only when `systemVerilog`).
 [[nodiscard]] Printed verilogGenericValue(const GenericRecord& generic, std::string_view value,
                                           bool systemVerilog);
-/// The port's net type: `logic`/`wire`, with `signed` and `[L:R]` for a vector.
+/// The port's net type: `logic`/`wire`, with `signed` and `[L:R]` for a vector, and `[B-1:0]`
+/// for an enumeration that crosses as the position of its literal.
 [[nodiscard]] Printed verilogPortType(const PortRecord& port, bool systemVerilog);
 /// input, output or inout.
 [[nodiscard]] Printed verilogPortMode(const PortRecord& port);
+/// Whether the port is of a VHDL enumeration type whose literals the reader knows, which
+/// Verilog carries as the position of the literal, in as few bits as hold every position.
+[[nodiscard]] bool crossesAsPosition(const PortRecord& port);
+/// The positions such a port carries ("IDLE=0, RUN=1, DONE=2"); empty for every other port.
+[[nodiscard]] std::string positionEncoding(const PortRecord& port);
 
 // --- Names (identifier_check.cpp) ---
 

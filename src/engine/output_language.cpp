@@ -8,6 +8,7 @@
 
 #include "engine/forge.h"
 #include "engine/language_printer.h"
+#include "pinforge/ascii.h"
 
 namespace {
 
@@ -128,7 +129,18 @@ bool Forge::writeGenericDeclaration() {
 Printed Forge::translatedPortType(const PortRecord& port) const {
   if (m_Style.m_OutputLanguage == OutputLanguage::Vhdl)
     return vhdlPortType(port, m_Style.m_Flatten);
-  return verilogPortType(port, m_Style.m_OutputLanguage == OutputLanguage::SystemVerilog);
+  const bool sv = m_Style.m_OutputLanguage == OutputLanguage::SystemVerilog;
+  // A port of a generic type the run gave a subtype is a port of that subtype: its type mark
+  // says whether the bits are signed.
+  if (m_DataList->m_Language == DesignLanguage::Vhdl)
+    for (const GenericRecord& generic : m_DataList->m_Generics)
+      if (generic.m_Kind == GenericKind::Type && generic.m_Overridden &&
+          equalsIgnoringCase(generic.m_Name, port.m_DeclaredType)) {
+        PortRecord actual = port;
+        actual.m_DeclaredType = generic.m_Value;
+        return verilogPortType(actual, sv);
+      }
+  return verilogPortType(port, sv);
 }
 
 bool Forge::writeTranslatedPortType(const PortRecord& port) {
