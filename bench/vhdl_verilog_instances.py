@@ -170,15 +170,29 @@ def probe(work, lib, entity, ports, generics, std):
     return (bounds, values), ''
 
 
-def ghdl_interface(work, lib, path, entity, std):
-    # GHDL's own port list (name, mode, type mark, constrained) and generic names, lower case.
+def xml_units(work, lib, path, std):
+    # The library units of GHDL's dump of `path` analysed into `lib`, which holds the units of
+    # the library analysed before too; those GHDL dumped whole before any internal error.
     code, out = run(['ghdl', '--file-to-xml'] + std.split() + ['-frelaxed', '--work=' + lib, path], work, 120)
     import xml.etree.ElementTree as ET
+    parser, units = ET.XMLPullParser(events=('end',)), []
     try:
-        root = ET.fromstring(out[out.index('<'):] if '<' in out else '<x/>')
+        for line in (out[out.index('<'):] if '<' in out else '<x/>').splitlines(True):
+            parser.feed(line)
+            units += [el for _, el in parser.read_events() if el.tag == 'library_unit']
     except ET.ParseError:
-        return [], []
-    for unit in root.iter('library_unit'):
+        pass
+    return units
+
+
+def ghdl_interface(work, lib, path, entity, std):
+    # GHDL's own port list (name, mode, type mark, constrained) and generic names, lower case.
+    # GHDL may fail part way through dumping the other units of the library; a scratch library
+    # holds the file's own units alone.
+    units = xml_units(work, lib, path, std)
+    if not any(u.attrib.get('identifier') == entity.lower() for u in units):
+        units = xml_units(work, 'xdump', path, std)
+    for unit in units:
         if unit.attrib.get('kind') != 'entity_declaration' or unit.attrib.get('identifier') != entity.lower():
             continue
         ports = []
