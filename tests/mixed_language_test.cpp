@@ -193,14 +193,35 @@ TEST(MixedLanguage, GenericTypesAndEnumerationPortsCrossToSystemVerilog) {
        {encoding, std::string("  parameter type ELEMENT_TYPE = logic [7:0],\n"),
         std::string("  input logic [1:0] op,\n  input logic [7:0] d,\n")})
     EXPECT_NE(stub.find(part), std::string::npos) << part << stub;
-  // The VHDL instance names the subtype as given.
+  // VHDL text names the subtype as given: in the instance's generic map, as the type of the
+  // parent's signals, and as the testbench's subtype of the generic's name, which GHDL
+  // analyses (its elaboration of generic types fails inside GHDL 2.0).
   EXPECT_NE(bench.generate(kinds, "vhdl_instance", "kinds_instance.vhd")
                 .find("    ELEMENT_TYPE => std_ulogic_vector(7 downto 0),\n"),
             std::string::npos);
+  EXPECT_NE(bench.generate(kinds, "vhdl_signals", "signals.txt")
+                .find("signal d : std_ulogic_vector(7 downto 0);\n"),
+            std::string::npos);
+  const std::string tb = bench.generate(kinds, "vhdl_testbench", "tb_vx_kinds.vhd");
+  EXPECT_NE(tb.find("  subtype ELEMENT_TYPE is std_ulogic_vector(7 downto 0);\n"
+                    "  constant STAGES : natural := 3;\n"),
+            std::string::npos)
+      << tb;
+  bench.runs({"ghdl", "-a", "--std=08", "vx_kinds.vhd", "tb_vx_kinds.vhd"});
+  // The testbench's signal holds every position, as its showrange range says.
+  EXPECT_NE(bench.generate(kinds, "sv_testbench", "tb_vx_kinds.sv").find("  logic [1:0] op;\n"),
+            std::string::npos);
+  bench.generate(kinds, "verilog_wrapper", "vx_kinds_wrapper.sv");
+  const std::string ip = bench.generate(kinds, "verilog_ip_wrapper", "vx_kinds_ip.sv");
+  for (const std::string& part : {encoding, std::string("  input logic [1:0] op,\n")})
+    EXPECT_NE(ip.find(part), std::string::npos) << part << ip;
   for (const std::string against : {"vx_kinds_stub.sv", "stub.sv"})
     if (!bench.runs({"verilator", "--lint-only", "--top-module", "vx_kinds_top", "-I.", against,
                      "vx_kinds_top.sv"}))
       GTEST_SKIP() << bench.missingTool << " is not installed";
+  for (const std::string top : {"tb_vx_kinds", "vx_kinds_wrapper", "vx_kinds_ip"})
+    bench.runs({"verilator", "--lint-only", "--timing", "--top-module", top, "vx_kinds_stub.sv",
+                top + ".sv"});
 }
 
 // An instance never names the unit's own parameters: a default that does and could not be

@@ -2,13 +2,13 @@
 // Verilog unit or Verilog for a VHDL unit through the language printers, and %library% names
 // the library the unit was read into.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 
 #include "engine/forge.h"
 #include "engine/language_printer.h"
-#include "pinforge/ascii.h"
 
 namespace {
 
@@ -126,26 +126,26 @@ bool Forge::writeGenericDeclaration() {
   return writeText(" := ", false) && writeGenericField(GenericField::Default);
 }
 
+std::optional<PortRecord> Forge::portOfGivenSubtype(const PortRecord& port) const {
+  if (m_DataList->m_Language != DesignLanguage::Vhdl) return std::nullopt;
+  return ofGivenSubtype(port, m_DataList->m_Generics);
+}
+
 Printed Forge::translatedPortType(const PortRecord& port) const {
   if (m_Style.m_OutputLanguage == OutputLanguage::Vhdl)
     return vhdlPortType(port, m_Style.m_Flatten);
   const bool sv = m_Style.m_OutputLanguage == OutputLanguage::SystemVerilog;
-  // A port of a generic type the run gave a subtype is a port of that subtype: its type mark
-  // says whether the bits are signed.
-  if (m_DataList->m_Language == DesignLanguage::Vhdl)
-    for (const GenericRecord& generic : m_DataList->m_Generics)
-      if (generic.m_Kind == GenericKind::Type && generic.m_Overridden &&
-          equalsIgnoringCase(generic.m_Name, port.m_DeclaredType)) {
-        PortRecord actual = port;
-        actual.m_DeclaredType = generic.m_Value;
-        return verilogPortType(actual, sv);
-      }
+  // The subtype's type mark says whether the bits are signed.
+  if (const std::optional<PortRecord> actual = portOfGivenSubtype(port))
+    return verilogPortType(*actual, sv);
   return verilogPortType(port, sv);
 }
 
 bool Forge::writeTranslatedPortType(const PortRecord& port) {
-  if (!translating()) return writePrinted(evaluatedPortType(port, m_DataList->m_Language), &port);
-  return writePrinted(translatedPortType(port), &port);
+  if (translating()) return writePrinted(translatedPortType(port), &port);
+  // Evaluated text stands outside the unit, where its generic type has no name.
+  const std::optional<PortRecord> actual = portOfGivenSubtype(port);
+  return writePrinted(evaluatedPortType(actual ? *actual : port, m_DataList->m_Language), &port);
 }
 
 bool Forge::typeWritable(const PortRecord& port) {

@@ -360,10 +360,8 @@ Printed verilogPortType(const PortRecord& port, bool systemVerilog) {
             "Port", port.m_Name,
             "its enumeration type " + port.m_DeclaredType + " has no Verilog equivalent");
       // Mixed-language simulators connect an enumeration by the position of its literal.
-      int bits = 1;
-      while (bits < 63 && (uint64_t{1} << bits) < port.m_Layout->literals.size()) ++bits;
       Printed printed;
-      printed.text = net + " " + rangeText(bits - 1, 0);
+      printed.text = net + " " + rangeText(positionBits(port) - 1, 0);
       return printed;
     }
     case PortTypeKind::Other:
@@ -402,9 +400,28 @@ Printed verilogPortType(const PortRecord& port, bool systemVerilog) {
   return printed;
 }
 
+std::optional<PortRecord> ofGivenSubtype(const PortRecord& port,
+                                         const std::vector<GenericRecord>& generics) {
+  for (const GenericRecord& generic : generics)
+    if (generic.m_Kind == GenericKind::Type && generic.m_Overridden &&
+        equalsIgnoringCase(generic.m_Name, port.m_DeclaredType)) {
+      PortRecord actual = port;
+      actual.m_DeclaredType = generic.m_Value;
+      return actual;
+    }
+  return std::nullopt;
+}
+
 bool crossesAsPosition(const PortRecord& port) {
   return port.m_Kind == PortTypeKind::Enum && port.m_Layout != nullptr &&
          !port.m_Layout->literals.empty() && port.m_Unpacked.empty();
+}
+
+int positionBits(const PortRecord& port) {
+  if (!crossesAsPosition(port)) return 0;
+  int bits = 1;
+  while (bits < 63 && (uint64_t{1} << bits) < port.m_Layout->literals.size()) ++bits;
+  return bits;
 }
 
 std::string positionEncoding(const PortRecord& port) {
