@@ -5,6 +5,10 @@ For each entity: GHDL elaborates a probe architecture of it that reports each ar
 bounds and each integer generic's value; pinforge writes verilog_instance and verilog_stub;
 a top declares one net per port (as wide as GHDL says, else as the stub declares it) around the
 instance and Verilator lints it against the stub; the instance's integer values must be GHDL's.
+A generic without a default gets the -g value a user would give (8 for an integer, false,
+'0', "1011" for an unconstrained vector, "x" for a string, the first literal of an
+enumeration, std_ulogic_vector(7 downto 0) for a generic type), which the instance must pass
+in its Verilog form; an enumeration port is as wide as the positions of its literals.
 Usage: bench/vhdl_verilog_instances.py PINFORGE OUTDIR [--sample N] [LIB:STD:SOURCES ...]
   LIB:STD:SOURCES is one corpus: GHDL library name, its --std (93c, 08, ...; further GHDL options
   follow after commas: 08,-fsynopsys) and a folder (every
