@@ -208,6 +208,22 @@ TEST(MixedLanguage, GenericTypesAndEnumerationPortsCrossToSystemVerilog) {
             std::string::npos)
       << tb;
   bench.runs({"ghdl", "-a", "--std=08", "vx_kinds.vhd", "tb_vx_kinds.vhd"});
+  // A signed subtype keeps its sign in the type parameter, the stub's ports and the data.
+  Words signedKinds = kinds;
+  signedKinds[6] = "ELEMENT_TYPE=ieee.numeric_std.signed(7 downto 0)";
+  const std::string signedStub = bench.generate(signedKinds, "verilog_stub", "signed_stub.sv");
+  for (const std::string& part :
+       {std::string("  parameter type ELEMENT_TYPE = logic signed [7:0],\n"),
+        std::string("  input logic signed [7:0] d,\n")})
+    EXPECT_NE(signedStub.find(part), std::string::npos) << part << signedStub;
+  signedKinds.push_back("--describe");
+  const pinforge_test::RunResult described =
+      pinforge_test::runPinforge(signedKinds, bench.dir.path());
+  EXPECT_NE(described.out.find("\"name\": \"d\", \"direction\": \"in\", \"type\": "
+                               "\"ELEMENT_TYPE\", \"left\": 7, \"right\": 0, \"width\": 8, "
+                               "\"unpacked\": \"\", \"elements\": 1, \"signed\": true"),
+            std::string::npos)
+      << described.out;
   // The testbench's signal holds every position, as its showrange range says.
   EXPECT_NE(bench.generate(kinds, "sv_testbench", "tb_vx_kinds.sv").find("  logic [1:0] op;\n"),
             std::string::npos);
