@@ -5,6 +5,10 @@ For each entity: GHDL elaborates a probe architecture of it that reports each ar
 bounds and each integer generic's value; pinforge writes verilog_instance and verilog_stub;
 a top declares one net per port (as wide as GHDL says, else as the stub declares it) around the
 instance and Verilator lints it against the stub; the instance's integer values must be GHDL's.
+A generic without a default gets the -g value a user would give (8 for an integer, false,
+'0', "1011" for an unconstrained vector, "x" for a string, the first literal of an
+enumeration, std_ulogic_vector(7 downto 0) for a generic type), which the instance must pass
+in its Verilog form; an enumeration port is as wide as the positions of its literals.
 Usage: bench/vhdl_verilog_instances.py PINFORGE OUTDIR [--sample N] [LIB:STD:SOURCES ...]
   LIB:STD:SOURCES is one corpus: GHDL library name, its --std (93c, 08, ...; further GHDL options
   follow after commas: 08,-fsynopsys) and a folder (every
@@ -16,6 +20,7 @@ import os, re, subprocess, sys, glob, shutil, json
 
 VALUES = []
 SUBTYPES = {}
+ENUM_LITERALS = {}
 VX = '/work/ip/vhdl-extras/rtl'
 OSVVM = '/work/ip/OSVVM'
 
@@ -94,20 +99,47 @@ def names_in(clause_kw, header):
     return [n for n, _ in declarations_in(clause_kw, header)]
 
 
+# What the instance must pass for each guess that is no integer.
+VERILOG_FORM = {'false': "1'b0", "'0'": "1'b0", '"1011"': "4'b1011", '"x"': '"x"',
+                'std_ulogic_vector(7 downto 0)': 'logic [7:0]', '1.0e8': '1.0e8'}
+GUESSES = {'natural': '8', 'positive': '8', 'integer': '8', 'real': '1.0e8',
+           'frequency': '100 MHz', 'time': '10 ns', 'delay_length': '10 ns',
+           'boolean': 'false', 'std_logic': "'0'", 'std_ulogic': "'0'", 'bit': "'0'",
+           'string': '"x"'}
+
+
 def needed_values(header):
-    # -g values for the generics without a default that an integer can give; the generic's
-    # type text when one without a default takes another kind of value, which nothing can guess.
+    # The -g values a user must give, one for each generic without a default: what a user
+    # would give for the common kinds, a subtype for a generic type; the generic's type text
+    # when one without a default takes another kind of value (a record, an enumeration).
     values = []
+    for m in re.finditer(r'\b(function|procedure)\s+(\w+)([^;]*)', header, flags=re.I):
+        if not re.search(r'\bis\b', m.group(3), flags=re.I):
+            return 'subprogram ' + m.group(2)
     for name, rest in declarations_in(r'\bgeneric', header):
         if ':=' in rest:
             continue
         kind = rest.split()[0].lower() if rest.split() else ''
-        guess = {'natural': '8', 'positive': '8', 'integer': '8', 'real': '1.0e8',
-                 'frequency': '100 MHz', 'time': '10 ns', 'delay_length': '10 ns'}.get(kind)
+        kind = SUBTYPES.get(kind, kind)
+        if kind in VECTORS and '(' not in rest:
+            guess = '"1011"'
+        elif kind in ENUM_LITERALS:
+            guess = ENUM_LITERALS[kind][0]
+        else:
+            guess = GUESSES.get(kind)
         if guess is None:
             return rest
         values.append((name, guess))
+    for name in re.findall(r'\btype\s+(\w+)\s*[;)]', header, flags=re.I):
+        values.append((name, 'std_ulogic_vector(7 downto 0)'))
     return values
+
+
+def ghdl_value(value):
+    # GHDL takes a string or vector bare on its command line, and no subtype or physical value.
+    if value.startswith('"') and value.endswith('"'):
+        return value[1:-1]
+    return None if '(' in value or ' ' in value else value
 
 
 def probe(work, lib, entity, ports, generics, std):
@@ -130,7 +162,8 @@ def probe(work, lib, entity, ports, generics, std):
             return None, out
         del lines[drop]
     code, out = run(['ghdl', '--elab-run'] + std.split() + ['-frelaxed', '--work=' + lib, entity, 'xprobe']
-                    + [f'-g{n}={v}' for n, v in VALUES], work, 60)
+                    + [f'-g{n}={ghdl_value(v)}' for n, v in VALUES if ghdl_value(v) is not None],
+                    work, 60)
     bounds, values = {}, {}
     for m in re.finditer(r'\(report note\): P (\w+) (-?\d+) (-?\d+)', out):
         bounds[m.group(1).lower()] = (int(m.group(2)), int(m.group(3)))
@@ -141,15 +174,29 @@ def probe(work, lib, entity, ports, generics, std):
     return (bounds, values), ''
 
 
-def ghdl_interface(work, lib, path, entity, std):
-    # GHDL's own port list (name, mode, type mark, constrained) and generic names, lower case.
+def xml_units(work, lib, path, std):
+    # The library units of GHDL's dump of `path` analysed into `lib`, which holds the units of
+    # the library analysed before too; those GHDL dumped whole before any internal error.
     code, out = run(['ghdl', '--file-to-xml'] + std.split() + ['-frelaxed', '--work=' + lib, path], work, 120)
     import xml.etree.ElementTree as ET
+    parser, units = ET.XMLPullParser(events=('end',)), []
     try:
-        root = ET.fromstring(out[out.index('<'):] if '<' in out else '<x/>')
+        for line in (out[out.index('<'):] if '<' in out else '<x/>').splitlines(True):
+            parser.feed(line)
+            units += [el for _, el in parser.read_events() if el.tag == 'library_unit']
     except ET.ParseError:
-        return [], []
-    for unit in root.iter('library_unit'):
+        pass
+    return units
+
+
+def ghdl_interface(work, lib, path, entity, std):
+    # GHDL's own port list (name, mode, type mark, constrained) and generic names, lower case.
+    # GHDL may fail part way through dumping the other units of the library; a scratch library
+    # holds the file's own units alone.
+    units = xml_units(work, lib, path, std)
+    if not any(u.attrib.get('identifier') == entity.lower() for u in units):
+        units = xml_units(work, 'xdump', path, std)
+    for unit in units:
         if unit.attrib.get('kind') != 'entity_declaration' or unit.attrib.get('identifier') != entity.lower():
             continue
         ports = []
@@ -281,6 +328,10 @@ def main():
             SUBTYPES.update((a.lower(), b.lower()) for a, b in re.findall(
                 r'^\s*subtype\s+(\w+)\s+is\s+(\w+)\s*;', strip(open(f, errors='replace').read()),
                 flags=re.M | re.I))
+            # An enumeration port crosses as the position of its literal.
+            for name, literals in re.findall(r'\btype\s+(\w+)\s+is\s*\(([^()]*)\)\s*;',
+                                             strip(open(f, errors='replace').read()), flags=re.I):
+                ENUM_LITERALS[name.lower()] = [l.strip() for l in literals.split(',')]
         analyse(base, c)
     lib_args = []
     for c in corpora:
@@ -323,6 +374,8 @@ def try_entity(out_dir, base, corpus, path, entity, lib_args):
     header = entity_header(path, entity)
     global VALUES
     VALUES = needed_values(header)
+    if isinstance(VALUES, str) and VALUES.startswith('subprogram '):
+        return done('needs-g', 'no default for a subprogram generic, which -g cannot give')
     if isinstance(VALUES, str):
         return done('needs-g', 'no default and no guess for a value of type ' + re.split(r'[\s(]', VALUES)[0])
     ports = names_in(r'\bport', header)
@@ -336,7 +389,8 @@ def try_entity(out_dir, base, corpus, path, entity, lib_args):
     # default): such an entity is checked against pinforge's widths, as one with an
     # unconstrained port is.
     unconstrained = view is None and ('is unconstrained and has no default' in why or
-                                      'has no default value' in why)
+                                      'has no default value' in why or
+                                      'is a type generic' in why)
     if view is None and not unconstrained:
         first = [l for l in why.strip().splitlines() if 'error' in l or '(' in l][:1]
         return done('ghdl-probe', first[0] if first else why.strip()[-150:])
@@ -366,7 +420,9 @@ def try_entity(out_dir, base, corpus, path, entity, lib_args):
     if ports and not ghdl_ports:
         return done('ghdl-xml', 'GHDL --file-to-xml fails: nothing to build the module from')
     spelled = {w.lower(): w for w in re.findall(r'\.(\w+)\(', instance)}
-    params = [f'parameter {spelled.get(g, g)} = 0' for g in ghdl_generics]
+    subtypes = {n.lower(): v for n, v in VALUES if '(' in v}
+    params = [f'parameter {"type " if g in subtypes else ""}{spelled.get(g, g)} = 0'
+              .replace('= 0', '= logic' if g in subtypes else '= 0') for g in ghdl_generics]
     decls, mports = [], []
     for name, mode, mark, constrained in ghdl_ports:
         n = spelled.get(name, name)
@@ -375,6 +431,10 @@ def try_entity(out_dir, base, corpus, path, entity, lib_args):
             mark = SUBTYPES.get(mark, mark)
         if mark in ('std_ulogic', 'std_logic', 'bit', 'boolean'):
             rng = ''
+        elif mark in subtypes:
+            rng = ' [%s:%s]' % re.search(r'(\d+) downto (\d+)', subtypes[mark]).groups()
+        elif mark in ENUM_LITERALS:
+            rng = ' [%d:0]' % max(0, (len(ENUM_LITERALS[mark]) - 1).bit_length() - 1)
         elif mark in ('integer', 'natural', 'positive'):
             rng = ' signed [31:0]'
         elif name in bounds:
@@ -394,6 +454,10 @@ def try_entity(out_dir, base, corpus, path, entity, lib_args):
         g, v = m.group(1).lower(), int(m.group(2))
         if g in values and values[g] != v:
             mism.append(f'{g}: {v} vs GHDL {values[g]}')
+    for n, v in VALUES:
+        form = VERILOG_FORM.get(v)
+        if form and f'.{n}({form})' not in instance:
+            mism.append(f'{n}: {v} not written as {form}')
     res['leftout'] = instance.count('is left out')
     open(os.path.join(work, 'module.sv'), 'w').write(
         f'module {entity} ' + (f'#(\n  ' + ',\n  '.join(params) + '\n) ' if params else '') +

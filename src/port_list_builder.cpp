@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,6 +15,7 @@
 
 #include "data/library_context.h"
 #include "doc_comment_data.h"
+#include "engine/language_printer.h"
 #include "flat_ports.h"
 #include "integer_range.h"
 #include "message_lines.h"
@@ -194,6 +196,18 @@ bool isSignedVhdlType(const ScanPort& port) {
   return std::min(left, right) < 0;
 }
 
+/// isSignedVhdlType for a port of the subtype its declared type text names, a generic type's
+/// -g value (`ieee.numeric_std.signed(7 downto 0)`, `integer range -8 to 7`).
+bool isSignedVhdlSubtype(const PortRecord& port) {
+  const std::string_view text = port.m_DeclaredType;
+  std::string mark = asciiLowered(text.substr(0, text.find_first_of(" (")));
+  mark.erase(0, mark.rfind('.') == std::string::npos ? 0 : mark.rfind('.') + 1);
+  if (mark == "signed" || mark == "sfixed") return true;
+  if (mark != "integer") return false;
+  const std::optional<PortRecord::DeclaredRange> range = port.m_DeclaredRange;
+  return !range || port.isRangeUnknown() || std::min(range->left, range->right) < 0;
+}
+
 /// The program's record of `port`, whose record bounds are `bounds`.
 PortRecord portRecordOf(RunContext& context, const ScanPort& port, const Bounds& bounds) {
   PortRecord record(port.name(), bounds.left, bounds.right, directionLetter(port.direction()));
@@ -266,6 +280,11 @@ void buildUnitData(RunContext& context) {
     if (!generic.overrideText.empty()) record.m_Value = generic.overrideText;
     data.m_Generics.push_back(std::move(record));
   }
+  // A port of a generic type given a subtype with -g has the subtype's signedness.
+  if (!verilog)
+    for (size_t index = 0; index < data.size(); ++index)
+      if (const std::optional<PortRecord> actual = ofGivenSubtype(data[index], data.m_Generics))
+        data[index].m_Signed = isSignedVhdlSubtype(*actual);
   data.m_Localparams.clear();
   for (const ScanGeneric& localparam : context.extractor().getHeaderLocalparams())
     data.m_Localparams.push_back(genericRecord(localparam, verilog));

@@ -3,6 +3,7 @@
 // reads it back byte for byte.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -208,7 +209,10 @@ std::string languageDetails(StbDataList& design) {
   for (PortRecord* port = design.first(); design.hasCurrent(); port = design.next()) {
     const Printed declared{port->m_DeclaredType, {}};
     portTypes[0] += printedItem(vhdl ? declared : vhdlPortType(*port, false), problems);
-    portTypes[1] += printedItem(vhdl ? verilogPortType(*port, true) : declared, problems);
+    const std::optional<PortRecord> actual =
+        vhdl ? ofGivenSubtype(*port, design.m_Generics) : std::nullopt;
+    portTypes[1] +=
+        printedItem(vhdl ? verilogPortType(actual ? *actual : *port, true) : declared, problems);
     const Printed ownMode{std::string(declaredModeWord(*port, design.m_Language)), {}};
     portModes[0] += printedItem(vhdl ? ownMode : vhdlPortMode(*port), problems);
     portModes[1] += printedItem(vhdl ? verilogPortMode(*port) : ownMode, problems);
@@ -330,7 +334,8 @@ std::string layoutWords(const ScanLayout& layout) {
 
 /// How each port's bits are laid out, after everything else the script defines: the number of
 /// elements they are counted in (SystemVerilog unpacked and VHDL array elements; "" when a
-/// dimension is not known) and the layout itself (`interface` for an interface port).
+/// dimension is not known), the layout itself (`interface` for an interface port) and the
+/// literal positions a VHDL enumeration port carries in SystemVerilog.
 std::string layoutDetails(StbDataList& design) {
   std::string elements;
   std::string layouts;
@@ -345,6 +350,12 @@ std::string layoutDetails(StbDataList& design) {
   std::string text = "\n# The Bits of Each Port\n";
   text += listLine("PortElements", elements);
   text += listLine("PortLayout", layouts);
+  // SvPortType writes an enumeration of a VHDL unit as the position of its literal.
+  std::string encodings;
+  for (PortRecord* port = design.first(); design.hasCurrent(); port = design.next())
+    encodings += quotedItem(design.m_Language == DesignLanguage::Vhdl ? positionEncoding(*port)
+                                                                      : std::string());
+  text += listLine("SvPortEncoding", encodings);
   return text;
 }
 

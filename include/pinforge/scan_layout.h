@@ -37,4 +37,7 @@ struct ScanLayout {
   /// normalised ("std_logic_vector(ADDR_W - 1 downto 0)"); empty for everything else.
   std::string type;
   std::string problem;
+  /// An enumeration type's literals in position order, as declared ("IDLE", "'a'"); empty for
+  /// every other type.
+  std::vector<std::string> literals = {};
 };

@@ -1,7 +1,8 @@
 // Which generics the text being written leaves out, so that the unit keeps its own default for
 // them: while translating, those the output language cannot hold; in an instance, those whose
 // value could only be written as a default that names the unit's own generics. %leftout% says
-// so in a comment line each. A generic set with -g, or one without a default, is never dropped.
+// so in a comment line each, as it names the literal positions an enumeration port crosses as.
+// A generic set with -g, or one without a default, is never dropped.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -158,6 +159,17 @@ bool Forge::writeLeftOut() {
     if (fate.fate == Fate::LeftOut &&
         !writeText(comment + what + generic.m_Name + " is left out, so " + m_DataList->m_Module +
                        " keeps its own default: " + fate.reason + "\n",
+                   false))
+      return false;
+  }
+  // An enumeration port crosses as a number, so the text says which number is which literal.
+  if (!translating() || language == OutputLanguage::Vhdl) return true;
+  for (size_t index = 0; index < m_DataList->size(); ++index) {
+    const PortRecord& port = (*m_DataList)[index];
+    const std::string encoding = positionEncoding(port);
+    if (!encoding.empty() &&
+        !writeText(comment + "Port " + port.m_Name + " carries its enumeration " +
+                       port.m_DeclaredType + " as the position of the literal: " + encoding + "\n",
                    false))
       return false;
   }

@@ -4,8 +4,10 @@
 // the reason why no faithful text exists; none is ever a guess.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/port_layout.h"
 #include "data/port_record.h"
@@ -60,10 +62,23 @@ inline Printed refusedIn(std::string_view language, std::string_view what, std::
 /// `'0` only when `systemVerilog`).
 [[nodiscard]] Printed verilogGenericValue(const GenericRecord& generic, std::string_view value,
                                           bool systemVerilog);
-/// The port's net type: `logic`/`wire`, with `signed` and `[L:R]` for a vector.
+/// The port's net type: `logic`/`wire`, with `signed` and `[L:R]` for a vector, and `[B-1:0]`
+/// for an enumeration that crosses as the position of its literal.
 [[nodiscard]] Printed verilogPortType(const PortRecord& port, bool systemVerilog);
 /// input, output or inout.
 [[nodiscard]] Printed verilogPortMode(const PortRecord& port);
+/// A VHDL port whose type is one of `generics` that is a generic type given a subtype with
+/// -g, as a port of that subtype, whose type mark tells whether its bits are signed; nothing
+/// for every other port.
+[[nodiscard]] std::optional<PortRecord> ofGivenSubtype(const PortRecord& port,
+                                                       const std::vector<GenericRecord>& generics);
+/// Whether the port is of a VHDL enumeration type whose literals the reader knows, which
+/// Verilog carries as the position of the literal, in as few bits as hold every position.
+[[nodiscard]] bool crossesAsPosition(const PortRecord& port);
+/// The bits that hold every position of such a port; 0 for every other port.
+[[nodiscard]] int positionBits(const PortRecord& port);
+/// The positions such a port carries ("IDLE=0, RUN=1, DONE=2"); empty for every other port.
+[[nodiscard]] std::string positionEncoding(const PortRecord& port);
 
 // --- Names (identifier_check.cpp) ---
 

@@ -2,6 +2,7 @@
 // Verilog unit or Verilog for a VHDL unit through the language printers, and %library% names
 // the library the unit was read into.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -125,15 +126,26 @@ bool Forge::writeGenericDeclaration() {
   return writeText(" := ", false) && writeGenericField(GenericField::Default);
 }
 
+std::optional<PortRecord> Forge::portOfGivenSubtype(const PortRecord& port) const {
+  if (m_DataList->m_Language != DesignLanguage::Vhdl) return std::nullopt;
+  return ofGivenSubtype(port, m_DataList->m_Generics);
+}
+
 Printed Forge::translatedPortType(const PortRecord& port) const {
   if (m_Style.m_OutputLanguage == OutputLanguage::Vhdl)
     return vhdlPortType(port, m_Style.m_Flatten);
-  return verilogPortType(port, m_Style.m_OutputLanguage == OutputLanguage::SystemVerilog);
+  const bool sv = m_Style.m_OutputLanguage == OutputLanguage::SystemVerilog;
+  // The subtype's type mark says whether the bits are signed.
+  if (const std::optional<PortRecord> actual = portOfGivenSubtype(port))
+    return verilogPortType(*actual, sv);
+  return verilogPortType(port, sv);
 }
 
 bool Forge::writeTranslatedPortType(const PortRecord& port) {
-  if (!translating()) return writePrinted(evaluatedPortType(port, m_DataList->m_Language), &port);
-  return writePrinted(translatedPortType(port), &port);
+  if (translating()) return writePrinted(translatedPortType(port), &port);
+  // Evaluated text stands outside the unit, where its generic type has no name.
+  const std::optional<PortRecord> actual = portOfGivenSubtype(port);
+  return writePrinted(evaluatedPortType(actual ? *actual : port, m_DataList->m_Language), &port);
 }
 
 bool Forge::typeWritable(const PortRecord& port) {

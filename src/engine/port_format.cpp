@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/forge.h"
+#include "engine/language_printer.h"
 
 std::unique_ptr<ExpansionList> Forge::expandBus(const PortRecord& port) const {
   return std::make_unique<ExpansionList>(port);
@@ -19,11 +20,13 @@ Forge::PortText Forge::formatPort(const PortRecord& port) const {
     text.after = m_Style.m_BusLeft;
     text.after += std::to_string(port.m_Left);
     text.after += m_Style.m_BusRight;
-  } else if (m_Style.m_ShowRange && port.isBus()) {
+  } else if (m_Style.m_ShowRange && (port.isBus() || positionsShown(port))) {
+    // An enumeration written in Verilog is the vector of its literal positions.
+    const bool positions = !port.isBus();
     std::string range = "[";
-    range += std::to_string(port.m_Left);
+    range += std::to_string(positions ? positionBits(port) - 1 : port.m_Left);
     range += ':';
-    range += std::to_string(port.m_Right);
+    range += std::to_string(positions ? 0 : port.m_Right);
     range += ']';
     if (m_Style.m_RangePosition == OutputStyle::AsPostfix) {
       text.after = std::move(range);
@@ -36,6 +39,11 @@ Forge::PortText Forge::formatPort(const PortRecord& port) const {
   text.name = nameInCase(std::move(text.name));
   applyCase(text.after);
   return text;
+}
+
+bool Forge::positionsShown(const PortRecord& port) const {
+  return translating() && m_Style.m_OutputLanguage != OutputLanguage::Vhdl &&
+         crossesAsPosition(port);
 }
 
 bool Forge::writePort(const PortRecord& port) {

@@ -164,9 +164,51 @@ std::string rangeText(int64_t left, int64_t right) {
   return "[" + std::to_string(left) + ":" + std::to_string(right) + "]";
 }
 
+/// The SystemVerilog type a VHDL subtype given to a generic type stands for, written as the
+/// ports of that subtype are: a bit as `logic`, a vector with its bounds, an integer as 32
+/// signed bits.
+Printed typeParameterValue(const GenericRecord& generic, std::string_view value,
+                           bool systemVerilog) {
+  if (!systemVerilog)
+    return refusedIn("Verilog", "Generic", generic.m_Name,
+                     "it is a VHDL-2008 generic type, which needs a SystemVerilog type parameter "
+                     "(@SET lang=systemverilog@)");
+  const std::string mark = typeMark(value);
+  const bool constrained = value.find('(') != std::string_view::npos;
+  const bool ranged = asciiLowered(value).find(" range ") != std::string::npos;
+  Printed printed;
+  if ((isBitMark(mark) || mark == "boolean") && !constrained && !ranged) {
+    printed.text = "logic";
+  } else if ((mark == "integer" || mark == "natural" || mark == "positive") && !constrained) {
+    printed.text = "logic signed [31:0]";
+  } else if (bool ascending = false; isVectorMark(mark)) {
+    const std::optional<LiteralRange> range = vhdlConstraintRange(value, ascending);
+    if (!range || range->width(ascending) == 0)
+      return refusedIn("Verilog", "Generic", generic.m_Name,
+                       "its subtype " + std::string(value) +
+                           " has no range of literal bounds to write in Verilog");
+    const bool isSigned =
+        mark.find("signed") != std::string::npos && mark.find("uns") == std::string::npos;
+    printed.text =
+        std::string(isSigned ? "logic signed " : "logic ") + rangeText(range->left, range->right);
+  } else {
+    return refusedIn("Verilog", "Generic", generic.m_Name,
+                     "its subtype " + std::string(value) +
+                         " has no Verilog type; give a bit, vector or integer subtype");
+  }
+  return printed;
+}
+
 }  // namespace
 
 Printed verilogGenericType(const GenericRecord& generic) {
+  // A generic type with a subtype to stand for is a type parameter; without one it cannot be
+  // written at all, which parameterShapeOf says.
+  if (generic.m_Kind == GenericKind::Type && !generic.m_Value.empty()) {
+    Printed printed;
+    printed.text = "type";
+    return printed;
+  }
   const ParameterShape shape = parameterShapeOf(generic);
   if (!shape.problem.empty()) return refusedIn("Verilog", "Generic", generic.m_Name, shape.problem);
   Printed printed;
@@ -206,6 +248,8 @@ Printed verilogGenericType(const GenericRecord& generic) {
 
 Printed verilogGenericValue(const GenericRecord& generic, std::string_view value,
                             bool systemVerilog) {
+  if (generic.m_Kind == GenericKind::Type && !value.empty())
+    return typeParameterValue(generic, value, systemVerilog);
   const ParameterShape shape = parameterShapeOf(generic);
   if (!shape.problem.empty()) return refusedIn("Verilog", "Generic", generic.m_Name, shape.problem);
   if (value.empty())
@@ -300,13 +344,19 @@ Printed verilogPortType(const PortRecord& port, bool systemVerilog) {
       return refusedIn("Verilog", "Port", port.m_Name,
                        "its type " + port.m_DeclaredType +
                            " is an array of a composite type, which a Verilog port cannot take");
-    case PortTypeKind::Enum:
+    case PortTypeKind::Enum: {
       // A boolean is one bit, false and true as 0 and 1, as a boolean generic is written; an
       // instance of a unit with a boolean port connects it as mixed-language simulators do.
       if (typeMark(port.m_DeclaredType) == "boolean") break;
-      return refusedIn(
-          "Verilog", "Port", port.m_Name,
-          "its enumeration type " + port.m_DeclaredType + " has no Verilog equivalent");
+      if (!crossesAsPosition(port))
+        return refusedIn(
+            "Verilog", "Port", port.m_Name,
+            "its enumeration type " + port.m_DeclaredType + " has no Verilog equivalent");
+      // Mixed-language simulators connect an enumeration by the position of its literal.
+      Printed printed;
+      printed.text = net + " " + rangeText(positionBits(port) - 1, 0);
+      return printed;
+    }
     case PortTypeKind::Other:
     case PortTypeKind::Interface: {
       // A reader that did not classify the type still names it.
@@ -341,6 +391,38 @@ Printed verilogPortType(const PortRecord& port, bool systemVerilog) {
   printed.text = net + (isSigned ? " signed " : " ") +
                  rangeText(port.declaredRange()->left, port.declaredRange()->right);
   return printed;
+}
+
+std::optional<PortRecord> ofGivenSubtype(const PortRecord& port,
+                                         const std::vector<GenericRecord>& generics) {
+  for (const GenericRecord& generic : generics)
+    if (generic.m_Kind == GenericKind::Type && generic.m_Overridden &&
+        equalsIgnoringCase(generic.m_Name, port.m_DeclaredType)) {
+      PortRecord actual = port;
+      actual.m_DeclaredType = generic.m_Value;
+      return actual;
+    }
+  return std::nullopt;
+}
+
+bool crossesAsPosition(const PortRecord& port) {
+  return port.m_Kind == PortTypeKind::Enum && port.m_Layout != nullptr &&
+         !port.m_Layout->literals.empty() && port.m_Unpacked.empty();
+}
+
+int positionBits(const PortRecord& port) {
+  if (!crossesAsPosition(port)) return 0;
+  int bits = 1;
+  while (bits < 63 && (uint64_t{1} << bits) < port.m_Layout->literals.size()) ++bits;
+  return bits;
+}
+
+std::string positionEncoding(const PortRecord& port) {
+  std::string text;
+  if (!crossesAsPosition(port)) return text;
+  for (size_t i = 0; i < port.m_Layout->literals.size(); ++i)
+    text += (i == 0 ? "" : ", ") + port.m_Layout->literals[i] + "=" + std::to_string(i);
+  return text;
 }
 
 Printed verilogPortMode(const PortRecord& port) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -56,6 +57,16 @@ PortRecord port(const std::string& type, const std::string& kind, const std::str
     record.m_PackedArray = true;
   }
   record.m_DeclaredRange = bounds;
+  // "Enum:A,B,C": an enumeration whose literals the reader knows.
+  if (kind.starts_with("Enum:")) {
+    record.m_Kind = K::Enum;
+    ScanLayout layout;
+    for (size_t at = 5, end = 0; end != std::string::npos; at = end + 1) {
+      end = kind.find(',', at);
+      layout.literals.push_back(kind.substr(at, end == std::string::npos ? end : end - at));
+    }
+    record.m_Layout = std::make_shared<const ScanLayout>(std::move(layout));
+  }
   return record;
 }
 
@@ -84,10 +95,12 @@ TEST(LanguagePrinter, Cases) {
         SCOPED_TRACE(c.label + ": " + line);
         const std::vector<std::string> f = fields(line);
         const std::vector<std::string> expected(f.begin() + 2, f.end());
-        const GenericRecord g{"P", f[0], f[1], f[1], GenericKind::Constant};
+        const GenericRecord g{
+            "P", f[0], f[1], f[1],
+            printer == "verilog type generic" ? GenericKind::Type : GenericKind::Constant};
         if (printer == "vhdl generic") {
           expectPrinted({vhdlGenericType(g), vhdlGenericValue(g, f[1])}, expected);
-        } else if (printer == "verilog generic") {
+        } else if (printer == "verilog generic" || printer == "verilog type generic") {
           expectPrinted({verilogGenericType(g), verilogGenericValue(g, f[1], true)}, expected);
         } else if (printer.starts_with("name ")) {
           const std::string language = printer.substr(5);
@@ -131,6 +144,18 @@ TEST(LanguagePrinter, WhatARowCannotSay) {
   EXPECT_NE(verilogGenericType(type).problem.find("T cannot be written in Verilog: it is a "
                                                   "VHDL-2008 generic type"),
             std::string::npos);
+  const GenericRecord given{"T", "", "", "std_logic_vector(7 downto 0)", GenericKind::Type};
+  EXPECT_NE(verilogGenericValue(given, given.m_Value, false).problem.find("needs a SystemVerilog"),
+            std::string::npos);
+  PortRecord mode("m", -1, -1, 'I');
+  mode.m_DeclaredType = "mode_t";
+  mode.m_Kind = PortTypeKind::Enum;
+  ScanLayout literals;
+  literals.literals = {"IDLE", "RUN", "DONE"};
+  mode.m_Layout = std::make_shared<const ScanLayout>(literals);
+  EXPECT_EQ(positionEncoding(mode), "IDLE=0, RUN=1, DONE=2");
+  mode.m_Kind = PortTypeKind::Array;
+  EXPECT_EQ(positionEncoding(mode), "");
   PortRecord unknown("u", -1, -1, 'I');
   unknown.m_DeclaredType = "std_logic_vector(N - 1 downto 0)";
   unknown.m_Kind = PortTypeKind::BitVector;

@@ -17,6 +17,8 @@ namespace scan::vhdl {
 using scan::ExprId;
 using scan::kNoExpr;
 
+struct UnitScope;
+
 enum class ExprKind : uint8_t {
   Literal,    ///< value holds the number, string or character
   Name,       ///< text is the identifier
@@ -134,6 +136,9 @@ struct Decl {
   std::vector<bool> parameterDefaults;            ///< functions: whether each has a default
   size_t bodyOffset = 0;                          ///< functions with a body: offset of `function`
   bool hasBody = false;
+  /// A generic type given by -g: the unit whose first declaration is the subtype it stands
+  /// for; names of the type resolve to that subtype.
+  UnitScope* actual = nullptr;
   // Evaluation cache for constants and generics.
   enum class State : uint8_t { Fresh, Busy, Done, Failed } state = State::Fresh;
   Value cached;

@@ -62,11 +62,17 @@ void Describer::applyOverrides(UnitScope& entity, const std::vector<InterfaceTex
     const SourceBuffer& source = *m_OverrideSources.back();
     Decl* generic = findGeneric(entity, key);
     if (generic == nullptr) {
-      for (const InterfaceText& declared : texts)
-        if (declared.kind != InterfaceText::Kind::Object && normalizeName(declared.name) == key)
+      for (const InterfaceText& declared : texts) {
+        if (declared.kind == InterfaceText::Kind::Object || normalizeName(declared.name) != key)
+          continue;
+        if (declared.kind == InterfaceText::Kind::Type)
+          overrideType(entity, declared, name, source);
+        else
           m_Diagnostics.error(source, 0,
                               "-g " + name + ": generic '" + std::string(declared.name) +
-                                  "' is not a constant; -g gives values to constant generics only");
+                                  "' is no constant or type; -g gives values to constant "
+                                  "generics and subtypes to generic types only");
+      }
       continue;
     }
     auto scope = std::make_unique<UnitScope>();
@@ -117,6 +123,49 @@ void Describer::applyOverrides(UnitScope& entity, const std::vector<InterfaceTex
     }
     m_OverrideScopes.push_back(std::move(scope));
   }
+}
+
+// The subtype lives in a unit of its own, which sees the entity's names and use clauses as a
+// constant's -g value does; names of the generic type resolve to it from then on.
+void Describer::overrideType(UnitScope& entity, const InterfaceText& declared,
+                             const std::string& name, const SourceBuffer& source) {
+  Decl* type = nullptr;
+  if (const std::vector<size_t>* found = entity.find(normalizeName(declared.name)))
+    for (size_t i : *found)
+      if (entity.decls[i].kind == DeclKind::OtherType && entity.decls[i].offset == declared.offset)
+        type = &entity.decls[i];
+  if (type == nullptr) return;
+  auto scope = std::make_unique<UnitScope>();
+  scope->record = entity.record;
+  scope->source = &source;
+  scope->spec = &entity;
+  Decl subtype;
+  subtype.kind = DeclKind::Subtype;
+  subtype.key = type->key;
+  subtype.name = type->name;
+  Parser parser(source, 0, scope->arena);
+  if (!parser.parseWholeSubtype(subtype.subtype)) {
+    if (!parser.error().reportTo(m_Diagnostics))
+      m_Diagnostics.error(source, 0, "-g " + name + ": the value is not a VHDL subtype");
+    return;
+  }
+  const std::string mark = normalizeName(subtype.subtype.typeMark.back());
+  if (subtype.subtype.typeMark.size() == 1 && mark == type->key) {
+    m_Diagnostics.error(source, 0, "-g " + name + ": a generic type cannot stand for itself");
+    return;
+  }
+  auto [owner, decl] =
+      m_Evaluator.declarationOf(EvalContext{scope.get(), nullptr}, subtype.subtype.typeMark);
+  if (decl != nullptr && !isTypeDecl(decl->kind)) {
+    m_Diagnostics.error(source, 0,
+                        "-g " + name + ": " + quoted(decl->name) +
+                            " is no type; a generic type takes a subtype, for example -g " + name +
+                            "=std_ulogic_vector(7 downto 0)");
+    return;
+  }
+  scope->decls.push_back(std::move(subtype));
+  type->actual = scope.get();
+  m_OverrideScopes.push_back(std::move(scope));
 }
 
 void Describer::reportUnevaluated(const std::vector<const Decl*>& widthReads) {

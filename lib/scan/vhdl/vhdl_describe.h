@@ -23,8 +23,9 @@ class Describer {
   /// Gives each constant generic of `entity` named in `overrides` (names ignore case) the
   /// value of its VHDL expression before anything reads it; the expression sees the entity's
   /// use clauses and the generics' values as they stand at that point, in command-line
-  /// order. Names that match no generic of `texts` are left to the caller; naming a type,
-  /// package or subprogram generic is an error. A value that cannot be evaluated is reported
+  /// order. A generic type takes a subtype (`-g T=std_ulogic_vector(7 downto 0)`). Names that
+  /// match no generic of `texts` are left to the caller; naming a package or subprogram
+  /// generic is an error. A value that cannot be evaluated is reported
   /// as an error, and the generic then fails every evaluation with that reason instead of
   /// falling back to its default.
   void applyOverrides(UnitScope& entity, const std::vector<InterfaceText>& texts,
@@ -83,6 +84,10 @@ class Describer {
   /// The value of the `-g` expression `id` (of `scope`) for `generic`; `why` unless Evaluated.
   Outcome overrideValue(UnitScope& entity, const Decl& generic, UnitScope& scope, ExprId id,
                         Value& out, std::string& why);
+  /// Makes the generic type `declared` of `entity` stand for the subtype `-g name` gives in
+  /// `source`; reports a value that is no subtype.
+  void overrideType(UnitScope& entity, const InterfaceText& declared, const std::string& name,
+                    const SourceBuffer& source);
   /// Whether `text` is a logic vector written bare, as simulators take it on their command
   /// line (logic letters only), for a generic of a logic vector type.
   bool isBareVector(UnitScope& entity, const Decl& generic, const std::string& text);

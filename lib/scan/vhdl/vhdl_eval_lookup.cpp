@@ -128,6 +128,10 @@ Evaluator::Found Evaluator::pick(UnitScope* unit, const std::string& key, size_t
   }
   f.unit = unit;
   f.decl = &unit->decls[chosen];
+  if (f.decl->kind == DeclKind::OtherType && f.decl->actual != nullptr) {
+    f.unit = f.decl->actual;
+    f.decl = &f.unit->decls.front();
+  }
   return followAlias(f, arity);
 }
 

@@ -125,9 +125,19 @@ class LayoutBuilder {
           return unknown("its type " + std::string(decl->name) + " has no integer range");
         return integerLayout(values);
       }
-      case DeclKind::EnumType:
-        return unknown("its type " + std::string(decl->name) +
-                       " is an enumeration, whose encoding the synthesis tool chooses");
+      case DeclKind::EnumType: {
+        ScanLayout layout =
+            unknown("its type " + std::string(decl->name) +
+                    " is an enumeration, whose encoding the synthesis tool chooses");
+        // The literals follow their type's declaration, in position order.
+        const size_t first = static_cast<size_t>(decl - owner->decls.data()) + 1;
+        for (size_t at = first;
+             at < owner->decls.size() && at - first < static_cast<size_t>(decl->position) &&
+             owner->decls[at].kind == DeclKind::EnumLiteral;
+             ++at)
+          layout.literals.emplace_back(owner->decls[at].name);
+        return layout;
+      }
       default:
         return unknown("its type " + std::string(decl->name) + " has no bits");
     }

@@ -42,6 +42,8 @@ class Parser {
   [[nodiscard]] bool parsePackage(std::vector<Decl>& decls);
   /// `[pure|impure] function name [(parameters)] return type is ... end;`.
   [[nodiscard]] bool parseFunction(FunctionBody& body);
+  /// A subtype indication that is the whole text, as a generic type's -g value is.
+  [[nodiscard]] bool parseWholeSubtype(SubtypeIndication& out);
 
  private:
   const Token& peek(size_t ahead = 0);

@@ -193,6 +193,11 @@ bool Parser::parseSubtypeIndication(SubtypeIndication& out) {
   return true;
 }
 
+bool Parser::parseWholeSubtype(SubtypeIndication& out) {
+  if (!parseSubtypeIndication(out)) return false;
+  return peek().kind == TokenKind::End || failHere("expected the end of the subtype");
+}
+
 bool Parser::parsePackage(std::vector<Decl>& decls) {
   if (!expectWord("package")) return false;
   acceptWord("body");
