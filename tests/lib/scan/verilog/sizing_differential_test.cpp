@@ -95,6 +95,17 @@ const std::vector<Row> kRows = {
     {"int P41 = 4'hF % 4'h4 + 4'hC * 4'h2"},
     {"logic [7:0] P42 = 1 ? 4'sb1111 : 4'h0"},
     {"logic [7:0] P43 = 1 ? 4'sb1111 : 4'sh0"},
+    {"reg [8:0] P44 = 8'hFF + 8'h01", Tools::Yosys},       // Icarus cannot read the type
+    {"integer unsigned P45 = 4'h0 - 4'h1", Tools::Yosys},  // nor this one
+    {"[7:0] P46 = 4'hF + 4'h1"},
+    {"signed [7:0] P47 = 4'sd7 + 4'sd1"},
+    {"bit signed [3:0] P48 = 2'sd1 - 2'sd2"},
+    {"logic [39:0] P49 = 32'hFFFF_FFFF * 2'd2"},
+    {"int P50 = 8'hFF + 8'h1 > 8'h0"},
+    {"logic [7:0] P51 = -(4'd1)"},
+    {"logic [7:0] P52 = 4'hF ~^ 4'h0"},
+    {"logic [15:0] P53 = 8'hFF ** 2'd2"},
+    {"logic [15:0] P54 = 1 ? 8'hFF + 8'h1 : 16'hx0"},
 };
 
 std::string nameOf(const Row& row) {
