@@ -27,6 +27,14 @@ class Value {
     value.m_UnsignedWidth = width;
     return value;
   }
+  /// A Verilog signed integer of a declared `width` (1..64), `v` already sign-extended from it.
+  /// It computes like integer(v); the width says how it extends where a wider unsigned
+  /// expression takes it as an operand.
+  static Value signedInteger(int64_t v, int width) {
+    Value value(v);
+    value.m_SignedWidth = width;
+    return value;
+  }
   static Value real(double v) { return Value(v); }
   static Value boolean(bool v) { return Value(v); }
   static Value string(std::string v) { return Value(std::move(v)); }
@@ -52,6 +60,8 @@ class Value {
   }
   /// The width of an unsigned integer; 0 for every other value.
   int unsignedWidth() const { return m_UnsignedWidth; }
+  /// The declared width of a signed integer made by signedInteger; 0 for every other value.
+  int signedWidth() const { return m_SignedWidth; }
   /// Whether a string carries its own index bounds; one without takes its type's.
   bool hasBounds() const { return (m_ArrayFlags & kBounded) != 0; }
   /// The left index bound of a string with bounds.
@@ -80,6 +90,7 @@ class Value {
   std::variant<std::monostate, int64_t, double, bool, std::string, std::shared_ptr<const Composite>>
       m_Data;
   int m_UnsignedWidth = 0;
+  int m_SignedWidth = 0;
   static constexpr uint8_t kBounded = 1;
   static constexpr uint8_t kDescending = 2;
   static constexpr uint8_t kSigned = 4;

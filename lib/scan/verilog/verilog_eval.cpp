@@ -1,5 +1,5 @@
-// Values are 64-bit signed integers or reals; Verilog's width rules are not modelled because
-// bound expressions never depend on them beyond the sized literals handled here.
+// Values are 64-bit integers (signed, or unsigned of a width up to 64 bits) or reals; wider
+// Verilog values are not modelled because bounds never need them.
 #include "scan/verilog/verilog_eval.h"
 
 #include <cmath>
@@ -234,10 +234,14 @@ bool Evaluator::evalParameter(const std::string& name, Parameter& parameter, Sco
       ok = setMember(shape, out, parameter.memberValues[i].first, parameter.memberValues[i].second,
                      owner);
   } else {
-    ok = eval(parameter.value, owner, nullptr, out);
+    // The declared type is the context of the value: logic [31:0] A = 1'b1 << 9 is 512.
+    int64_t width = 0;
+    bool isSigned = false;
+    ok = (!parameter.type || assignedWidth(*parameter.type, owner, width, isSigned)) &&
+         assign(parameter.value, owner, nullptr, width, isSigned, out);
     // '1 fills the declared type: logic [7:0] M = '1 is 8'hff.
-    if (ok && parameter.type && owner.expr(parameter.value).fill == '1') out = Value::integer(-1);
-    ok = ok && (!parameter.type || convert(*parameter.type, owner, out));
+    if (ok && parameter.type && owner.expr(parameter.value).fill == '1')
+      out = width > 0 ? fitted(~uint64_t{0}, width, isSigned) : Value::integer(-1);
   }
   parameter.busy = false;
   if (!ok) return false;
@@ -245,28 +249,4 @@ bool Evaluator::evalParameter(const std::string& name, Parameter& parameter, Sco
   return true;
 }
 
-// A declared type sets the value's width and signedness as Verilog assignment would:
-// truncated, then sign-extended or kept unsigned.
-bool Evaluator::convert(const TypeSpec& type, Scope& scope, Value& value) {
-  if (!value.isInteger()) return true;
-  int64_t width = 0;
-  bool isSigned = false;
-  switch (type.base) {
-    case TypeSpec::Base::Atom:
-      width = type.atomWidth;
-      isSigned = type.signing >= 0 && type.written != "time";
-      break;
-    case TypeSpec::Base::Bit:
-    case TypeSpec::Base::Implicit:
-      if (type.packed.empty() && type.base == TypeSpec::Base::Implicit) return true;
-      if (!typeWidth(type, scope, width)) return false;
-      isSigned = type.signing > 0;
-      break;
-    default:
-      return true;
-  }
-  if (width <= 0) return true;
-  value = fitted(static_cast<uint64_t>(value.asInteger()), width, isSigned);
-  return true;
-}
 }  // namespace scan::verilog

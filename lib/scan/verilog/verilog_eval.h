@@ -96,6 +96,10 @@ class Evaluator {
   struct Local {
     Value value;
     const TypeSpec* type = nullptr;
+    /// The width and signedness a value assigned to it takes (assignedWidth), found on the
+    /// first assignment; -1 until then.
+    int64_t width = -1;
+    bool isSigned = false;
   };
   using Locals = std::unordered_map<std::string, Local>;
   enum class Flow { Normal, Return };
@@ -112,6 +116,36 @@ class Evaluator {
   using MakeValue = std::function<bool(const Shape* shape, size_t level, Value& out)>;
 
   [[nodiscard]] bool eval(ExprId id, Scope& scope, Locals* locals, Value& out);
+  /// The operands of one context-determined expression, as sized evaluates it.
+  struct Sized;
+  /// Evaluates `id` as the right-hand side of an assignment to `context` bits (0: none):
+  /// operators whose operands take the expression's width compute at the widest of their
+  /// operands and the context, signed only when every operand is.
+  [[nodiscard]] bool sized(ExprId id, Scope& scope, Locals* locals, int64_t context, Value& out);
+  /// sized for an operator or conditional `id` whose evaluation step is counted: eval's
+  /// operators and comparisons.
+  [[nodiscard]] bool region(ExprId id, Scope& scope, Locals* locals, int64_t context, Value& out);
+  /// Evaluates the operands of the context-determined expression `id` (the expression itself
+  /// when `root`), noting their widths.
+  [[nodiscard]] bool gather(ExprId id, Scope& scope, Locals* locals, Sized& operands,
+                            bool root = false);
+  /// Computes `id` from the operands gather noted, at their width and signedness.
+  [[nodiscard]] bool compute(ExprId id, Scope& scope, Sized& operands, Value& out);
+  /// Notes the width and signedness of the operands of `id` without evaluating calls: the arm
+  /// of a conditional that is not taken still sizes the expression.
+  void probe(ExprId id, Scope& scope, Locals* locals, Sized& operands, int depth = 0);
+  /// The width and signedness a value assigned to `type` takes; width 0 for a type that
+  /// gives none (no range, a real, a type not found).
+  [[nodiscard]] bool assignedWidth(const TypeSpec& type, Scope& scope, int64_t& width,
+                                   bool& isSigned);
+  /// Evaluates `id` as assigned to a variable of `width` bits (0: of its value's own width):
+  /// sized by it, then truncated and sign-extended or kept unsigned.
+  [[nodiscard]] bool assign(ExprId id, Scope& scope, Locals* locals, int64_t width, bool isSigned,
+                            Value& out);
+  /// The width a value for `shape` at `level` is assigned at; 0 where none applies.
+  int64_t contextWidth(const Shape& shape, size_t level);
+  /// assignedWidth of a local variable's type, found once.
+  [[nodiscard]] bool localWidth(Local& local, Scope& scope);
   /// Evaluates `id` as a value of `shape` at `level`: assignment patterns and fill literals
   /// take their structure from the shape.
   [[nodiscard]] bool typed(ExprId id, Scope& scope, Locals* locals, const Shape& shape,
@@ -137,15 +171,20 @@ class Evaluator {
                               const std::vector<PlaceStep>& steps, size_t at,
                               const MakeValue& make);
   [[nodiscard]] bool assignPlace(const Stmt& stmt, Scope& scope, Locals& locals);
-  /// Stores `value` (or, with `expr`, that expression's value) in `local` as its type wants.
-  [[nodiscard]] bool store(Local& local, ExprId expr, const Value* value, Scope& scope,
-                           Locals& locals);
-  /// Applies the binary operator `expr` to the value `a` of its left operand.
-  [[nodiscard]] bool binary(const Expr& expr, const Value& a, Scope& scope, Locals* locals,
-                            Value& out);
+  /// Stores the value of `expr` in `local` as an assignment to its type does.
+  [[nodiscard]] bool store(Local& local, ExprId expr, Scope& scope, Locals& locals);
+  /// Gives a local declared without a value the zero of its type.
+  [[nodiscard]] bool clear(Local& local, Scope& scope);
+  /// Applies the logical operator `expr` (&& or ||) to the value `a` of its left operand; the
+  /// right one is evaluated only when it decides.
+  [[nodiscard]] bool logical(const Expr& expr, const Value& a, Scope& scope, Locals* locals,
+                             Value& out);
+  /// Applies the binary operator `op` to the operand values `a` and `b`.
+  [[nodiscard]] bool combine(Op op, Value a, Value b, Value& out);
+  /// Applies the unary operator `op` to the operand value `a`.
+  [[nodiscard]] bool unary(Op op, Value a, Value& out);
   [[nodiscard]] bool unsignedBinary(Op op, const Value& a, const Value& b, int64_t x, int64_t y,
                                     Value& out);
-  [[nodiscard]] bool convert(const TypeSpec& type, Scope& scope, Value& value);
   [[nodiscard]] bool dimension(const Dimension& dim, Scope& scope, Bounds& bounds);
   [[nodiscard]] bool evalElement(const Expr& select, const std::string& name, Parameter& parameter,
                                  Scope& owner, Scope& scope, Locals* locals, Value& out);
@@ -155,7 +194,7 @@ class Evaluator {
   [[nodiscard]] bool evalSystem(const Expr& expr, Scope& scope, Locals* locals, Value& out);
   [[nodiscard]] bool evalCall(const Expr& expr, Scope& scope, Locals* locals, Value& out);
   [[nodiscard]] bool evalBits(ExprId id, Scope& scope, Locals* locals, int64_t& width);
-  [[nodiscard]] bool sizedValue(const Expr& expr, Scope& scope, Locals* locals, int64_t& value,
+  [[nodiscard]] bool sizedValue(ExprId id, Scope& scope, Locals* locals, int64_t& value,
                                 int64_t& width);
   [[nodiscard]] bool run(const std::vector<Stmt>& body, Scope& scope, Locals& locals, Flow& flow);
   [[nodiscard]] bool runOne(const Stmt& stmt, Scope& scope, Locals& locals, Flow& flow);

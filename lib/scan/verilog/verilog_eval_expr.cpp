@@ -9,8 +9,6 @@
 namespace scan::verilog {
 namespace {
 
-bool isComparison(Op op) { return op >= Op::Equal && op <= Op::GreaterEqual; }
-
 // !=, !== and !=?: this evaluator has no x or z bits, so all three are plain inequality.
 bool isInequality(Op op) {
   return op == Op::NotEqual || op == Op::CaseNotEqual || op == Op::WildNotEqual;
@@ -56,9 +54,11 @@ bool Evaluator::eval(ExprId id, Scope& scope, Locals* locals, Value& out) {
     case Expr::Kind::Number:
       if (expr.tooWide) return fail("the literal does not fit in 64 bits");
       if (expr.unknown) return fail("a literal with x or z bits has no numeric value");
-      out = expr.width > 0 && !expr.isSigned
-                ? unsignedValue(static_cast<uint64_t>(expr.integer), expr.width)
-                : Value::integer(expr.integer);
+      if (expr.width > 0)
+        out = expr.isSigned ? Value::signedInteger(expr.integer, expr.width)
+                            : unsignedValue(static_cast<uint64_t>(expr.integer), expr.width);
+      else
+        out = Value::integer(expr.integer);
       return true;
     case Expr::Kind::Pattern:
       return fail("an assignment pattern is not a number");
@@ -83,21 +83,12 @@ bool Evaluator::eval(ExprId id, Scope& scope, Locals* locals, Value& out) {
     case Expr::Kind::Concat:
     case Expr::Kind::Replicate: {
       int64_t value = 0, width = 0;
-      if (!sizedValue(expr, scope, locals, value, width)) return false;
+      if (!sizedValue(id, scope, locals, value, width)) return false;
       out = width > 0 ? unsignedValue(static_cast<uint64_t>(value), width) : Value::integer(value);
       return true;
     }
-    case Expr::Kind::Ternary: {
-      Value condition;
-      if (!eval(expr.args[0], scope, locals, condition)) return false;
-      bool yes = condition.isReal() ? condition.asReal() != 0 : false;
-      if (!condition.isReal()) {
-        int64_t i = 0;
-        if (!toInteger(condition, i)) return false;
-        yes = i != 0;
-      }
-      return eval(expr.args[yes ? 1 : 2], scope, locals, out);
-    }
+    case Expr::Kind::Ternary:
+      return region(id, scope, locals, 0, out);
     case Expr::Kind::Select: {
       if (const Expr& base = scope.expr(expr.args[0]);
           base.kind == Expr::Kind::Name &&
@@ -125,58 +116,22 @@ bool Evaluator::eval(ExprId id, Scope& scope, Locals* locals, Value& out) {
       return true;
     }
     case Expr::Kind::Unary: {
+      if (expr.op == Op::Plus || expr.op == Op::Minus || expr.op == Op::BitNot)
+        return region(id, scope, locals, 0, out);
       Value operand;
-      if (!eval(expr.args[0], scope, locals, operand) || !packed(operand)) return false;
-      Op op = expr.op;
-      if (operand.isReal() && (op == Op::Minus || op == Op::Plus)) {
-        out = Value::real(op == Op::Minus ? -operand.asReal() : operand.asReal());
-        return true;
-      }
-      int64_t v = 0;
-      if (!toInteger(operand, v)) return false;
-      uint64_t u = static_cast<uint64_t>(v);
-      if (int w = operand.unsignedWidth();
-          w && (op == Op::Plus || op == Op::Minus || op == Op::BitNot)) {
-        out = unsignedValue(op == Op::Plus ? u : op == Op::Minus ? uint64_t{0} - u : ~u, w);
-        return true;
-      }
-      if (int w = operand.unsignedWidth(); w && (op == Op::BitAnd || op == Op::BitNand)) {
-        bool all = u == lowMask(w);
-        out = Value::integer(op == Op::BitAnd ? all : !all);
-        return true;
-      }
-      int64_t r = 0;
-      if (op == Op::Plus)
-        r = v;
-      else if (op == Op::Minus) {
-        if (!checkedSub(0, v, r)) return fail("arithmetic overflow");
-      } else if (op == Op::LogicalNot)
-        r = v == 0;
-      else if (op == Op::BitNot)
-        r = ~v;
-      else if (op == Op::BitAnd)
-        r = u == ~uint64_t{0};
-      else if (op == Op::BitNand)
-        r = u != ~uint64_t{0};
-      else if (op == Op::BitOr)
-        r = u != 0;
-      else if (op == Op::BitNor)
-        r = u == 0;
-      else if (op == Op::BitXor)
-        r = std::popcount(u) & 1;
-      else
-        r = !(std::popcount(u) & 1);
-      out = Value::integer(r);
-      return true;
+      return eval(expr.args[0], scope, locals, operand) && unary(expr.op, operand, out);
     }
     case Expr::Kind::Binary:
+      if (expr.op != Op::LogicalAnd && expr.op != Op::LogicalOr)
+        return region(id, scope, locals, 0, out);
       break;
   }
-  // A long left-associative chain (a + b + c + ...) is one deep left spine: walk it with a
+  // A long left-associative chain (a || b || c || ...) is one deep left spine: walk it with a
   // loop and recurse only into the right operands, which the parser keeps shallow.
   std::vector<const Expr*> spine{&expr};
   ExprId leftmost = expr.args[0];
-  while (scope.expr(leftmost).kind == Expr::Kind::Binary) {
+  while (scope.expr(leftmost).kind == Expr::Kind::Binary &&
+         (scope.expr(leftmost).op == Op::LogicalAnd || scope.expr(leftmost).op == Op::LogicalOr)) {
     spine.push_back(&scope.expr(leftmost));
     leftmost = spine.back()->args[0];
   }
@@ -184,10 +139,54 @@ bool Evaluator::eval(ExprId id, Scope& scope, Locals* locals, Value& out) {
   if (!eval(leftmost, scope, locals, acc)) return false;
   for (auto node = spine.rbegin(); node != spine.rend(); ++node) {
     Value result;
-    if (!binary(**node, acc, scope, locals, result)) return false;
+    if (!logical(**node, acc, scope, locals, result)) return false;
     acc = std::move(result);
   }
   out = std::move(acc);
+  return true;
+}
+
+bool Evaluator::unary(Op op, Value operand, Value& out) {
+  if (!packed(operand)) return false;
+  if (operand.isReal() && (op == Op::Minus || op == Op::Plus)) {
+    out = Value::real(op == Op::Minus ? -operand.asReal() : operand.asReal());
+    return true;
+  }
+  int64_t v = 0;
+  if (!toInteger(operand, v)) return false;
+  uint64_t u = static_cast<uint64_t>(v);
+  if (int w = operand.unsignedWidth();
+      w && (op == Op::Plus || op == Op::Minus || op == Op::BitNot)) {
+    out = unsignedValue(op == Op::Plus ? u : op == Op::Minus ? uint64_t{0} - u : ~u, w);
+    return true;
+  }
+  if (int w = operand.unsignedWidth(); w && (op == Op::BitAnd || op == Op::BitNand)) {
+    bool all = u == lowMask(w);
+    out = Value::integer(op == Op::BitAnd ? all : !all);
+    return true;
+  }
+  int64_t r = 0;
+  if (op == Op::Plus)
+    r = v;
+  else if (op == Op::Minus) {
+    if (!checkedSub(0, v, r)) return fail("arithmetic overflow");
+  } else if (op == Op::LogicalNot)
+    r = v == 0;
+  else if (op == Op::BitNot)
+    r = ~v;
+  else if (op == Op::BitAnd)
+    r = u == ~uint64_t{0};
+  else if (op == Op::BitNand)
+    r = u != ~uint64_t{0};
+  else if (op == Op::BitOr)
+    r = u != 0;
+  else if (op == Op::BitNor)
+    r = u == 0;
+  else if (op == Op::BitXor)
+    r = std::popcount(u) & 1;
+  else
+    r = !(std::popcount(u) & 1);
+  out = Value::integer(r);
   return true;
 }
 
@@ -243,28 +242,28 @@ bool Evaluator::unsignedBinary(Op op, const Value& a, const Value& b, int64_t x,
   return true;
 }
 
-bool Evaluator::binary(const Expr& expr, const Value& operand, Scope& scope, Locals* locals,
-                       Value& out) {
-  Op op = expr.op;
+bool Evaluator::logical(const Expr& expr, const Value& operand, Scope& scope, Locals* locals,
+                        Value& out) {
+  // Short-circuit, as constant functions rely on it.
   Value a = operand;
   if (!packed(a)) return false;
-  Value b;
-  if (op == Op::LogicalAnd ||
-      op == Op::LogicalOr) {  // short-circuit, as constant functions rely on it
-    int64_t x = 0;
-    bool left = a.isReal() ? a.asReal() != 0 : (toInteger(a, x) && x != 0);
-    if (!m_Reason.empty()) return false;
-    if (op == Op::LogicalAnd ? !left : left) {
-      out = Value::integer(left ? 1 : 0);
-      return true;
-    }
-    if (!eval(expr.args[1], scope, locals, b)) return false;
-    bool right = b.isReal() ? b.asReal() != 0 : (toInteger(b, x) && x != 0);
-    if (!m_Reason.empty()) return false;
-    out = Value::integer(right ? 1 : 0);
+  int64_t x = 0;
+  bool left = a.isReal() ? a.asReal() != 0 : (toInteger(a, x) && x != 0);
+  if (!m_Reason.empty()) return false;
+  if (expr.op == Op::LogicalAnd ? !left : left) {
+    out = Value::integer(left ? 1 : 0);
     return true;
   }
+  Value b;
   if (!eval(expr.args[1], scope, locals, b) || !packed(b)) return false;
+  bool right = b.isReal() ? b.asReal() != 0 : (toInteger(b, x) && x != 0);
+  if (!m_Reason.empty()) return false;
+  out = Value::integer(right ? 1 : 0);
+  return true;
+}
+
+bool Evaluator::combine(Op op, Value a, Value b, Value& out) {
+  if (!packed(a) || !packed(b)) return false;
   if (a.isString() && b.isString() && isComparison(op)) {
     bool equal = a.asString() == b.asString();
     out = Value::integer(isInequality(op) ? !equal : equal);

@@ -38,13 +38,8 @@ bool Evaluator::runOne(const Stmt& stmt, Scope& scope, Locals& locals, Flow& flo
       return run(stmt.body, scope, locals, flow);
     case Stmt::Kind::Declare: {
       Local local{Value::integer(0), stmt.type.get()};
-      if (stmt.value != kNoExpr) {
-        if (!store(local, stmt.value, nullptr, scope, locals)) return false;
-      } else if (local.type && isShaped(*local.type, scope)) {
-        Shape shape;
-        if (!shapeOf(*local.type, scope, shape) || !fill(shape, 0, Value::integer(0), local.value))
-          return false;
-      }
+      if (!(stmt.value != kNoExpr ? store(local, stmt.value, scope, locals) : clear(local, scope)))
+        return false;
       locals[stmt.target] = std::move(local);
       return true;
     }
@@ -52,10 +47,8 @@ bool Evaluator::runOne(const Stmt& stmt, Scope& scope, Locals& locals, Flow& flo
       if (stmt.place != kNoExpr) return assignPlace(stmt, scope, locals);
       auto target = locals.find(stmt.target);
       if (target == locals.end()) return fail("unknown variable '" + stmt.target + "'");
-      if (stmt.update == kNoExpr) return store(target->second, stmt.value, nullptr, scope, locals);
-      Value v;
-      if (!eval(stmt.update, scope, &locals, v)) return false;
-      return store(target->second, kNoExpr, &v, scope, locals);
+      return store(target->second, stmt.update == kNoExpr ? stmt.value : stmt.update, scope,
+                   locals);
     }
     case Stmt::Kind::If: {
       bool yes = false;
@@ -92,7 +85,7 @@ bool Evaluator::runOne(const Stmt& stmt, Scope& scope, Locals& locals, Flow& flo
       return true;
     }
     case Stmt::Kind::Return:
-      if (stmt.value != kNoExpr && !store(locals[m_ReturnName], stmt.value, nullptr, scope, locals))
+      if (stmt.value != kNoExpr && !store(locals[m_ReturnName], stmt.value, scope, locals))
         return false;
       flow = Flow::Return;
       return true;

@@ -60,8 +60,10 @@ bool Evaluator::evalElement(const Expr& select, const std::string& name, Paramet
   }
   if (element == kNoExpr)
     return fail("the assignment pattern of '" + name + "' has no element " + std::to_string(i));
-  if (!eval(element, owner, nullptr, out)) return false;
-  return !parameter.type || convert(*parameter.type, owner, out);
+  int64_t width = 0;
+  bool isSigned = false;
+  return (!parameter.type || assignedWidth(*parameter.type, owner, width, isSigned)) &&
+         assign(element, owner, nullptr, width, isSigned, out);
 }
 
 bool Evaluator::evalName(const Expr& expr, Scope& scope, Locals* locals, Value& out) {
@@ -94,8 +96,9 @@ bool Evaluator::evalName(const Expr& expr, Scope& scope, Locals* locals, Value& 
   return evalParameter(expr.name, *parameter, *owner, out);
 }
 
-bool Evaluator::sizedValue(const Expr& expr, Scope& scope, Locals* locals, int64_t& value,
+bool Evaluator::sizedValue(ExprId id, Scope& scope, Locals* locals, int64_t& value,
                            int64_t& width) {
+  const Expr& expr = scope.expr(id);
   if (expr.kind == Expr::Kind::Number && expr.width > 0 && !expr.unknown) {
     value = expr.integer;
     width = expr.width;
@@ -115,7 +118,7 @@ bool Evaluator::sizedValue(const Expr& expr, Scope& scope, Locals* locals, int64
     for (int64_t r = 0; r < count; ++r)
       for (size_t i = first; i < expr.args.size(); ++i) {
         int64_t v = 0, w = 0;
-        if (!sizedValue(scope.expr(expr.args[i]), scope, locals, v, w)) return false;
+        if (!sizedValue(expr.args[i], scope, locals, v, w)) return false;
         acc = (w >= 64 ? 0 : acc << w) | (static_cast<uint64_t>(v) & lowMask(w));
         total += w;
       }
@@ -130,6 +133,17 @@ bool Evaluator::sizedValue(const Expr& expr, Scope& scope, Locals* locals, int64
       Value v;
       if (!evalParameter(expr.name, *parameter, *owner, v) || !toInteger(v, value)) return false;
       return typeWidth(*parameter->type, *owner, width);
+    }
+  }
+  // Any other operand counts when its value knows its width: a select, a sized expression
+  // (4'hF + 4'h1 is 4 bits), a variable of a declared type.
+  if (expr.kind != Expr::Kind::Number) {
+    Value v;
+    if (!eval(id, scope, locals, v)) return false;
+    if (v.isInteger() && (v.unsignedWidth() || v.signedWidth())) {
+      value = v.asInteger();
+      width = v.unsignedWidth() ? v.unsignedWidth() : v.signedWidth();
+      return true;
     }
   }
   return fail("a concatenation needs sized operands");
@@ -161,12 +175,15 @@ bool Evaluator::evalBits(ExprId id, Scope& scope, Locals* locals, int64_t& width
       }
       Value v;
       if (!evalParameter(arg.name, *parameter, *owner, v)) return false;
-      width = v.isString() ? static_cast<int64_t>(v.asString().size()) * 8 : 32;
+      width = v.isString()        ? static_cast<int64_t>(v.asString().size()) * 8
+              : v.unsignedWidth() ? v.unsignedWidth()
+              : v.signedWidth()   ? v.signedWidth()
+                                  : 32;
       return true;
     }
   }
   int64_t value = 0;
-  return sizedValue(arg, scope, locals, value, width);
+  return sizedValue(id, scope, locals, value, width);
 }
 
 bool Evaluator::evalSystem(const Expr& expr, Scope& scope, Locals* locals, Value& out) {
@@ -201,10 +218,10 @@ bool Evaluator::evalSystem(const Expr& expr, Scope& scope, Locals* locals, Value
     if (!out.isInteger()) return true;
     uint64_t bits = static_cast<uint64_t>(out.asInteger());
     if (int w = out.unsignedWidth(); w && name == "$signed") {
-      if (w < 64 && (bits >> (w - 1)) & 1) bits |= ~lowMask(w);
-      out = Value::integer(static_cast<int64_t>(bits));
+      out = fitted(bits, w, true);
     } else if (!w && name == "$unsigned") {
-      out = unsignedValue(bits, fitsBound(out.asInteger()) ? 32 : 64);
+      const int own = out.signedWidth() ? out.signedWidth() : fitsBound(out.asInteger()) ? 32 : 64;
+      out = unsignedValue(bits, own);
     }
     return true;
   }
@@ -269,18 +286,14 @@ bool Evaluator::evalCall(const Expr& expr, Scope& scope, Locals* locals, Value& 
       if (!shapeOf(*input.type, *owner, shape) ||
           !typed(expr.args[i], scope, locals, shape, 0, input.value))
         return false;
-    } else if (!eval(expr.args[i], scope, locals, input.value)) {
+    } else if (!localWidth(input, *owner) ||
+               !assign(expr.args[i], scope, locals, input.width, input.isSigned, input.value)) {
       return false;
     }
   }
   Local& result = frame[function->name];
   result.type = function->returnType.get();
-  result.value = Value::integer(0);
-  if (result.type && isShaped(*result.type, *owner)) {
-    Shape shape;
-    if (!shapeOf(*result.type, *owner, shape) || !fill(shape, 0, Value::integer(0), result.value))
-      return false;
-  }
+  if (!clear(result, *owner)) return false;
   ++m_Depth;
   Flow flow = Flow::Normal;
   std::string savedReturn = std::move(m_ReturnName);

@@ -59,12 +59,18 @@ bool Evaluator::evalCast(const Expr& expr, Scope& scope, Locals* locals, Value& 
   if (!type || !isShaped(*type, *typeScope)) {
     if (scope.expr(operand).kind == Expr::Kind::Pattern)
       return fail("an assignment pattern needs a struct or array type");
-    if (!eval(operand, scope, locals, out)) return false;
-    if (type) return convert(*type, *typeScope, out);
+    // The operand is assigned to the type: sized by it, then converted.
+    if (type) {
+      int64_t width = 0;
+      bool isSigned = false;
+      return assignedWidth(*type, *typeScope, width, isSigned) &&
+             assign(operand, scope, locals, width, isSigned, out);
+    }
     Value size;
     if (!eval(expr.args[0], scope, locals, size)) return false;
     if (!size.isInteger() || size.asInteger() <= 0)
       return fail("a size cast needs a positive number of bits");
+    if (!sized(operand, scope, locals, size.asInteger(), out)) return false;
     if (!out.isInteger()) return true;
     out =
         fitted(static_cast<uint64_t>(out.asInteger()), size.asInteger(), out.unsignedWidth() == 0);
@@ -207,23 +213,29 @@ bool Evaluator::assignPlace(const Stmt& stmt, Scope& scope, Locals& locals) {
                   });
 }
 
-bool Evaluator::store(Local& local, ExprId expr, const Value* value, Scope& scope, Locals& locals) {
+bool Evaluator::store(Local& local, ExprId expr, Scope& scope, Locals& locals) {
   Value result;
   if (local.type && isShaped(*local.type, scope)) {
     Shape shape;
-    if (!shapeOf(*local.type, scope, shape)) return false;
-    if (expr != kNoExpr) {
-      if (!typed(expr, scope, &locals, shape, 0, result)) return false;
-    } else {
-      result = *value;
-      if (!conform(shape, 0, result)) return false;
-    }
-  } else if (expr != kNoExpr) {
-    if (!eval(expr, scope, &locals, result)) return false;
+    if (!shapeOf(*local.type, scope, shape) || !typed(expr, scope, &locals, shape, 0, result))
+      return false;
   } else {
-    result = *value;
+    if (!localWidth(local, scope) ||
+        !assign(expr, scope, &locals, local.width, local.isSigned, result))
+      return false;
   }
   local.value = std::move(result);
+  return true;
+}
+
+bool Evaluator::clear(Local& local, Scope& scope) {
+  local.value = Value::integer(0);
+  if (local.type && isShaped(*local.type, scope)) {
+    Shape shape;
+    return shapeOf(*local.type, scope, shape) && fill(shape, 0, local.value, local.value);
+  }
+  if (!localWidth(local, scope)) return false;
+  if (local.width > 0) local.value = fitted(0, local.width, local.isSigned);
   return true;
 }
 

@@ -331,7 +331,7 @@ bool Evaluator::typed(ExprId id, Scope& scope, Locals* locals, const Shape& shap
     return fill(shape, level, Value::integer(expr.fill == '1' ? -1 : 0), out);
   }
   Value value;
-  if (!eval(id, scope, locals, value)) return false;
+  if (!sized(id, scope, locals, contextWidth(shape, level), value)) return false;
   // '1 fills every bit of the element, not only the lowest.
   if (expr.fill == '1') value = Value::integer(-1);
   if (!conform(shape, level, value)) return false;

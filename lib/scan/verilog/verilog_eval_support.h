@@ -38,6 +38,9 @@ inline int fieldIndex(const TypeSpec& type, const std::string& name) {
   return found == type.fields.end() ? -1 : static_cast<int>(found - type.fields.begin());
 }
 
+/// Whether `op` compares its operands (==, !=, ===, ==?, <, ... >=).
+inline bool isComparison(Op op) { return op >= Op::Equal && op <= Op::GreaterEqual; }
+
 inline Value unsignedValue(uint64_t bits, int64_t width) {
   int w = width >= 64 ? 64 : static_cast<int>(width);
   return Value::unsignedInteger(static_cast<int64_t>(bits & lowMask(w)), w);
@@ -49,7 +52,8 @@ inline Value fitted(uint64_t bits, int64_t width, bool isSigned) {
   bits &= lowMask(width);
   if (!isSigned) return unsignedValue(bits, width);
   if (width < 64 && (bits >> (width - 1)) & 1) bits |= ~lowMask(width);
-  return Value::integer(static_cast<int64_t>(bits));
+  return Value::signedInteger(static_cast<int64_t>(bits),
+                              width >= 64 ? 64 : static_cast<int>(width));
 }
 
 }  // namespace scan::verilog
