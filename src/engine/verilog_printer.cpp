@@ -29,6 +29,19 @@ std::string typeMark(std::string_view type) {
   return dot == std::string::npos ? mark : mark.substr(dot + 1);
 }
 
+/// Whether a vector type mark holds signed values (numeric_std's `signed` and its aliases).
+bool isSignedMark(std::string_view mark) {
+  return mark == "signed" || mark == "unresolved_signed" || mark == "u_signed";
+}
+
+Printed refusedGeneric(const GenericRecord& generic, std::string_view why) {
+  return refusedIn("Verilog", "Generic", generic.m_Name, why);
+}
+
+Printed refusedPort(const PortRecord& port, std::string_view why) {
+  return refusedIn("Verilog", "Port", port.m_Name, why);
+}
+
 bool isVectorMark(std::string_view mark) {
   return mark == "std_logic_vector" || mark == "std_ulogic_vector" || mark == "bit_vector" ||
          mark == "unsigned" || mark == "signed" || mark == "unresolved_signed" ||
@@ -148,13 +161,12 @@ Printed timeLiteral(const GenericRecord& generic, std::string_view value, const 
       unit == "fs" || unit == "ps" || unit == "ns" || unit == "us" || unit == "ms" || unit == "s";
   if (literal.kind != HdlLiteral::Kind::Physical || !known ||
       number.find_first_of("eE_") != std::string::npos)
-    return refusedIn(
-        "Verilog", "Generic", generic.m_Name,
-        "its value " + std::string(value) + " is no time literal SystemVerilog can take");
+    return refusedGeneric(
+        generic, "its value " + std::string(value) + " is no time literal SystemVerilog can take");
   if (!systemVerilog)
-    return refusedIn("Verilog", "Generic", generic.m_Name,
-                     "its time value " + literal.text +
-                         " needs a SystemVerilog time literal (@SET lang=systemverilog@)");
+    return refusedGeneric(generic,
+                          "its time value " + literal.text +
+                              " needs a SystemVerilog time literal (@SET lang=systemverilog@)");
   Printed printed;
   printed.text = number + unit;
   return printed;
@@ -170,9 +182,10 @@ std::string rangeText(int64_t left, int64_t right) {
 Printed typeParameterValue(const GenericRecord& generic, std::string_view value,
                            bool systemVerilog) {
   if (!systemVerilog)
-    return refusedIn("Verilog", "Generic", generic.m_Name,
-                     "it is a VHDL-2008 generic type, which needs a SystemVerilog type parameter "
-                     "(@SET lang=systemverilog@)");
+    return refusedGeneric(
+        generic,
+        "it is a VHDL-2008 generic type, which needs a SystemVerilog type parameter "
+        "(@SET lang=systemverilog@)");
   const std::string mark = typeMark(value);
   const bool constrained = value.find('(') != std::string_view::npos;
   const bool ranged = asciiLowered(value).find(" range ") != std::string::npos;
@@ -184,17 +197,14 @@ Printed typeParameterValue(const GenericRecord& generic, std::string_view value,
   } else if (bool ascending = false; isVectorMark(mark)) {
     const std::optional<LiteralRange> range = vhdlConstraintRange(value, ascending);
     if (!range || range->width(ascending) == 0)
-      return refusedIn("Verilog", "Generic", generic.m_Name,
-                       "its subtype " + std::string(value) +
-                           " has no range of literal bounds to write in Verilog");
-    const bool isSigned =
-        mark.find("signed") != std::string::npos && mark.find("uns") == std::string::npos;
-    printed.text =
-        std::string(isSigned ? "logic signed " : "logic ") + rangeText(range->left, range->right);
+      return refusedGeneric(generic, "its subtype " + std::string(value) +
+                                         " has no range of literal bounds to write in Verilog");
+    printed.text = std::string(isSignedMark(mark) ? "logic signed " : "logic ") +
+                   rangeText(range->left, range->right);
   } else {
-    return refusedIn("Verilog", "Generic", generic.m_Name,
-                     "its subtype " + std::string(value) +
-                         " has no Verilog type; give a bit, vector or integer subtype");
+    return refusedGeneric(generic,
+                          "its subtype " + std::string(value) +
+                              " has no Verilog type; give a bit, vector or integer subtype");
   }
   return printed;
 }
@@ -210,7 +220,7 @@ Printed verilogGenericType(const GenericRecord& generic) {
     return printed;
   }
   const ParameterShape shape = parameterShapeOf(generic);
-  if (!shape.problem.empty()) return refusedIn("Verilog", "Generic", generic.m_Name, shape.problem);
+  if (!shape.problem.empty()) return refusedGeneric(generic, shape.problem);
   Printed printed;
   switch (shape.kind) {
     case ParameterShape::Kind::Integer:
@@ -233,9 +243,9 @@ Printed verilogGenericType(const GenericRecord& generic) {
       if (literal.kind == HdlLiteral::Kind::Bits) bits = literal.bits;
       if (literal.kind == HdlLiteral::Kind::String) bits = stringBits(literal.text);
       if (!bits)
-        return refusedIn("Verilog", "Generic", generic.m_Name,
-                         "the range of its type " + generic.m_Type +
-                             " is not a number, and its value does not give its width");
+        return refusedGeneric(generic,
+                              "the range of its type " + generic.m_Type +
+                                  " is not a number, and its value does not give its width");
       printed.text += rangeText(static_cast<int64_t>(bits->size()) - 1, 0);
       break;
     }
@@ -251,24 +261,23 @@ Printed verilogGenericValue(const GenericRecord& generic, std::string_view value
   if (generic.m_Kind == GenericKind::Type && !value.empty())
     return typeParameterValue(generic, value, systemVerilog);
   const ParameterShape shape = parameterShapeOf(generic);
-  if (!shape.problem.empty()) return refusedIn("Verilog", "Generic", generic.m_Name, shape.problem);
+  if (!shape.problem.empty()) return refusedGeneric(generic, shape.problem);
   if (value.empty())
-    return refusedIn(
-        "Verilog", "Generic", generic.m_Name,
-        "it has neither a default nor a -g value; give one with -g " + generic.m_Name + "=VALUE");
+    return refusedGeneric(generic, "it has neither a default nor a -g value; give one with -g " +
+                                       generic.m_Name + "=VALUE");
   const HdlLiteral literal = parseVhdlLiteral(value);
   if (shape.kind == ParameterShape::Kind::Time)
     return timeLiteral(generic, value, literal, systemVerilog);
   if (literal.kind == HdlLiteral::Kind::Physical)
-    return refusedIn("Verilog", "Generic", generic.m_Name,
-                     "its physical value " + std::string(value) + " has no Verilog form");
+    return refusedGeneric(generic,
+                          "its physical value " + std::string(value) + " has no Verilog form");
   const std::string why = "its value " + std::string(value) + " is not a literal Verilog can take";
   Printed printed;
   switch (shape.kind) {
     case ParameterShape::Kind::Integer: {
       const std::optional<int64_t> number =
           literal.kind == HdlLiteral::Kind::Integer ? integerValue(literal.text) : std::nullopt;
-      if (!number) return refusedIn("Verilog", "Generic", generic.m_Name, why);
+      if (!number) return refusedGeneric(generic, why);
       if (*number <= INT32_MAX && *number >= INT32_MIN) {
         printed.text = literal.text;
       } else {
@@ -284,7 +293,7 @@ Printed verilogGenericValue(const GenericRecord& generic, std::string_view value
         return printed;
       }
       if (literal.kind != HdlLiteral::Kind::Bits || !literal.character)
-        return refusedIn("Verilog", "Generic", generic.m_Name, why);
+        return refusedGeneric(generic, why);
       printed.text = std::string("1'b") + verilogBit(literal.bits[0]);
       return printed;
     case ParameterShape::Kind::Vector: {
@@ -293,8 +302,8 @@ Printed verilogGenericValue(const GenericRecord& generic, std::string_view value
       if (literal.kind == HdlLiteral::Kind::String) bits = stringBits(literal.text);
       const uint64_t width = shape.rangeKnown ? shape.range.width(shape.ascending) : 0;
       if (width > kMaxLiteralBits)
-        return refusedIn("Verilog", "Generic", generic.m_Name,
-                         "its type " + generic.m_Type + " is too wide to write as a literal");
+        return refusedGeneric(generic,
+                              "its type " + generic.m_Type + " is too wide to write as a literal");
       if (literal.kind == HdlLiteral::Kind::Fill) {
         if (width > 0) {
           bits = std::string(width, literal.bits[0]);
@@ -303,7 +312,7 @@ Printed verilogGenericValue(const GenericRecord& generic, std::string_view value
           return printed;
         }
       }
-      if (!bits) return refusedIn("Verilog", "Generic", generic.m_Name, why);
+      if (!bits) return refusedGeneric(generic, why);
       if (width > 0) *bits = fitBits(*bits, width);
       printed.text = sizedLiteral(*bits, literal.base);
       return printed;
@@ -311,12 +320,11 @@ Printed verilogGenericValue(const GenericRecord& generic, std::string_view value
     case ParameterShape::Kind::Time:
     case ParameterShape::Kind::Real:
       if (literal.kind != HdlLiteral::Kind::Real && literal.kind != HdlLiteral::Kind::Integer)
-        return refusedIn("Verilog", "Generic", generic.m_Name, why);
+        return refusedGeneric(generic, why);
       printed.text = literal.text;
       return printed;
     case ParameterShape::Kind::String:
-      if (literal.kind != HdlLiteral::Kind::String)
-        return refusedIn("Verilog", "Generic", generic.m_Name, why);
+      if (literal.kind != HdlLiteral::Kind::String) return refusedGeneric(generic, why);
       printed.text = "\"";
       for (char c : literal.text) {
         if (c == '"' || c == '\\') printed.text += '\\';
@@ -332,26 +340,24 @@ Printed verilogPortType(const PortRecord& port, bool systemVerilog) {
   const std::string net = systemVerilog ? "logic" : "wire";
   // An array of bits with more than one dimension (a matrix) is no vector.
   if (port.m_Kind == PortTypeKind::BitVector && port.m_Layout && isComposite(*port.m_Layout))
-    return refusedIn("Verilog", "Port", port.m_Name,
-                     "its type " + port.m_DeclaredType + " has " +
-                         std::to_string(port.m_Layout->ranges.size()) +
-                         " dimensions, which a Verilog port cannot take");
+    return refusedPort(port, "its type " + port.m_DeclaredType + " has " +
+                                 std::to_string(port.m_Layout->ranges.size()) +
+                                 " dimensions, which a Verilog port cannot take");
   switch (port.m_Kind) {
     case PortTypeKind::Record:
-      return refusedIn("Verilog", "Port", port.m_Name,
-                       "its type " + port.m_DeclaredType + " is a record, which Verilog lacks");
+      return refusedPort(port,
+                         "its type " + port.m_DeclaredType + " is a record, which Verilog lacks");
     case PortTypeKind::Array:
-      return refusedIn("Verilog", "Port", port.m_Name,
-                       "its type " + port.m_DeclaredType +
-                           " is an array of a composite type, which a Verilog port cannot take");
+      return refusedPort(port,
+                         "its type " + port.m_DeclaredType +
+                             " is an array of a composite type, which a Verilog port cannot take");
     case PortTypeKind::Enum: {
       // A boolean is one bit, false and true as 0 and 1, as a boolean generic is written; an
       // instance of a unit with a boolean port connects it as mixed-language simulators do.
       if (typeMark(port.m_DeclaredType) == "boolean") break;
       if (!crossesAsPosition(port))
-        return refusedIn(
-            "Verilog", "Port", port.m_Name,
-            "its enumeration type " + port.m_DeclaredType + " has no Verilog equivalent");
+        return refusedPort(
+            port, "its enumeration type " + port.m_DeclaredType + " has no Verilog equivalent");
       // Mixed-language simulators connect an enumeration by the position of its literal.
       Printed printed;
       printed.text = net + " " + rangeText(positionBits(port) - 1, 0);
@@ -362,8 +368,7 @@ Printed verilogPortType(const PortRecord& port, bool systemVerilog) {
       // A reader that did not classify the type still names it.
       const std::string mark = typeMark(port.m_DeclaredType);
       if (!port.m_DeclaredType.empty() && !isVectorMark(mark) && !isBitMark(mark))
-        return refusedIn("Verilog", "Port", port.m_Name,
-                         "its type " + port.m_DeclaredType + " has no Verilog equivalent");
+        return refusedPort(port, "its type " + port.m_DeclaredType + " has no Verilog equivalent");
       break;
     }
     default:
@@ -379,16 +384,13 @@ Printed verilogPortType(const PortRecord& port, bool systemVerilog) {
     return printed;
   }
   if (port.isNullRange())
-    return refusedIn("Verilog", "Port", port.m_Name,
-                     "its type " + port.m_DeclaredType +
-                         " has a null range, and Verilog has no vector without bits");
+    return refusedPort(port, "its type " + port.m_DeclaredType +
+                                 " has a null range, and Verilog has no vector without bits");
   if (!port.declaredRange()) {
     printed.text = net;
     return printed;
   }
-  const std::string mark = typeMark(port.m_DeclaredType);
-  const bool isSigned = mark == "signed" || mark == "unresolved_signed" || mark == "u_signed";
-  printed.text = net + (isSigned ? " signed " : " ") +
+  printed.text = net + (isSignedMark(typeMark(port.m_DeclaredType)) ? " signed " : " ") +
                  rangeText(port.declaredRange()->left, port.declaredRange()->right);
   return printed;
 }
@@ -427,7 +429,7 @@ std::string positionEncoding(const PortRecord& port) {
 
 Printed verilogPortMode(const PortRecord& port) {
   if (port.m_Mode == PortMode::Linkage)
-    return refusedIn("Verilog", "Port", port.m_Name, "a linkage port has no Verilog equivalent");
+    return refusedPort(port, "a linkage port has no Verilog equivalent");
   Printed printed;
   printed.text = port.m_Dir == 'I' ? "input" : port.m_Dir == 'B' ? "inout" : "output";
   return printed;
