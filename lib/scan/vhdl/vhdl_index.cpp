@@ -74,6 +74,12 @@ StatementWord statementWord(std::string_view w, UnitKind& unit) {
   return StatementWord::Other;
 }
 
+// Whether the sweep acts on a statement that starts with `w`; the lexer passes over the others.
+bool actsOn(std::string_view w) {
+  UnitKind unit = UnitKind::Entity;
+  return statementWord(w, unit) != StatementWord::Other;
+}
+
 bool isNameToken(const Token& t) {
   return t.kind == TokenKind::Extended ||
          (t.kind == TokenKind::Identifier && !isVhdlReservedWord(t.text));
@@ -175,7 +181,7 @@ template <typename OnUnit>
 void Sweep::run(OnUnit onUnit) {
   Token t;
   for (;;) {
-    m_Lexer.nextAtStatementStart(t);
+    m_Lexer.nextAtStatementStart(t, &actsOn);
     if (t.kind == TokenKind::End) return;
     if (t.kind == TokenKind::Invalid) {
       lexicalError(t);
