@@ -1,6 +1,7 @@
 // Platform-independent parts of SourceBuffer: in-memory buffers and offset → line:column.
 #include <algorithm>
-#include <cstring>
+#include <utility>
+#include <vector>
 
 #include "scan/common/byte_blocks.h"
 #include "scan/common/source_buffer.h"
@@ -80,8 +81,7 @@ void SourceBuffer::keepPieceLineEnds(std::vector<LineEnds> pieces) {
   LineEnds before;
   for (size_t k = 0; k < pieces.size(); ++k) {
     const size_t next = (k + 1) * kReadPiece;
-    if (next < m_Size && m_Data[next - 1] == '\r' && m_Data[next] == '\n')
-      --pieces[k].bareReturns;
+    if (next < m_Size && m_Data[next - 1] == '\r' && m_Data[next] == '\n') --pieces[k].bareReturns;
     const LineEnds in = pieces[k];
     pieces[k] = before;
     before += in;

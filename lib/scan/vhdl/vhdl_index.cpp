@@ -292,10 +292,9 @@ void DesignIndex::registerUnit(UnitRecord unit, size_t nameOffset, const SourceB
   // then both looks for an earlier definition and registers this one.
   const UnitRecord& kept = m_Units.emplace_back(std::move(unit));
   const size_t number = m_Units.size() - 1;
-  const size_t earlier =
-      m_ByKey.insert(keyHash(kept.kind, kept.library, kept.name), number, [&](size_t other) {
-        return hasKey(other, kept.kind, kept.library, kept.name);
-      });
+  const size_t earlier = m_ByKey.insert(
+      keyHash(kept.kind, kept.library, kept.name), number,
+      [&](size_t other) { return hasKey(other, kept.kind, kept.library, kept.name); });
   if (earlier == number) return;
   const UnitRecord& first = m_Units[earlier];
   LineColumn where = m_Sources[first.file]->locate(first.offset);

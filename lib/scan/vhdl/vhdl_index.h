@@ -82,8 +82,7 @@ class DesignIndex {
   /// The number in m_Units of the unit of `kind` (a package instance counts as a package)
   /// called `name` in `library`, for m_ByKey.
   static size_t keyHash(UnitKind kind, std::string_view library, std::string_view name);
-  bool hasKey(size_t number, UnitKind kind, std::string_view library,
-              std::string_view name) const;
+  bool hasKey(size_t number, UnitKind kind, std::string_view library, std::string_view name) const;
   RecordTable m_ByKey;  // numbers in m_Units
 };
 
