@@ -7,6 +7,7 @@
 // piece is in cache.
 #include <fcntl.h>
 #include <pthread.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -113,9 +114,16 @@ bool readPieces(int fd, char* into, size_t size, std::vector<LineEnds>& lineEnds
   PieceJob job{fd, into, size, lineEnds};
   PieceReader mine{job, {}};
   PieceReader other{job, {}};
+  // The helper takes no signals: the interrupt handler must run on the thread that blocks
+  // them while it changes what the handler reads.
+  sigset_t all;
+  sigset_t previous;
+  ::sigfillset(&all);
+  ::pthread_sigmask(SIG_SETMASK, &all, &previous);
   pthread_t thread{};
   const bool helped =
       lineEnds.size() > 1 && ::pthread_create(&thread, nullptr, &PieceReader::start, &other) == 0;
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   const bool ok = mine.run();
   if (helped) ::pthread_join(thread, nullptr);
   if (!ok || !other.error.empty()) {

@@ -52,9 +52,9 @@ class SourceBuffer {
   /// the same way.
   size_t lineFeedsBefore(size_t offset) const;
 
-  /// open() reads a large file in pieces of this many bytes, on more than one thread, and
-  /// counts the line ends of each piece while it is in cache; lineOf() then starts from the
-  /// piece that holds the offset.
+  /// On POSIX systems open() reads a large file in pieces of this many bytes, on two threads,
+  /// and counts the line ends of each piece while it is in cache; lineOf() then starts from
+  /// the piece that holds the offset.
   static constexpr size_t kReadPiece = size_t{512} << 10;
 
  private:

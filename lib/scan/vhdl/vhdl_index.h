@@ -79,8 +79,9 @@ class DesignIndex {
   std::vector<std::string> m_Libraries;
   std::deque<UnitRecord> m_Units;
   std::deque<UnitRecord> m_Met;
-  /// The number in m_Units of the unit of `kind` (a package instance counts as a package)
-  /// called `name` in `library`, for m_ByKey.
+  // The two halves of a lookup in m_ByKey: the hash of the key of a unit of `kind` (a package
+  // instance counts as a package) called `name` in `library`, and whether unit `number` of
+  // m_Units has that key.
   static size_t keyHash(UnitKind kind, std::string_view library, std::string_view name);
   bool hasKey(size_t number, UnitKind kind, std::string_view library, std::string_view name) const;
   RecordTable m_ByKey;  // numbers in m_Units

@@ -17,6 +17,7 @@
 #include "pinforge/vhdl_reserved.h"
 #include "scan/common/diagnostics.h"
 #include "scan/common/expr_arena.h"
+#include "scan/common/record_table.h"
 #include "scan/common/source_buffer.h"
 #include "scan/common/value.h"
 #include "support/scratch_dir.h"
@@ -211,6 +212,31 @@ TEST(ExprArena, IdsStayValidWhileItGrowsAndTruncateDropsTheTail) {
   EXPECT_EQ(arena.size(), 1u);
   EXPECT_EQ(arena.add("c"), 1);
   EXPECT_EQ(arena[scan::ExprId{1}], "c");
+}
+
+// Records whose hashes collide, wrap around the end of the table and outgrow it several times
+// are still each found by their own key, and a second record with a known key is refused.
+TEST(RecordTable, FindsEachKeyThroughCollisionsAndGrowth) {
+  std::vector<std::string> keys;
+  scan::RecordTable table;
+  const auto hashOf = [](const std::string& key) {
+    return key.size() % 3 == 0 ? ~size_t{0} : key.size() % 5;
+  };
+  for (size_t i = 0; i < 1000; ++i) {
+    keys.push_back("k" + std::to_string(i));
+    const auto same = [&](size_t n) { return keys[n] == keys[i]; };
+    ASSERT_EQ(table.insert(hashOf(keys[i]), i, same), i);
+  }
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const std::string key = keys[i];
+    const auto same = [&](size_t n) { return keys[n] == key; };
+    EXPECT_EQ(table.find(hashOf(key), same), i) << key;
+    keys.push_back(key);
+    EXPECT_EQ(table.insert(hashOf(key), keys.size() - 1, same), i) << key;
+    keys.pop_back();
+  }
+  EXPECT_EQ(table.find(hashOf("k1000"), [&](size_t n) { return keys[n] == "k1000"; }),
+            scan::RecordTable::npos);
 }
 
 TEST(Lexis, LetterCaseFoldsAsciiOnly) {
