@@ -2,14 +2,21 @@
 // while the run holds it (an editor saving in place, a build regenerating it) can never fault
 // the readers: a mapping of such a file would raise SIGBUS at the first access past its new
 // end. The copy is one page longer than the file, which gives the NUL sentinel, and holes of
-// sparse files are never read, so they stay untouched zero pages that cost no memory.
+// sparse files are never read, so they stay untouched zero pages that cost no memory. A large
+// file is read in pieces by two threads, each counting the line ends of its piece while the
+// piece is in cache.
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "scan/common/source_buffer.h"
 
@@ -47,10 +54,9 @@ bool readRange(int fd, char* into, off_t from, off_t to, std::string& error) {
   return true;
 }
 
-/// Reads the data of the first `size` bytes of the file into `into`, whose bytes are zero,
-/// skipping the holes the file system reports.
-bool readData(int fd, char* into, off_t size, std::string& error) {
-  off_t at = 0;
+/// Reads the data of bytes [at, size) of the file into `into`, whose bytes are zero, skipping
+/// the holes the file system reports.
+bool readData(int fd, char* into, off_t at, off_t size, std::string& error) {
   while (at < size) {
     off_t data = ::lseek(fd, at, SEEK_DATA);
     if (data < 0) {
@@ -63,6 +69,66 @@ bool readData(int fd, char* into, off_t size, std::string& error) {
     if (hole < 0 || hole > size) hole = size;
     if (!readRange(fd, into, data, hole, error)) return false;
     at = hole;
+  }
+  return true;
+}
+
+/// The pieces of one file that the threads reading it share out in order.
+struct PieceJob {
+  int fd;
+  char* into;
+  size_t size;
+  std::vector<LineEnds>& lineEnds;  // of each piece
+  std::atomic<size_t> next{0};
+  std::atomic<bool> failed{false};
+};
+
+/// One thread's share of a PieceJob.
+struct PieceReader {
+  PieceJob& job;
+  std::string error;
+
+  bool run() {
+    for (;;) {
+      const size_t piece = job.next.fetch_add(1);
+      if (piece >= job.lineEnds.size() || job.failed) return error.empty();
+      const size_t from = piece * SourceBuffer::kReadPiece;
+      const size_t to = std::min(job.size, from + SourceBuffer::kReadPiece);
+      if (!readData(job.fd, job.into, static_cast<off_t>(from), static_cast<off_t>(to), error)) {
+        job.failed = true;
+        return false;
+      }
+      job.lineEnds[piece] = lineEndsIn(job.into, from, to);
+    }
+  }
+  static void* start(void* reader) {
+    static_cast<PieceReader*>(reader)->run();
+    return nullptr;
+  }
+};
+
+/// Reads the file's `size` bytes into `into`, with a second thread when there is more than one
+/// piece (and the system gives one), and sets each piece's line ends.
+bool readPieces(int fd, char* into, size_t size, std::vector<LineEnds>& lineEnds,
+                std::string& error) {
+  PieceJob job{fd, into, size, lineEnds};
+  PieceReader mine{job, {}};
+  PieceReader other{job, {}};
+  // The helper takes no signals: the interrupt handler must run on the thread that blocks
+  // them while it changes what the handler reads.
+  sigset_t all;
+  sigset_t previous;
+  ::sigfillset(&all);
+  ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+  pthread_t thread{};
+  const bool helped =
+      lineEnds.size() > 1 && ::pthread_create(&thread, nullptr, &PieceReader::start, &other) == 0;
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  const bool ok = mine.run();
+  if (helped) ::pthread_join(thread, nullptr);
+  if (!ok || !other.error.empty()) {
+    error = ok ? other.error : mine.error;
+    return false;
   }
   return true;
 }
@@ -110,7 +176,8 @@ std::unique_ptr<SourceBuffer> SourceBuffer::open(const std::string& path, std::s
   ::madvise(memory, total, MADV_HUGEPAGE);
   buffer->m_Mapping = memory;
   buffer->m_MappingSize = total;
-  if (!readData(fd, static_cast<char*>(memory), info.st_size, error)) return nullptr;
+  std::vector<LineEnds> pieceLineEnds((size + kReadPiece - 1) / kReadPiece);
+  if (!readPieces(fd, static_cast<char*>(memory), size, pieceLineEnds, error)) return nullptr;
   // A writer that truncated, extended or rewrote the file meanwhile leaves a mix of its old and
   // new bytes in the copy; that text must not be read as the design.
   struct stat after {};
@@ -121,6 +188,7 @@ std::unique_ptr<SourceBuffer> SourceBuffer::open(const std::string& path, std::s
   ::mprotect(memory, total, PROT_READ);
   buffer->m_Data = static_cast<const char*>(memory);
   buffer->m_Size = size;
+  buffer->keepPieceLineEnds(std::move(pieceLineEnds));
   return buffer;
 }
 

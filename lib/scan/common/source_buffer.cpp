@@ -1,6 +1,7 @@
 // Platform-independent parts of SourceBuffer: in-memory buffers and offset → line:column.
 #include <algorithm>
-#include <cstring>
+#include <utility>
+#include <vector>
 
 #include "scan/common/byte_blocks.h"
 #include "scan/common/source_buffer.h"
@@ -24,20 +25,12 @@ bool endsLine(const char* data, size_t at) {
   return data[at] == '\n' || (data[at] == '\r' && data[at + 1] != '\n');
 }
 
-/// Adds the line ends in [begin, end) of a text that goes on (or ends in a NUL) after `end`.
-void countLineEnds(const char* begin, const char* end, size_t& feeds, size_t& bareReturns) {
-  // Two scans with memchr beat one that looks at every byte; a carriage return before a line
-  // feed is part of that line end.
-  for (const char* p = begin; p < end; ++p) {
-    p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-    if (p == nullptr) break;
-    ++feeds;
-  }
-  for (const char* p = begin; p < end; ++p) {
-    p = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)));
-    if (p == nullptr) break;
-    if (p[1] != '\n') ++bareReturns;
-  }
+/// The line ends in [begin, end) of a text that goes on (or ends in a NUL) after `end`: a
+/// carriage return before `end` is bare only when no line feed follows at `end`.
+LineEnds lineEndsBetween(const char* data, size_t begin, size_t end) {
+  LineEnds ends = lineEndsIn(data, begin, end);
+  if (end > begin && data[end - 1] == '\r' && data[end] == '\n') --ends.bareReturns;
+  return ends;
 }
 
 #ifdef PINFORGE_BYTE_BLOCKS
@@ -82,18 +75,38 @@ std::string_view SourceBuffer::lineText(size_t offset) const {
   return {m_Data + start, stop - start};
 }
 
-const SourceBuffer::LineEnds& SourceBuffer::lineEndsBefore(size_t offset) const {
+void SourceBuffer::keepPieceLineEnds(std::vector<LineEnds> pieces) {
+  // A piece ending in a carriage return counted it as bare; the next piece may begin with
+  // its line feed.
+  LineEnds before;
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    const size_t next = (k + 1) * kReadPiece;
+    if (next < m_Size && m_Data[next - 1] == '\r' && m_Data[next] == '\n') --pieces[k].bareReturns;
+    const LineEnds in = pieces[k];
+    pieces[k] = before;
+    before += in;
+  }
+  m_PieceStarts = std::move(pieces);
+}
+
+const LineEnds& SourceBuffer::lineEndsBefore(size_t offset) const {
   offset = std::min(offset, m_Size);
-  size_t feeds = 0;
-  size_t bareReturns = 0;
+  if (!m_PieceStarts.empty()) {
+    const size_t piece = std::min(offset / kReadPiece, m_PieceStarts.size() - 1);
+    const size_t start = piece * kReadPiece;
+    const size_t fromCursor =
+        offset >= m_CursorOffset ? offset - m_CursorOffset : m_CursorOffset - offset;
+    if (offset - start < fromCursor) {
+      m_CursorOffset = start;
+      m_CursorEnds = m_PieceStarts[piece];
+    }
+  }
   if (offset >= m_CursorOffset) {
-    countLineEnds(m_Data + m_CursorOffset, m_Data + offset, feeds, bareReturns);
-    m_CursorEnds.feeds += feeds;
-    m_CursorEnds.bareReturns += bareReturns;
+    m_CursorEnds += lineEndsBetween(m_Data, m_CursorOffset, offset);
   } else {
-    countLineEnds(m_Data + offset, m_Data + m_CursorOffset, feeds, bareReturns);
-    m_CursorEnds.feeds -= feeds;
-    m_CursorEnds.bareReturns -= bareReturns;
+    const LineEnds back = lineEndsBetween(m_Data, offset, m_CursorOffset);
+    m_CursorEnds.feeds -= back.feeds;
+    m_CursorEnds.bareReturns -= back.bareReturns;
   }
   m_CursorOffset = offset;
   return m_CursorEnds;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "scan/common/line_ends.h"
+
 namespace scan {
 
 struct LineColumn {
@@ -50,14 +52,16 @@ class SourceBuffer {
   /// the same way.
   size_t lineFeedsBefore(size_t offset) const;
 
- private:
-  /// The line ends before an offset: line feeds, and carriage returns no line feed follows.
-  struct LineEnds {
-    size_t feeds = 0;
-    size_t bareReturns = 0;
-  };
+  /// On POSIX systems open() reads a large file in pieces of this many bytes, on two threads,
+  /// and counts the line ends of each piece while it is in cache; lineOf() then starts from
+  /// the piece that holds the offset.
+  static constexpr size_t kReadPiece = size_t{512} << 10;
 
+ private:
   SourceBuffer() = default;
+  /// Keeps the line ends that piece k of the text holds (`pieces[k]`, as lineEndsIn gives
+  /// them) as the line ends before each piece.
+  void keepPieceLineEnds(std::vector<LineEnds> pieces);
   void buildLineIndex() const;
   /// Moves the line cursor to `offset` (clamped to the end) and returns its counts.
   const LineEnds& lineEndsBefore(size_t offset) const;
@@ -71,6 +75,7 @@ class SourceBuffer {
   mutable std::vector<size_t> m_LineStarts;  // built on the first locate()
   mutable size_t m_CursorOffset = 0;         // where lineOf() was asked last
   mutable LineEnds m_CursorEnds;             // the line ends before it
+  std::vector<LineEnds> m_PieceStarts;       // before each piece of kReadPiece bytes, or empty
 };
 
 }  // namespace scan

@@ -216,10 +216,11 @@ const char* Lexer::lexNumber(const char* p) {
 }
 
 // Passes over the plain text of a body from `from`, where a token starts: names that are no
-// keywords, numbers, escaped names, system names, blanks and punctuation. Returns where a token
-// starts that the byte-at-a-time loop below must see: a keyword, a symbol it returns, a
-// comment, an attribute, a quote or a byte it does not know.
-const char* Lexer::skipPlainText(const char* from, bool& atKeyword) {
+// keywords, numbers, escaped names, system names, blanks, punctuation and semicolons, the last
+// of which it keeps in `semicolon`. Returns where a token starts that the byte-at-a-time loop
+// below must see: a keyword, a symbol it returns, a comment, an attribute, a quote or a byte
+// it does not know.
+const char* Lexer::skipPlainText(const char* from, bool& atKeyword, const char*& semicolon) {
 #ifdef PINFORGE_BYTE_BLOCKS
   if (!m_BlockSkipping) return from;
   constexpr size_t kSize = blocks::kSize;
@@ -260,6 +261,11 @@ const char* Lexer::skipPlainText(const char* from, bool& atKeyword) {
         continue;
       }
       if (c == '$' && (cls(q[1]) & kIdChar)) continue;  // a system name
+      if (c == ';') {
+        semicolon = q;
+        known = q + 1;
+        continue;
+      }
       if (c >= 'a' && c <= 'w') {
         const char* end = q + 1;
         while (cls(*end) & kIdChar) ++end;
@@ -274,15 +280,21 @@ const char* Lexer::skipPlainText(const char* from, bool& atKeyword) {
   }
 #else
   static_cast<void>(atKeyword);
+  static_cast<void>(semicolon);
   return from;
 #endif
 }
 
+// A run of statements that hold nothing the index reads reads like one statement to it, so
+// only the last `;` of such a run is returned: on a netlist that spares a round through the
+// preprocessor and the index walk for every cell.
 const char* Lexer::skipIrrelevant(const char* p) {
+  const char* semicolon = nullptr;
+  const auto stop = [&semicolon](const char* at) { return semicolon != nullptr ? semicolon : at; };
   for (;;) {
     bool atKeyword = false;
-    p = skipPlainText(p, atKeyword);
-    if (atKeyword) return p;
+    p = skipPlainText(p, atKeyword, semicolon);
+    if (atKeyword) return stop(p);
     char c = *p;
     uint8_t k = cls(c);
     if (k & kSpace) {
@@ -292,7 +304,7 @@ const char* Lexer::skipIrrelevant(const char* p) {
     if (k & kIdStart) {
       const char* q = p + 1;
       while (cls(*q) & kIdChar) ++q;
-      if (classify(std::string_view(p, static_cast<size_t>(q - p))) != Word::None) return p;
+      if (classify(std::string_view(p, static_cast<size_t>(q - p))) != Word::None) return stop(p);
       p = q;
       continue;
     }
@@ -301,23 +313,30 @@ const char* Lexer::skipIrrelevant(const char* p) {
       continue;
     }
     switch (c) {
+      case ';':
+        semicolon = p++;
+        continue;
       case '\\':
-        if (p + 1 >= m_End || (cls(p[1]) & kSpace)) return p;
+        if (p + 1 >= m_End || (cls(p[1]) & kSpace)) return stop(p);
         ++p;
         while (!(cls(*p) & (kSpace | kEnd))) ++p;
         if (*p == '\0' && p < m_End) ++p;
         continue;
       case '$':
-        if (!(cls(p[1]) & kIdChar)) return p;
+        if (!(cls(p[1]) & kIdChar)) return stop(p);
         ++p;
         while (cls(*p) & kIdChar) ++p;
         continue;
+      // A comment or attribute may be unterminated: it is passed over once, after the
+      // semicolon before it is returned, so that its error is not reported twice.
       case '/':
-        if (p[1] != '/' && p[1] != '*') return p;
+        if (p[1] != '/' && p[1] != '*') return stop(p);
+        if (semicolon != nullptr) return semicolon;
         p = skipBlanks(p);
         continue;
       case '(':
         if (p[1] == '*' && p[2] != ')') {
+          if (semicolon != nullptr) return semicolon;
           p = skipBlanks(p);
           continue;
         }
@@ -347,7 +366,7 @@ const char* Lexer::skipIrrelevant(const char* p) {
         ++p;
         continue;
       default:
-        return p;
+        return stop(p);
     }
   }
 }

@@ -34,7 +34,8 @@ class Lexer {
 
   /// In coarse mode the lexer passes over punctuation, numbers, system names, escaped
   /// identifiers and identifiers that cannot be keywords without returning them: enough for
-  /// the index pass, which only looks for keywords, `;`, `:`, `@`, strings and directives.
+  /// the index pass, which only looks for keywords, `;`, `:`, `@`, strings and directives. Of
+  /// semicolons with nothing it returns between them, only the last is returned.
   void setCoarse(bool coarse) { m_Coarse = coarse; }
   /// Coarse mode passes over plain text a block of bytes at a time where the machine allows
   /// (see byte_blocks.h). Switched off, it looks at every byte itself, as elsewhere; tests
@@ -57,7 +58,7 @@ class Lexer {
   void error(const char* at, std::string_view text);
   const char* skipBlanks(const char* p);
   const char* skipIrrelevant(const char* p);
-  const char* skipPlainText(const char* from, bool& atKeyword);
+  const char* skipPlainText(const char* from, bool& atKeyword, const char*& semicolon);
   const char* lexNumber(const char* p);
   const char* lexBasedDigits(const char* p);
 

@@ -74,6 +74,12 @@ StatementWord statementWord(std::string_view w, UnitKind& unit) {
   return StatementWord::Other;
 }
 
+// Whether the sweep acts on a statement that starts with `w`; the lexer passes over the others.
+bool actsOn(std::string_view w) {
+  UnitKind unit = UnitKind::Entity;
+  return statementWord(w, unit) != StatementWord::Other;
+}
+
 bool isNameToken(const Token& t) {
   return t.kind == TokenKind::Extended ||
          (t.kind == TokenKind::Identifier && !isVhdlReservedWord(t.text));
@@ -175,7 +181,7 @@ template <typename OnUnit>
 void Sweep::run(OnUnit onUnit) {
   Token t;
   for (;;) {
-    m_Lexer.nextAtStatementStart(t);
+    m_Lexer.nextAtStatementStart(t, &actsOn);
     if (t.kind == TokenKind::End) return;
     if (t.kind == TokenKind::Invalid) {
       lexicalError(t);
@@ -247,6 +253,11 @@ Token Sweep::readUnitHeader(Token keyword, UnitKind kind, OnUnit& onUnit) {
   return t;
 }
 
+// Package instances share the namespace of packages.
+UnitKind keyKind(UnitKind kind) {
+  return kind == UnitKind::PackageInstance ? UnitKind::Package : kind;
+}
+
 }  // namespace
 
 void DesignIndex::addLibrary(std::string_view library) {
@@ -280,10 +291,12 @@ void DesignIndex::registerUnit(UnitRecord unit, size_t nameOffset, const SourceB
   // Kept first, so that the key can view the kept record's names; one probe of the table
   // then both looks for an earlier definition and registers this one.
   const UnitRecord& kept = m_Units.emplace_back(std::move(unit));
-  auto [it, inserted] =
-      m_ByKey.try_emplace(keyOf(kept.kind, kept.library, kept.name), m_Units.size() - 1);
-  if (inserted) return;
-  const UnitRecord& first = m_Units[it->second];
+  const size_t number = m_Units.size() - 1;
+  const size_t earlier = m_ByKey.insert(
+      keyHash(kept.kind, kept.library, kept.name), number,
+      [&](size_t other) { return hasKey(other, kept.kind, kept.library, kept.name); });
+  if (earlier == number) return;
+  const UnitRecord& first = m_Units[earlier];
   LineColumn where = m_Sources[first.file]->locate(first.offset);
   m_Diagnostics.warning(source, nameOffset,
                         std::string(kindWord(kept.kind)) + " '" + kept.name +
@@ -295,19 +308,21 @@ void DesignIndex::registerUnit(UnitRecord unit, size_t nameOffset, const SourceB
 
 const UnitRecord* DesignIndex::find(UnitKind kind, std::string_view library,
                                     std::string_view name) const {
-  auto it = m_ByKey.find(keyOf(kind, library, name));
-  return it == m_ByKey.end() ? nullptr : &m_Units[it->second];
+  const size_t number = m_ByKey.find(keyHash(kind, library, name), [&](size_t other) {
+    return hasKey(other, kind, library, name);
+  });
+  return number == RecordTable::npos ? nullptr : &m_Units[number];
 }
 
-DesignIndex::Key DesignIndex::keyOf(UnitKind kind, std::string_view library,
-                                    std::string_view name) {
-  // Package instances share the namespace of packages.
-  return {kind == UnitKind::PackageInstance ? UnitKind::Package : kind, library, name};
-}
-
-size_t DesignIndex::KeyHash::operator()(const Key& key) const {
+size_t DesignIndex::keyHash(UnitKind kind, std::string_view library, std::string_view name) {
   const std::hash<std::string_view> hash;
-  return hash(key.name) * 31 + hash(key.library) + static_cast<size_t>(key.kind);
+  return hash(name) * 31 + hash(library) + static_cast<size_t>(keyKind(kind));
+}
+
+bool DesignIndex::hasKey(size_t number, UnitKind kind, std::string_view library,
+                         std::string_view name) const {
+  const UnitRecord& unit = m_Units[number];
+  return unit.name == name && unit.library == library && keyKind(unit.kind) == keyKind(kind);
 }
 
 }  // namespace scan::vhdl

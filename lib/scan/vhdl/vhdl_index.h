@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "scan/common/record_table.h"
 #include "scan/common/source_buffer.h"
 
 namespace scan {
@@ -79,18 +79,12 @@ class DesignIndex {
   std::vector<std::string> m_Libraries;
   std::deque<UnitRecord> m_Units;
   std::deque<UnitRecord> m_Met;
-  // Keys view the names of the records in m_Units, whose places never change.
-  struct Key {
-    UnitKind kind;
-    std::string_view library;
-    std::string_view name;
-    bool operator==(const Key&) const = default;
-  };
-  struct KeyHash {
-    size_t operator()(const Key& key) const;
-  };
-  static Key keyOf(UnitKind kind, std::string_view library, std::string_view name);
-  std::unordered_map<Key, size_t, KeyHash> m_ByKey;
+  // The two halves of a lookup in m_ByKey: the hash of the key of a unit of `kind` (a package
+  // instance counts as a package) called `name` in `library`, and whether unit `number` of
+  // m_Units has that key.
+  static size_t keyHash(UnitKind kind, std::string_view library, std::string_view name);
+  bool hasKey(size_t number, UnitKind kind, std::string_view library, std::string_view name) const;
+  RecordTable m_ByKey;  // numbers in m_Units
 };
 
 }  // namespace scan::vhdl

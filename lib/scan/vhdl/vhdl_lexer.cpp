@@ -31,11 +31,18 @@ constexpr std::array<uint8_t, 256> makeClasses() {
 
 constexpr std::array<uint8_t, 256> kClass = makeClasses();
 
-inline uint8_t classOf(char c) { return kClass[static_cast<unsigned char>(c)]; }
-inline bool isWordChar(char c) {
-  uint8_t k = classOf(c);
-  return k == Letter || k == Digit || c == '_';
+// The bytes of names and numbers: letters, digits and `_`. The skips ask this of most bytes
+// they look back over, so it is one lookup.
+constexpr std::array<bool, 256> makeWordBytes() {
+  std::array<bool, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = kClass[c] == Letter || kClass[c] == Digit || c == '_';
+  return t;
 }
+
+constexpr std::array<bool, 256> kWordByte = makeWordBytes();
+
+inline uint8_t classOf(char c) { return kClass[static_cast<unsigned char>(c)]; }
+inline bool isWordChar(char c) { return kWordByte[static_cast<unsigned char>(c)]; }
 
 /// The end of a `--` comment starting at `p`: the first line feed, carriage return, vertical
 /// tab or form feed, since each of them ends a line in VHDL (a lone carriage return too, as in
@@ -75,29 +82,17 @@ const char* wordTokenStart(const char* from, const char* to) {
 // began at `from`. The test marks a few bytes that may be plain as well: white space other
 // than blanks, `[`, `]`, `|`, and `_` or `e n d` inside a word.
 bool stopsPlainText(const char* from, const char* at) {
-  switch (*at) {
-    case '\t':
-    case '\n':
-    case '\v':
-    case '\f':
-    case '\r':
-    case '[':
-    case ']':
-    case '|':
-      return false;
-    case '_':  // a stray character where a token starts
-      return at == from || !isWordChar(at[-1]);
-    case 'e':
-    case 'E': {  // the letters of `end`: the word itself, unless part of a longer one
-      if (isWordChar(at[3])) return false;
-      if (at == from || !isWordChar(at[-1])) return true;
-      const char* run = at;
-      while (run > from && isWordChar(run[-1])) --run;
-      return classOf(*run) == Digit;  // a number may end right before the letters (12end)
-    }
-    default:
-      return true;
-  }
+  // Tested in the order of how often each mark is met in a netlist.
+  const char c = *at;
+  if (c == '_') return at == from || !isWordChar(at[-1]);  // a stray character starts a token
+  if ((c >= '\t' && c <= '\r') || c == '[' || c == ']' || c == '|') return false;
+  if (c != 'e' && c != 'E') return true;
+  // The letters of `end`: the word itself, unless part of a longer one.
+  if (isWordChar(at[3])) return false;
+  if (at == from || !isWordChar(at[-1])) return true;
+  const char* run = at;
+  while (run > from && isWordChar(run[-1])) --run;
+  return classOf(*run) == Digit;  // a number may end right before the letters (12end)
 }
 
 // Marks the bytes of the block at `at` where plain text may end: NUL, control and white-space
@@ -207,7 +202,7 @@ const char* Lexer::skipPlainText(const char* from) {
 #endif
 }
 
-void Lexer::nextAtStatementStart(Token& token) {
+void Lexer::nextAtStatementStart(Token& token, bool (*wanted)(std::string_view word)) {
   for (;;) {
     const char* p = m_StatementStart ? m_Cursor : skipPlainText(m_Cursor);
     while (classOf(*p) == Blank) ++p;
@@ -229,7 +224,8 @@ void Lexer::nextAtStatementStart(Token& token) {
       m_StatementStart = false;
       m_Tick = Tick::AfterWord;
       m_LastWord = std::string_view(start, n);
-      if (statementStart || (n == 3 && isKeyword(m_LastWord, "end"))) {
+      if ((statementStart && (wanted == nullptr || wanted(m_LastWord))) ||
+          (n == 3 && isKeyword(m_LastWord, "end"))) {
         token =
             Token{TokenKind::Identifier, m_LastWord, static_cast<size_t>(start - m_Begin), nullptr};
         return;

@@ -64,9 +64,10 @@ class Lexer {
   /// pass measurably on large netlists.
   void next(Token& token);
   /// The fast path of the index pass: skips everything except identifiers that start a
-  /// statement (after a semicolon or at the start), every `end`, invalid tokens and the end of
-  /// the text, without building tokens for what it skips.
-  void nextAtStatementStart(Token& token);
+  /// statement (after a semicolon or at the start) and for which `wanted` holds (when given),
+  /// every `end`, invalid tokens and the end of the text, without building tokens for what it
+  /// skips.
+  void nextAtStatementStart(Token& token, bool (*wanted)(std::string_view word) = nullptr);
   /// Continues lexing at `offset`, as if nothing that allows a tick came before.
   void seek(size_t offset, bool statementStart);
   /// Offset of the next unread byte.

@@ -11,11 +11,13 @@
 #include <limits>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "pinforge/ascii.h"
 #include "pinforge/vhdl_reserved.h"
 #include "scan/common/diagnostics.h"
 #include "scan/common/expr_arena.h"
+#include "scan/common/record_table.h"
 #include "scan/common/source_buffer.h"
 #include "scan/common/value.h"
 #include "support/scratch_dir.h"
@@ -212,6 +214,31 @@ TEST(ExprArena, IdsStayValidWhileItGrowsAndTruncateDropsTheTail) {
   EXPECT_EQ(arena[scan::ExprId{1}], "c");
 }
 
+// Records whose hashes collide, wrap around the end of the table and outgrow it several times
+// are still each found by their own key, and a second record with a known key is refused.
+TEST(RecordTable, FindsEachKeyThroughCollisionsAndGrowth) {
+  std::vector<std::string> keys;
+  scan::RecordTable table;
+  const auto hashOf = [](const std::string& key) {
+    return key.size() % 3 == 0 ? ~size_t{0} : key.size() % 5;
+  };
+  for (size_t i = 0; i < 1000; ++i) {
+    keys.push_back("k" + std::to_string(i));
+    const auto same = [&](size_t n) { return keys[n] == keys[i]; };
+    ASSERT_EQ(table.insert(hashOf(keys[i]), i, same), i);
+  }
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const std::string key = keys[i];
+    const auto same = [&](size_t n) { return keys[n] == key; };
+    EXPECT_EQ(table.find(hashOf(key), same), i) << key;
+    keys.push_back(key);
+    EXPECT_EQ(table.insert(hashOf(key), keys.size() - 1, same), i) << key;
+    keys.pop_back();
+  }
+  EXPECT_EQ(table.find(hashOf("k1000"), [&](size_t n) { return keys[n] == "k1000"; }),
+            scan::RecordTable::npos);
+}
+
 TEST(Lexis, LetterCaseFoldsAsciiOnly) {
   EXPECT_EQ(asciiLowered("AbC_\xC4\xd6z"), "abc_\xC4\xd6z");
   EXPECT_EQ(asciiUpper('q'), 'Q');
@@ -251,6 +278,38 @@ TEST(SourceBuffer, FilesEndInASentinelEvenOnPageBoundaries) {
     ASSERT_NE(buffer, nullptr) << error;
     EXPECT_EQ(buffer->text().size(), size);
     EXPECT_EQ(buffer->begin()[size], '\0');
+  }
+}
+
+// Large files are read in pieces whose line ends are counted apart; a line end split across
+// two pieces, or one ending a piece, must count as one.
+TEST(SourceBuffer, LinesOfALargeFileCountAcrossItsPieces) {
+  constexpr size_t kPiece = scan::SourceBuffer::kReadPiece;
+  std::string text;
+  for (size_t line = 0; text.size() < 3 * kPiece; ++line)
+    text += std::string(line % 97, 'x') + (line % 5 == 0 ? "\r\n" : line % 7 == 0 ? "\r" : "\n");
+  text[kPiece - 1] = '\r';  // a carriage return and line feed split by the first piece end
+  text[kPiece] = '\n';
+  text[2 * kPiece - 1] = '\r';  // a bare carriage return ends the second piece
+  text[2 * kPiece] = 'x';
+  text.resize(3 * kPiece - 1);  // the last piece is short and ends in a carriage return
+  text.back() = '\r';
+  pinforge_test::ScratchDir dir;
+  ASSERT_TRUE(dir.write("big.v", text));
+  std::string error;
+  auto file = scan::SourceBuffer::open(dir.file("big.v"), error);
+  ASSERT_NE(file, nullptr) << error;
+  ASSERT_EQ(file->text(), text);
+  std::vector<size_t> offsets = {text.size() + 1, 0, text.size()};
+  for (size_t bound = kPiece; bound < text.size(); bound += kPiece)
+    for (size_t at = bound - 3; at <= bound + 3; ++at) offsets.push_back(at);
+  for (size_t at = 12345; at < text.size(); at += 654321) offsets.push_back(at);
+  for (size_t at : offsets) {
+    EXPECT_EQ(file->lineOf(at), file->locate(at).line) << at;
+    const std::string_view before = file->text().substr(0, at);
+    EXPECT_EQ(file->lineFeedsBefore(at),
+              static_cast<size_t>(std::count(before.begin(), before.end(), '\n')))
+        << at;
   }
 }
 

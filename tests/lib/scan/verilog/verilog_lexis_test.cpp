@@ -75,6 +75,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(VerilogLexerCoarseTest, ReturnsOnlyWhatTheIndexNeeds) {
   EXPECT_EQ(lex("NAND2 \\u[1] ( .A(n1), .Y(\\n[2] ) ); wire x; end : lbl @ \"s\" `D $f(1)", true),
             "P:; I:wire P:; I:end P:: P:@ Q:\"s\" D:D");
+  // Statements with nothing returned between their semicolons read as one, and a comment
+  // after them that never ends is reported once.
+  for (const bool blockSkipping : {true, false}) {
+    EXPECT_EQ(lex("a; b; c(1);\n wire x; y; ; (* k *) ;", true, blockSkipping, true),
+              "P:;@10 I:wire@13 P:;@24 P:;@34 errors:0");
+    EXPECT_EQ(lex("a; b; /* open", true, blockSkipping, true), "P:;@4 errors:1");
+  }
 }
 
 // Keywords of every length are told from names that share their length and first letter.

@@ -104,20 +104,27 @@ TEST(VhdlFastPath, StopsWhereThePlainTokensSay) {
       "]",       "$",        "^",      "`",      "{",       "~",      "\x01",
       "\x7f",    "\xc3\xa9", "\t",     "\r",     "\v",      "abc",    std::string(1, '\0')};
   for (const std::string& text : pinforge_test::fragmentTexts(fragments, 3000, 400)) {
-    std::string fast;
-    std::string plain;
-    Lexer fastLexer(text);
-    for (Token t; fastLexer.nextAtStatementStart(t), t.kind != TokenKind::End;) fast += token(t);
-    Lexer plainLexer(text);
-    bool statementStart = true;
-    for (Token t; plainLexer.next(t), t.kind != TokenKind::End;) {
-      const bool name = t.kind == TokenKind::Identifier || t.kind == TokenKind::Extended;
-      if (t.kind == TokenKind::Invalid || (name && statementStart) ||
-          (t.kind == TokenKind::Identifier && scan::vhdl::equalsWord(t.text, "end")))
-        plain += token(t);
-      statementStart = t.is(';');
+    // Unfiltered, and with only the statements that start with a word of two letters wanted.
+    for (auto* wanted : {static_cast<bool (*)(std::string_view)>(nullptr),
+                         +[](std::string_view w) { return w.size() == 2; }}) {
+      std::string fast;
+      std::string plain;
+      Lexer fastLexer(text);
+      for (Token t; fastLexer.nextAtStatementStart(t, wanted), t.kind != TokenKind::End;)
+        fast += token(t);
+      Lexer plainLexer(text);
+      bool statementStart = true;
+      for (Token t; plainLexer.next(t), t.kind != TokenKind::End;) {
+        const bool name = t.kind == TokenKind::Identifier || t.kind == TokenKind::Extended;
+        const bool start = name && statementStart &&
+                           (wanted == nullptr || t.kind == TokenKind::Extended || wanted(t.text));
+        if (t.kind == TokenKind::Invalid || start ||
+            (t.kind == TokenKind::Identifier && scan::vhdl::equalsWord(t.text, "end")))
+          plain += token(t);
+        statementStart = t.is(';');
+      }
+      ASSERT_EQ(fast, plain) << text;
     }
-    ASSERT_EQ(fast, plain) << text;
   }
 }
 
