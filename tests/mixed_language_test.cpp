@@ -188,9 +188,11 @@ TEST(MixedLanguage, GenericTypesAndEnumerationPortsCrossToSystemVerilog) {
                 "vx_kinds #(\n  .ELEMENT_TYPE(logic [7:0]),\n  .STAGES(3),\n  .BYPASS(1'b0),\n"
                 "  .RESET_LEVEL(1'b0),\n  .SEED(4'b1011),\n  .NAME(\"fifo\")\n) u_vx_kinds (\n"
                 "  .clk(clk),\n  .op(op),\n  .d(d),\n  .q(q)\n);\n");
+  // SEED's value "1011" has VHDL's range 0 to 3: its leftmost bit is SEED(0) on both sides.
   const std::string stub = bench.generate(kinds, "verilog_stub", "stub.sv");
   for (const std::string& part :
        {encoding, std::string("  parameter type ELEMENT_TYPE = logic [7:0],\n"),
+        std::string("  parameter [0:3] SEED = 4'b1011,\n"),
         std::string("  input logic [1:0] op,\n  input logic [7:0] d,\n")})
     EXPECT_NE(stub.find(part), std::string::npos) << part << stub;
   // VHDL text names the subtype as given: in the instance's generic map, as the type of the
@@ -232,12 +234,12 @@ TEST(MixedLanguage, GenericTypesAndEnumerationPortsCrossToSystemVerilog) {
   for (const std::string& part : {encoding, std::string("  input logic [1:0] op,\n")})
     EXPECT_NE(ip.find(part), std::string::npos) << part << ip;
   for (const std::string against : {"vx_kinds_stub.sv", "stub.sv"})
-    if (!bench.runs({"verilator", "--lint-only", "--top-module", "vx_kinds_top", "-I.", against,
-                     "vx_kinds_top.sv"}))
+    if (!bench.runs({"verilator", "--lint-only", "-Wno-LITENDIAN", "--top-module", "vx_kinds_top",
+                     "-I.", against, "vx_kinds_top.sv"}))
       GTEST_SKIP() << bench.missingTool << " is not installed";
   for (const std::string top : {"tb_vx_kinds", "vx_kinds_wrapper", "vx_kinds_ip"})
-    bench.runs({"verilator", "--lint-only", "--timing", "--top-module", top, "vx_kinds_stub.sv",
-                top + ".sv"});
+    bench.runs({"verilator", "--lint-only", "--timing", "-Wno-LITENDIAN", "--top-module", top,
+                "vx_kinds_stub.sv", top + ".sv"});
 }
 
 // An instance never names the unit's own parameters: a default that does and could not be

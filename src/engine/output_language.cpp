@@ -117,7 +117,10 @@ bool Forge::writeGenericDeclaration() {
     case GenericKind::Package:
       return writeText("package " + name + " is " + generic.m_Type, false);
     case GenericKind::Subprogram:
-      return writeText(generic.m_Type, false);
+      // Without its default (`is <>`) the declaration would oblige every instance to map it.
+      return writeText(
+          generic.m_Default.empty() ? generic.m_Type : generic.m_Type + " is " + generic.m_Default,
+          false);
     case GenericKind::Constant:
       break;
   }
@@ -128,14 +131,14 @@ bool Forge::writeGenericDeclaration() {
 
 std::optional<PortRecord> Forge::portOfGivenSubtype(const PortRecord& port) const {
   if (m_DataList->m_Language != DesignLanguage::Vhdl) return std::nullopt;
-  return ofGivenSubtype(port, m_DataList->m_Generics);
+  return ofGivenSubtype(port);
 }
 
 Printed Forge::translatedPortType(const PortRecord& port) const {
   if (m_Style.m_OutputLanguage == OutputLanguage::Vhdl)
     return vhdlPortType(port, m_Style.m_Flatten);
   const bool sv = m_Style.m_OutputLanguage == OutputLanguage::SystemVerilog;
-  // The subtype's type mark says whether the bits are signed.
+  // The subtype's type mark is what the printer can name in the other language.
   if (const std::optional<PortRecord> actual = portOfGivenSubtype(port))
     return verilogPortType(*actual, sv);
   return verilogPortType(port, sv);
