@@ -4,10 +4,8 @@
 // and copies the unit's generics, header localparams and context into the design data.
 #include "port_list_builder.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,7 +13,6 @@
 
 #include "data/library_context.h"
 #include "doc_comment_data.h"
-#include "engine/language_printer.h"
 #include "flat_ports.h"
 #include "integer_range.h"
 #include "message_lines.h"
