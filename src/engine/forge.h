@@ -320,6 +320,8 @@ class Forge {
   [[nodiscard]] bool writeLibrary();
   /// True when the port and generic words write another language than the design's.
   [[nodiscard]] bool translating() const;
+  /// True when the port and generic words write Verilog or SystemVerilog.
+  [[nodiscard]] bool writesVerilog() const;
   /// `field` of the current generic in the output language.
   [[nodiscard]] bool writeTranslatedGenericField(GenericField field);
   /// @GENERIC_DECL@: the whole declaration of the current generic (which must exist), in the

@@ -10,14 +10,6 @@
 #include "engine/forge.h"
 #include "engine/language_printer.h"
 
-namespace {
-
-bool isVerilogOutput(OutputLanguage language) {
-  return language == OutputLanguage::Verilog || language == OutputLanguage::SystemVerilog;
-}
-
-}  // namespace
-
 std::string Forge::flatContext() const {
   std::string text = m_DataList->m_Context;
   std::unordered_set<std::string_view> lines;
@@ -38,6 +30,12 @@ std::string Forge::flatContext() const {
     }
   }
   return text;
+}
+
+bool Forge::writesVerilog() const {
+  if (!translating()) return m_DataList->m_Language == DesignLanguage::Verilog;
+  return m_Style.m_OutputLanguage == OutputLanguage::Verilog ||
+         m_Style.m_OutputLanguage == OutputLanguage::SystemVerilog;
 }
 
 bool Forge::writeLibrary() { return writeText(m_DataList->m_Library, false); }
@@ -92,9 +90,7 @@ bool Forge::writeGenericDeclaration() {
   const GenericRecord& generic = *m_Iteration.m_CurrentGeneric;
   std::string name = generic.m_Name;
   applyCase(name);
-  const bool toVerilog = translating() ? isVerilogOutput(m_Style.m_OutputLanguage)
-                                       : m_DataList->m_Language == DesignLanguage::Verilog;
-  if (toVerilog) {
+  if (writesVerilog()) {
     if (!writeText("parameter ", false)) return false;
     if (translating()) {
       const Printed type = verilogGenericType(generic);

@@ -8,10 +8,8 @@
 bool Forge::writePortUnpacked(const PortRecord& port) { return writeText(port.m_Unpacked, false); }
 
 bool Forge::writePortSigned(const PortRecord& port) {
-  const bool verilog = translating() ? isVerilogOutput(m_Style.m_OutputLanguage)
-                                     : m_DataList->m_Language == DesignLanguage::Verilog;
   // A port without a range is written as one bit, which no sign changes, as the printers do.
-  if (!verilog || !port.m_Signed || !port.declaredRange()) return true;
+  if (!writesVerilog() || !port.m_Signed || !port.declaredRange()) return true;
   return writeText("signed ", false);
 }
 
