@@ -88,6 +88,7 @@ PortRecord fieldRecord(const PortRecord& port, const ScanField& field, std::stri
   record.m_Formal = port.m_Name + "." + joined(field.path, '.');
   record.m_DeclaredType = leaf.declaredType();
   record.m_Kind = kindOf(leaf.kind());
+  record.m_Signed = leaf.isSigned();
   record.m_Mode = member ? PortMode::FromLetter : port.m_Mode;
   if (leaf.hasRange() && !leaf.rangeUnknown()) {
     int64_t declaredLeft = 0;

@@ -4,10 +4,8 @@
 // and copies the unit's generics, header localparams and context into the design data.
 #include "port_list_builder.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,7 +13,6 @@
 
 #include "data/library_context.h"
 #include "doc_comment_data.h"
-#include "engine/language_printer.h"
 #include "flat_ports.h"
 #include "integer_range.h"
 #include "message_lines.h"
@@ -183,31 +180,6 @@ GenericRecord genericRecord(const ScanGeneric& generic, bool verilog) {
       generic.kind, generic.unpackedDims, generic.valueProblem};
 }
 
-/// Whether the values of a VHDL port are signed: numeric_std's `signed`, fixed_pkg's `sfixed`,
-/// and an `integer` without a range or with one that reaches below 0.
-bool isSignedVhdlType(const ScanPort& port) {
-  const Host::StringBase type(port.typeName());
-  if (type.Compare("signed", 1) == 0 || type.Compare("sfixed", 1) == 0) return true;
-  if (type.Compare("integer", 1) != 0) return false;
-  if (!port.hasRange() || port.rangeUnknown()) return true;
-  int64_t left = 0;
-  int64_t right = 0;
-  port.getBounds(left, right);
-  return std::min(left, right) < 0;
-}
-
-/// isSignedVhdlType for a port of the subtype its declared type text names, a generic type's
-/// -g value (`ieee.numeric_std.signed(7 downto 0)`, `integer range -8 to 7`).
-bool isSignedVhdlSubtype(const PortRecord& port) {
-  const std::string_view text = port.m_DeclaredType;
-  std::string mark = asciiLowered(text.substr(0, text.find_first_of(" (")));
-  mark.erase(0, mark.rfind('.') == std::string::npos ? 0 : mark.rfind('.') + 1);
-  if (mark == "signed" || mark == "sfixed") return true;
-  if (mark != "integer") return false;
-  const std::optional<PortRecord::DeclaredRange> range = port.m_DeclaredRange;
-  return !range || port.isRangeUnknown() || std::min(range->left, range->right) < 0;
-}
-
 /// The program's record of `port`, whose record bounds are `bounds`.
 PortRecord portRecordOf(RunContext& context, const ScanPort& port, const Bounds& bounds) {
   PortRecord record(port.name(), bounds.left, bounds.right, directionLetter(port.direction()));
@@ -229,7 +201,7 @@ PortRecord portRecordOf(RunContext& context, const ScanPort& port, const Bounds&
   record.m_UnpackedCount = port.unpackedCount();
   record.m_UnpackedBounds = port.unpackedBounds();
   record.m_PackedDims = port.packedDims();
-  record.m_Signed = context.isVerilog() ? port.isSigned() : isSignedVhdlType(port);
+  record.m_Signed = port.isSigned();
   if (record.m_Kind == PortTypeKind::Interface)
     record.m_InterfaceInstance = interfaceInstance(context, port);
   return record;
@@ -280,11 +252,14 @@ void buildUnitData(RunContext& context) {
     if (!generic.overrideText.empty()) record.m_Value = generic.overrideText;
     data.m_Generics.push_back(std::move(record));
   }
-  // A port of a generic type given a subtype with -g has the subtype's signedness.
+  // A port of a generic type given a subtype with -g is a port of that subtype wherever its
+  // type is written; the reader has already given it the subtype's signedness.
   if (!verilog)
-    for (size_t index = 0; index < data.size(); ++index)
-      if (const std::optional<PortRecord> actual = ofGivenSubtype(data[index], data.m_Generics))
-        data[index].m_Signed = isSignedVhdlSubtype(*actual);
+    for (const GenericRecord& generic : data.m_Generics)
+      if (generic.m_Kind == GenericKind::Type && generic.m_Overridden)
+        for (size_t index = 0; index < data.size(); ++index)
+          if (equalsIgnoringCase(generic.m_Name, data[index].m_DeclaredType))
+            data[index].m_GivenSubtype = generic.m_Value;
   data.m_Localparams.clear();
   for (const ScanGeneric& localparam : context.extractor().getHeaderLocalparams())
     data.m_Localparams.push_back(genericRecord(localparam, verilog));

@@ -188,9 +188,11 @@ TEST(MixedLanguage, GenericTypesAndEnumerationPortsCrossToSystemVerilog) {
                 "vx_kinds #(\n  .ELEMENT_TYPE(logic [7:0]),\n  .STAGES(3),\n  .BYPASS(1'b0),\n"
                 "  .RESET_LEVEL(1'b0),\n  .SEED(4'b1011),\n  .NAME(\"fifo\")\n) u_vx_kinds (\n"
                 "  .clk(clk),\n  .op(op),\n  .d(d),\n  .q(q)\n);\n");
+  // SEED's value "1011" has VHDL's range 0 to 3: its leftmost bit is SEED(0) on both sides.
   const std::string stub = bench.generate(kinds, "verilog_stub", "stub.sv");
   for (const std::string& part :
        {encoding, std::string("  parameter type ELEMENT_TYPE = logic [7:0],\n"),
+        std::string("  parameter [0:3] SEED = 4'b1011,\n"),
         std::string("  input logic [1:0] op,\n  input logic [7:0] d,\n")})
     EXPECT_NE(stub.find(part), std::string::npos) << part << stub;
   // VHDL text names the subtype as given: in the instance's generic map, as the type of the
@@ -232,12 +234,78 @@ TEST(MixedLanguage, GenericTypesAndEnumerationPortsCrossToSystemVerilog) {
   for (const std::string& part : {encoding, std::string("  input logic [1:0] op,\n")})
     EXPECT_NE(ip.find(part), std::string::npos) << part << ip;
   for (const std::string against : {"vx_kinds_stub.sv", "stub.sv"})
-    if (!bench.runs({"verilator", "--lint-only", "--top-module", "vx_kinds_top", "-I.", against,
-                     "vx_kinds_top.sv"}))
+    if (!bench.runs({"verilator", "--lint-only", "-Wno-LITENDIAN", "--top-module", "vx_kinds_top",
+                     "-I.", against, "vx_kinds_top.sv"}))
       GTEST_SKIP() << bench.missingTool << " is not installed";
   for (const std::string top : {"tb_vx_kinds", "vx_kinds_wrapper", "vx_kinds_ip"})
-    bench.runs({"verilator", "--lint-only", "--timing", "--top-module", top, "vx_kinds_stub.sv",
-                top + ".sv"});
+    bench.runs({"verilator", "--lint-only", "--timing", "-Wno-LITENDIAN", "--top-module", top,
+                "vx_kinds_stub.sv", top + ".sv"});
+}
+
+// A port of a subtype of signed, of a subtype of one, or of ieee.numeric_std.signed
+// constrained at the port is signed in every Verilog text, as one of signed itself is; a value
+// of an unconstrained vector generic keeps VHDL's ascending range. The VHDL testbench analyses.
+TEST(MixedLanguage, SignedSubtypesStaySignedInVerilog) {
+  if (pinforge_test::binaryPath().empty()) GTEST_SKIP() << "PINFORGE_BIN is not set";
+  MixedBench bench;
+  const Words dsp = {"-lib",   "work", "vx_dsp_pkg.vhd", "vx_dsp.vhd", "-module",
+                     "vx_dsp", "-g",   "ROUND=1011"};
+  const std::string stub = bench.generate(dsp, "verilog_stub", "stub.sv");
+  EXPECT_NE(stub.find("  parameter [0:3] ROUND = 4'b1011\n) (\n  input logic clk,\n"
+                      "  input logic signed [11:0] x,\n  input logic signed [7:0] coef,\n"
+                      "  input logic [3:0] gain,\n  input logic signed [31:0] shift,\n"
+                      "  output logic signed [11:0] y\n"),
+            std::string::npos)
+      << stub;
+  const std::string tb = bench.generate(dsp, "sv_testbench", "tb_vx_dsp.sv");
+  EXPECT_NE(tb.find("  logic signed [11:0] x;\n  logic signed [7:0] coef;\n"), std::string::npos)
+      << tb;
+  Words described = dsp;
+  described.push_back("--describe");
+  const std::string json = pinforge_test::runPinforge(described, bench.dir.path()).out;
+  for (const char* port : {"\"x\"", "\"coef\"", "\"y\""}) {
+    const size_t at = json.find(std::string("\"name\": ") + port);
+    ASSERT_NE(at, std::string::npos) << json;
+    EXPECT_NE(json.substr(at, json.find('\n', at) - at).find("\"signed\": true"), std::string::npos)
+        << port;
+  }
+  bench.generate(dsp, "verilog_instance", "instance.sv");
+  bench.generate(dsp, "verilog_wrapper", "vx_dsp_wrapper.sv");
+  bench.generate(dsp, "vhdl_testbench", "tb_vx_dsp.vhd");
+  bench.runs({"ghdl", "-a", "--std=08", "vx_dsp_pkg.vhd", "vx_dsp.vhd", "tb_vx_dsp.vhd"});
+  for (const std::string top : {"vx_dsp_top", "tb_vx_dsp", "vx_dsp_wrapper"}) {
+    const std::string own = top == "vx_dsp_top" ? "vx_dsp_top.sv" : top + ".sv";
+    if (!bench.runs({"verilator", "--lint-only", "--timing", "-Wno-LITENDIAN", "--top-module", top,
+                     "-I.", "stub.sv", own}))
+      GTEST_SKIP() << bench.missingTool << " is not installed";
+  }
+  bench.runs({"iverilog", "-g2012", "-o", "tb.vvp", "-s", "tb_vx_dsp", "stub.sv", "tb_vx_dsp.sv"});
+}
+
+// A VHDL-2008 package or subprogram generic has no value an instance could write: the instance
+// and the testbench stop with a message naming it, and the declarations keep it as declared.
+TEST(MixedLanguage, PackageAndSubprogramGenericsAreNamedNotGuessed) {
+  if (pinforge_test::binaryPath().empty()) GTEST_SKIP() << "PINFORGE_BIN is not set";
+  MixedBench bench;
+  const Words unit = {"-lib", "work", "vx_dsp_pkg.vhd", "vx_dsp.vhd", "-module", "vx_dsp_generic"};
+  for (const std::string name : {"vhdl_instance", "vhdl_testbench", "vhdl_component_instance"}) {
+    const pinforge_test::RunResult run = bench.pinforge(unit, name, "out.vhd");
+    EXPECT_NE(run.status, 0) << name;
+    EXPECT_NE((run.out + run.err)
+                  .find("Generic taps_p cannot be mapped in an instance: it is a "
+                        "VHDL-2008 generic package"),
+              std::string::npos)
+        << name << run.out << run.err;
+  }
+  const std::string component = bench.generate(unit, "vhdl_component", "component.txt");
+  EXPECT_NE(component.find("    function saturate (v : sample_t) return sample_t;\n"),
+            std::string::npos)
+      << component;
+  bench.dir.write("vx_dsp_comp.vhd",
+                  "library ieee;\nuse ieee.std_logic_1164.all;\n"
+                  "use work.vx_dsp_pkg.all;\npackage vx_dsp_comp is\n" +
+                      component + "end package vx_dsp_comp;\n");
+  bench.runs({"ghdl", "-a", "--std=08", "vx_dsp_pkg.vhd", "vx_dsp.vhd", "vx_dsp_comp.vhd"});
 }
 
 // An instance never names the unit's own parameters: a default that does and could not be

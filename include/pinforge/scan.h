@@ -88,8 +88,9 @@ class ScanPort {
   const std::vector<std::pair<int64_t, int64_t>>& unpackedBounds() const {
     return m_UnpackedBounds;
   }
-  /// The port's values are signed: a Verilog type written `signed` or an integer atom not
-  /// written `unsigned`, as the reader knows the type.
+  /// The port's values are signed, as the reader knows the type: a Verilog type written
+  /// `signed` or an integer atom not written `unsigned`; a VHDL type whose subtypes lead to
+  /// `signed` or `sfixed`, or an integer type whose range reaches below 0.
   void setSigned(bool isSigned) { m_Signed = isSigned; }
   bool isSigned() const { return m_Signed; }
 

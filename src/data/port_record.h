@@ -112,9 +112,13 @@ struct PortRecord {
   /// naming the field; empty when it has one or needs none.
   std::string m_FlattenProblem;
 
-  /// The values are signed: a Verilog type written `signed` or an integer atom, a VHDL
-  /// `signed`, `sfixed` or an `integer` whose range reaches below 0.
+  /// The values are signed, as the reader tells (ScanPort::isSigned): a Verilog type written
+  /// `signed` or an integer atom, a VHDL subtype of `signed` or `sfixed`, or an integer type
+  /// whose range reaches below 0.
   bool m_Signed = false;
+  /// For a port of a VHDL generic type given a subtype with -g: that subtype's text, which
+  /// the printers write for its type; empty otherwise.
+  std::string m_GivenSubtype;
   /// SystemVerilog: the packed dimensions as evaluated, outer first, when the bounds above
   /// flatten several (ScanPort::packedDims); empty otherwise.
   std::vector<std::pair<int64_t, int64_t>> m_PackedDims;

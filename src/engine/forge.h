@@ -303,6 +303,8 @@ class Forge {
   // --- SystemVerilog port words (sv_port_words.cpp) ---
   /// @PORT_UNPACKED@: the unpacked dimensions as written.
   [[nodiscard]] bool writePortUnpacked(const PortRecord& port);
+  /// @PORT_SIGNED@: "signed " for a port with signed values in Verilog or SystemVerilog text.
+  [[nodiscard]] bool writePortSigned(const PortRecord& port);
   /// @PORT_INTERFACE@: the interface to instantiate for an interface port; an error for any
   /// other port.
   [[nodiscard]] bool writePortInterface(const PortRecord& port);
@@ -318,6 +320,8 @@ class Forge {
   [[nodiscard]] bool writeLibrary();
   /// True when the port and generic words write another language than the design's.
   [[nodiscard]] bool translating() const;
+  /// True when the port and generic words write Verilog or SystemVerilog.
+  [[nodiscard]] bool writesVerilog() const;
   /// `field` of the current generic in the output language.
   [[nodiscard]] bool writeTranslatedGenericField(GenericField field);
   /// @GENERIC_DECL@: the whole declaration of the current generic (which must exist), in the

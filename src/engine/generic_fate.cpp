@@ -1,7 +1,8 @@
 // Which generics the text being written leaves out, so that the unit keeps its own default for
 // them: while translating, those the output language cannot hold; in an instance, those whose
-// value could only be written as a default that names the unit's own generics. %leftout% says
-// so in a comment line each, as it names the literal positions an enumeration port crosses as.
+// value could only be written as a default that names the unit's own generics, and VHDL-2008
+// subprogram generics. %leftout% says so in a comment line each, as it names the literal
+// positions an enumeration port crosses as.
 // A generic set with -g, or one without a default, is never dropped.
 #include <optional>
 #include <string>
@@ -122,6 +123,16 @@ Forge::FateOf Forge::fateOf(const GenericRecord& generic, bool report) {
                    : verilogGenericValue(generic, generic.m_Value,
                                          m_Style.m_OutputLanguage == OutputLanguage::SystemVerilog);
     }
+  } else if (m_Style.m_Instance && (generic.m_Kind == GenericKind::Package ||
+                                    generic.m_Kind == GenericKind::Subprogram)) {
+    // Its actual is a package instance or a subprogram that only the instance's parent can
+    // declare; no value stands for it.
+    problem.reason = std::string("it is a VHDL-2008 generic ") +
+                     (generic.m_Kind == GenericKind::Package ? "package" : "subprogram") +
+                     ", whose actual the parent of the instance declares";
+    problem.problem = "Generic " + generic.m_Name +
+                      " cannot be mapped in an instance: " + problem.reason + "; map it by hand (" +
+                      generic.m_Name + " => NAME)";
   } else if (m_Style.m_Instance && !generic.m_Overridden && generic.m_Value == generic.m_Default) {
     // The value is the default's text: it was not evaluated, and a default that names the
     // unit's generics means nothing where the instance stands.

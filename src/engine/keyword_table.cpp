@@ -248,6 +248,7 @@ std::span<const Word> KeywordTable::rows() {
       {"@port_interface@", portWord<&Forge::writePortInterface>},
       {"@port_logical@", portWord<&Forge::writePortLogical>},
       {"@port_mode@", portWord<&Forge::writePortMode>},
+      {"@port_signed@", portWord<&Forge::writePortSigned>},
       {"@port_type@", portWord<&Forge::writePortType>},
       {"@port_unpacked@", portWord<&Forge::writePortUnpacked>},
       {"@port_zero@", portWord<&Forge::writePortZero>},

@@ -62,16 +62,15 @@ inline Printed refusedIn(std::string_view language, std::string_view what, std::
 /// `'0` only when `systemVerilog`).
 [[nodiscard]] Printed verilogGenericValue(const GenericRecord& generic, std::string_view value,
                                           bool systemVerilog);
-/// The port's net type: `logic`/`wire`, with `signed` and `[L:R]` for a vector, and `[B-1:0]`
-/// for an enumeration that crosses as the position of its literal.
+/// The port's net type: `logic`/`wire`, with `[L:R]` for a vector (and `signed` when the
+/// port's values are, PortRecord::m_Signed), and `[B-1:0]` for an enumeration that crosses as
+/// the position of its literal.
 [[nodiscard]] Printed verilogPortType(const PortRecord& port, bool systemVerilog);
 /// input, output or inout.
 [[nodiscard]] Printed verilogPortMode(const PortRecord& port);
-/// A VHDL port whose type is one of `generics` that is a generic type given a subtype with
-/// -g, as a port of that subtype, whose type mark tells whether its bits are signed; nothing
-/// for every other port.
-[[nodiscard]] std::optional<PortRecord> ofGivenSubtype(const PortRecord& port,
-                                                       const std::vector<GenericRecord>& generics);
+/// A VHDL port of a generic type given a subtype with -g (PortRecord::m_GivenSubtype), as a
+/// port of that subtype; nothing for every other port.
+[[nodiscard]] std::optional<PortRecord> ofGivenSubtype(const PortRecord& port);
 /// Whether the port is of a VHDL enumeration type whose literals the reader knows, which
 /// Verilog carries as the position of the literal, in as few bits as hold every position.
 [[nodiscard]] bool crossesAsPosition(const PortRecord& port);

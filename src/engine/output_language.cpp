@@ -10,14 +10,6 @@
 #include "engine/forge.h"
 #include "engine/language_printer.h"
 
-namespace {
-
-bool isVerilogOutput(OutputLanguage language) {
-  return language == OutputLanguage::Verilog || language == OutputLanguage::SystemVerilog;
-}
-
-}  // namespace
-
 std::string Forge::flatContext() const {
   std::string text = m_DataList->m_Context;
   std::unordered_set<std::string_view> lines;
@@ -38,6 +30,12 @@ std::string Forge::flatContext() const {
     }
   }
   return text;
+}
+
+bool Forge::writesVerilog() const {
+  if (!translating()) return m_DataList->m_Language == DesignLanguage::Verilog;
+  return m_Style.m_OutputLanguage == OutputLanguage::Verilog ||
+         m_Style.m_OutputLanguage == OutputLanguage::SystemVerilog;
 }
 
 bool Forge::writeLibrary() { return writeText(m_DataList->m_Library, false); }
@@ -92,9 +90,7 @@ bool Forge::writeGenericDeclaration() {
   const GenericRecord& generic = *m_Iteration.m_CurrentGeneric;
   std::string name = generic.m_Name;
   applyCase(name);
-  const bool toVerilog = translating() ? isVerilogOutput(m_Style.m_OutputLanguage)
-                                       : m_DataList->m_Language == DesignLanguage::Verilog;
-  if (toVerilog) {
+  if (writesVerilog()) {
     if (!writeText("parameter ", false)) return false;
     if (translating()) {
       const Printed type = verilogGenericType(generic);
@@ -117,7 +113,10 @@ bool Forge::writeGenericDeclaration() {
     case GenericKind::Package:
       return writeText("package " + name + " is " + generic.m_Type, false);
     case GenericKind::Subprogram:
-      return writeText(generic.m_Type, false);
+      // Without its default (`is <>`) the declaration would oblige every instance to map it.
+      return writeText(
+          generic.m_Default.empty() ? generic.m_Type : generic.m_Type + " is " + generic.m_Default,
+          false);
     case GenericKind::Constant:
       break;
   }
@@ -128,14 +127,14 @@ bool Forge::writeGenericDeclaration() {
 
 std::optional<PortRecord> Forge::portOfGivenSubtype(const PortRecord& port) const {
   if (m_DataList->m_Language != DesignLanguage::Vhdl) return std::nullopt;
-  return ofGivenSubtype(port, m_DataList->m_Generics);
+  return ofGivenSubtype(port);
 }
 
 Printed Forge::translatedPortType(const PortRecord& port) const {
   if (m_Style.m_OutputLanguage == OutputLanguage::Vhdl)
     return vhdlPortType(port, m_Style.m_Flatten);
   const bool sv = m_Style.m_OutputLanguage == OutputLanguage::SystemVerilog;
-  // The subtype's type mark says whether the bits are signed.
+  // The subtype's type mark is what the printer can name in the other language.
   if (const std::optional<PortRecord> actual = portOfGivenSubtype(port))
     return verilogPortType(*actual, sv);
   return verilogPortType(port, sv);

@@ -7,6 +7,7 @@
 #include "engine/hdl_literal.h"
 #include "engine/language_printer.h"
 #include "pinforge/ascii.h"
+#include "pinforge/vhdl_signed.h"
 
 namespace {
 
@@ -27,11 +28,6 @@ std::string typeMark(std::string_view type) {
   std::string mark = asciiLowered(type.substr(0, end));
   const size_t dot = mark.rfind('.');
   return dot == std::string::npos ? mark : mark.substr(dot + 1);
-}
-
-/// Whether a vector type mark holds signed values (numeric_std's `signed` and its aliases).
-bool isSignedMark(std::string_view mark) {
-  return mark == "signed" || mark == "unresolved_signed" || mark == "u_signed";
 }
 
 Printed refusedGeneric(const GenericRecord& generic, std::string_view why) {
@@ -82,8 +78,7 @@ ParameterShape parameterShapeOf(const GenericRecord& generic) {
     shape.kind = ParameterShape::Kind::Bit;
   } else if (isVectorMark(mark)) {
     shape.kind = ParameterShape::Kind::Vector;
-    shape.isSigned =
-        mark.find("signed") != std::string::npos && mark.find("uns") == std::string::npos;
+    shape.isSigned = isSignedVhdlArrayName(mark);
     if (const std::optional<LiteralRange> range =
             vhdlConstraintRange(generic.m_Type, shape.ascending)) {
       shape.range = *range;
@@ -199,7 +194,7 @@ Printed typeParameterValue(const GenericRecord& generic, std::string_view value,
     if (!range || range->width(ascending) == 0)
       return refusedGeneric(generic, "its subtype " + std::string(value) +
                                          " has no range of literal bounds to write in Verilog");
-    printed.text = std::string(isSignedMark(mark) ? "logic signed " : "logic ") +
+    printed.text = std::string(isSignedVhdlArrayName(mark) ? "logic signed " : "logic ") +
                    rangeText(range->left, range->right);
   } else {
     return refusedGeneric(generic,
@@ -246,7 +241,15 @@ Printed verilogGenericType(const GenericRecord& generic) {
         return refusedGeneric(generic,
                               "the range of its type " + generic.m_Type +
                                   " is not a number, and its value does not give its width");
-      printed.text += rangeText(static_cast<int64_t>(bits->size()) - 1, 0);
+      // A value of an unconstrained vector type takes the range of its index subtype from
+      // the left bound on: 0 to N-1, natural indexing them all. Declared so, index 0 is the
+      // leftmost bit in both languages, as a mixed-language simulator connects them. A
+      // constraint the reader could not evaluate, or a subtype of the design's own, is taken
+      // to run downward, as nearly all do.
+      const int64_t last = static_cast<int64_t>(bits->size()) - 1;
+      const bool unconstrained =
+          isVectorMark(typeMark(generic.m_Type)) && generic.m_Type.find('(') == std::string::npos;
+      printed.text += unconstrained ? rangeText(0, last) : rangeText(last, 0);
       break;
     }
     case ParameterShape::Kind::Bit:
@@ -390,21 +393,16 @@ Printed verilogPortType(const PortRecord& port, bool systemVerilog) {
     printed.text = net;
     return printed;
   }
-  printed.text = net + (isSignedMark(typeMark(port.m_DeclaredType)) ? " signed " : " ") +
+  printed.text = net + (port.m_Signed ? " signed " : " ") +
                  rangeText(port.declaredRange()->left, port.declaredRange()->right);
   return printed;
 }
 
-std::optional<PortRecord> ofGivenSubtype(const PortRecord& port,
-                                         const std::vector<GenericRecord>& generics) {
-  for (const GenericRecord& generic : generics)
-    if (generic.m_Kind == GenericKind::Type && generic.m_Overridden &&
-        equalsIgnoringCase(generic.m_Name, port.m_DeclaredType)) {
-      PortRecord actual = port;
-      actual.m_DeclaredType = generic.m_Value;
-      return actual;
-    }
-  return std::nullopt;
+std::optional<PortRecord> ofGivenSubtype(const PortRecord& port) {
+  if (port.m_GivenSubtype.empty()) return std::nullopt;
+  PortRecord actual = port;
+  actual.m_DeclaredType = port.m_GivenSubtype;
+  return actual;
 }
 
 bool crossesAsPosition(const PortRecord& port) {

@@ -114,6 +114,14 @@ const Design kDependentVhdl{
      {"INIT", "std_logic_vector", "x\"0F\"", "x\"0F\""},
      {"MSB", "natural", "INIT'high", "INIT'high"}}};
 
+// VHDL-2008 generics whose actual only the parent of an instance declares.
+const Design kGenericSubprograms{
+    {},
+    {{"W", "natural", "8", "8"},
+     {"scale", "function scale (x : integer) return integer", "<>", "<>", GenericKind::Subprogram},
+     {"clip", "function clip (x : integer) return integer", "", "", GenericKind::Subprogram},
+     {"taps_p", "new work.taps_pkg generic map (<>)", "", "", GenericKind::Package}}};
+
 // Generics the run sets with -g: with and without a default, a type parameter among them.
 const Design kOverriddenVerilog{
     {},
@@ -289,6 +297,7 @@ INSTANTIATE_TEST_SUITE_P(DesignWords, TemplateTest,
                               {"sv", kSv},
                               {"dependent-verilog", kDependentVerilog},
                               {"dependent-vhdl", kDependentVhdl},
+                              {"generic-subprograms", kGenericSubprograms},
                               {"overridden-verilog", kOverriddenVerilog},
                               {"overridden-vhdl", kOverriddenVhdl},
                               {"buses", kBuses},

@@ -31,7 +31,8 @@ std::vector<std::string> fields(const std::string& line) {
 }
 
 /// A port record of the declared type, kind name and range ("7 downto 0", "0 to 3", "-");
-/// the kind "PackedArray" is a packed array of structs or enums.
+/// the kind "PackedArray" is a packed array of structs or enums, and a kind followed by
+/// " signed" has signed values, as the reader tells.
 PortRecord port(const std::string& type, const std::string& kind, const std::string& range) {
   using K = PortTypeKind;
   const std::pair<const char*, PortTypeKind> kinds[] = {{"Bit", K::Bit},
@@ -50,8 +51,10 @@ PortRecord port(const std::string& type, const std::string& kind, const std::str
   }
   PortRecord record("p", bounds ? bounds->left : -1, bounds ? bounds->right : -1, 'I');
   record.m_DeclaredType = type;
+  record.m_Signed = kind.ends_with(" signed");
+  const std::string bare = kind.substr(0, kind.find(' '));
   for (const auto& [name, value] : kinds)
-    if (kind == name) record.m_Kind = value;
+    if (bare == name) record.m_Kind = value;
   if (kind == "PackedArray") {
     record.m_Kind = K::Array;
     record.m_PackedArray = true;

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "pinforge/vhdl_signed.h"
 #include "scan/common/diagnostics.h"
 #include "scan/common/reader_limits.h"
 #include "scan/vhdl/vhdl_header_text.h"
@@ -350,6 +351,43 @@ ScanPort::Kind Describer::portKind(UnitScope& entity, const SubtypeIndication& s
       return ScanPort::Kind::Other;
   }
   return ScanPort::Kind::Other;
+}
+
+bool Describer::isSigned(UnitScope& unit, const SubtypeIndication& subtype) {
+  const TypeClass type = classify(&unit, subtype, 0).type;
+  if (type != TypeClass::BitVector && type != TypeClass::Integer) return false;
+  const bool integer = type == TypeClass::Integer;
+  UnitScope* owner = &unit;
+  const SubtypeIndication* s = &subtype;
+  auto below0 = [this](UnitScope* scope, ExprId range, bool& known) {
+    RangeValue value;
+    known = m_Evaluator.discreteRange(EvalContext{scope, nullptr}, range, value);
+    return known && value.low() < 0;
+  };
+  for (int depth = 0; depth <= limits::kVhdlDefinitionChain && s->valid(); ++depth) {
+    bool known = false;
+    if (integer && s->rangeConstraint != kNoExpr) {
+      const bool negative = below0(owner, s->rangeConstraint, known);
+      if (known) return negative;
+    }
+    const std::string name = normalizeName(s->typeMark.back());
+    if (!integer && isSignedVhdlArrayName(name)) return true;
+    auto [next, decl] = m_Evaluator.declarationOf(EvalContext{owner, nullptr}, s->typeMark);
+    if (decl == nullptr) return integer && name == "integer";
+    switch (decl->kind) {
+      case DeclKind::Subtype:
+        owner = next;
+        s = &decl->subtype;
+        continue;
+      case DeclKind::RangeType: {
+        const bool negative = below0(next, decl->range, known);
+        return !known || negative;
+      }
+      default:
+        return false;
+    }
+  }
+  return false;
 }
 
 // Follows the names of `failed` and of the defaults of the generics it uses, so a width

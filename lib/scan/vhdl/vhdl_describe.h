@@ -45,6 +45,12 @@ class Describer {
   /// The kind of a port of `subtype`, declared in `entity`.
   ScanPort::Kind portKind(UnitScope& entity, const SubtypeIndication& subtype);
 
+  /// Whether the values of a port or field of `subtype`, declared in `unit`, are signed: a
+  /// vector whose subtypes lead to `signed` or `sfixed` (isSignedVhdlArrayName), or an integer
+  /// whose nearest range constraint reaches below 0 (one that cannot be evaluated is passed
+  /// over), `integer` itself when there is none.
+  bool isSigned(UnitScope& unit, const SubtypeIndication& subtype);
+
   /// The unit whose expressions hold `failed`, an expression the evaluator named for a
   /// port of `subtype`: the entity, or a package along the type's subtypes. Null when it is
   /// none of those.

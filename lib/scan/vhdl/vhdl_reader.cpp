@@ -170,6 +170,7 @@ ScanPort VhdlReader::readPort(UnitScope& entity, const Decl& decl, const Interfa
     port.setDeclaredType(typeName);
   }
   port.setKind(m_Describer.portKind(entity, decl.subtype));
+  port.setSigned(m_Describer.isSigned(entity, decl.subtype));
   ScanLayout layout = portLayout(m_Evaluator, entity, decl.subtype);
   if (port.kind() == ScanPort::Kind::Record) {
     port.setLayout(std::move(layout));

@@ -119,6 +119,7 @@ class Flattener {
     ScanPort leaf(m_Path.back(), typeName, static_cast<int>(m_Port.mode), m_Line);
     std::string text = normalizedText(unit->source->text(), type.offset, type.end);
     leaf.setKind(m_Describer.portKind(*unit, type));
+    leaf.setSigned(m_Describer.isSigned(*unit, type));
     if (leaf.kind() == ScanPort::Kind::Array && holdsRecords(m_Evaluator, *unit, type))
       leaf.setRecordElements();
     // The port's constraint sizes the field; the field's type mark stays as declared.

@@ -15,14 +15,15 @@ using vhdl_test::File;
 
 using pinforge_test::genericLine;
 
-// The verdict, then "generic ..." for each generic, "port ..." for each port and the context
-// lines, as in description_cases.txt.
+// The verdict, then "generic ..." for each generic, "port ..." for each port (" signed" after
+// one with signed values) and the context lines, as in description_cases.txt.
 std::string description(const vhdl_test::Read& result) {
   std::string out = result.ok ? "ok" : "bad";
   for (const ScanGeneric& generic : result.unit.generics)
     out += "\ngeneric " + genericLine(generic);
   for (const ScanPort& port : result.unit.ports)
-    out += "\nport " + pinforge_test::portLine(port, vhdl_test::bounds(port));
+    out += "\nport " + pinforge_test::portLine(port, vhdl_test::bounds(port)) +
+           (port.isSigned() ? " signed" : "");
   return out + (result.unit.context.empty() ? "" : "\n" + result.unit.context);
 }
 
