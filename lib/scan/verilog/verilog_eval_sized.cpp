@@ -205,6 +205,9 @@ bool Evaluator::compute(ExprId id, Scope& scope, Sized& operands, Value& out) {
     return out.isComposite() || operands.widen(*this, out);
   }
   out = operands.take();
+  // '1 is as wide as the expression it is an operand of, every bit set.
+  if (expr.kind == Expr::Kind::Number && expr.fill == '1' && operands.width > 1)
+    out = unsignedValue(~uint64_t{0}, operands.width);
   return true;
 }
 
@@ -214,7 +217,7 @@ void Evaluator::probe(ExprId id, Scope& scope, Locals* locals, Sized& operands, 
   switch (expr.kind) {
     case Expr::Kind::Number:
       if (!expr.unknown && !expr.tooWide && !expr.fill)
-        operands.note(expr.width > 0 ? expr.width : 32, expr.width == 0 || expr.isSigned);
+        operands.note(literalWidth(expr), literalSigned(expr));
       return;
     case Expr::Kind::Name: {
       if (expr.scope.empty() && locals) {

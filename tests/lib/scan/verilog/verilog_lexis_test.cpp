@@ -269,8 +269,8 @@ INSTANTIATE_TEST_SUITE_P(
     Expressions, VerilogEvaluatorTest,
     testing::Values(
         EvalCase{"42", "42"}, EvalCase{"1_000", "1000"}, EvalCase{"8'hFF", "8'hff"},
-        EvalCase{"4'hFF", "4'hf"}, EvalCase{"4'sb1111", "-1"}, EvalCase{"'d12", "12"},
-        EvalCase{"12 'o17", "12'h00f"}, EvalCase{"'1", "none"},
+        EvalCase{"4'hFF", "4'hf"}, EvalCase{"4'sb1111", "-1"}, EvalCase{"'d12", "32'h0000000c"},
+        EvalCase{"'sd12", "12"}, EvalCase{"12 'o17", "12'h00f"}, EvalCase{"'1", "none"},
         EvalCase{"64'hFFFF_FFFF_FFFF_FFFF", "64'hffffffffffffffff"},
         EvalCase{"$bits(8'hFF) + $bits(12 'o17) * 100 + $bits('1) * 10000", "11208"},
         EvalCase{"8'b1x", kXz}, EvalCase{"'z", kXz}, EvalCase{"10ns", kXz}, EvalCase{"4'b102", kXz},
