@@ -240,8 +240,10 @@ bool Evaluator::evalParameter(const std::string& name, Parameter& parameter, Sco
     ok = (!parameter.type || assignedWidth(*parameter.type, owner, width, isSigned)) &&
          assign(parameter.value, owner, nullptr, width, isSigned, out);
     // '1 fills the declared type: logic [7:0] M = '1 is 8'hff.
-    if (ok && parameter.type && owner.expr(parameter.value).fill == '1')
+    if (ok && parameter.type && owner.expr(parameter.value).fill == '1') {
+      if (width > 64) ok = fail(wideText(width));
       out = width > 0 ? fitted(~uint64_t{0}, width, isSigned) : Value::integer(-1);
+    }
   }
   parameter.busy = false;
   if (!ok) return false;

@@ -111,8 +111,8 @@ class Evaluator {
     Op op = Op::None;
     bool part = false;
   };
-  /// Makes the new value of a place: for `shape` at `level`, or a plain value for a bit or
-  /// part select (null shape).
+  /// Makes the new value of a place: for `shape` at `level`, or for a bit or part select
+  /// (null shape) a plain value sized by the select's width, `level` bits.
   using MakeValue = std::function<bool(const Shape* shape, size_t level, Value& out)>;
 
   [[nodiscard]] bool eval(ExprId id, Scope& scope, Locals* locals, Value& out);

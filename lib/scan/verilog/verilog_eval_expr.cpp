@@ -57,6 +57,8 @@ bool Evaluator::eval(ExprId id, Scope& scope, Locals* locals, Value& out) {
       if (expr.width > 0)
         out = expr.isSigned ? Value::signedInteger(expr.integer, expr.width)
                             : unsignedValue(static_cast<uint64_t>(expr.integer), expr.width);
+      else if (expr.based)  // 'hFF is an unsigned 32-bit number, 'shFF a signed one
+        out = fitted(static_cast<uint64_t>(expr.integer), literalWidth(expr), expr.isSigned);
       else
         out = Value::integer(expr.integer);
       return true;

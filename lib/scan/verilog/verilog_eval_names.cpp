@@ -119,7 +119,11 @@ bool Evaluator::sizedValue(ExprId id, Scope& scope, Locals* locals, int64_t& val
       for (size_t i = first; i < expr.args.size(); ++i) {
         int64_t v = 0, w = 0;
         if (!sizedValue(expr.args[i], scope, locals, v, w)) return false;
-        acc = (w >= 64 ? 0 : acc << w) | (static_cast<uint64_t>(v) & lowMask(w));
+        const uint64_t bits = static_cast<uint64_t>(v) & lowMask(w);
+        // Set bits pushed past the 64th would be lost: {128{1'b1}} is not 64 ones.
+        if (acc != 0 && (w >= 64 || acc >> (64 - w) != 0))
+          return fail("the concatenation is wider than 64 bits; only 64 bits can be computed");
+        acc = (w >= 64 ? 0 : acc << w) | bits;
         total += w;
       }
     value = static_cast<int64_t>(acc);

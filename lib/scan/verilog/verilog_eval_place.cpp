@@ -148,12 +148,14 @@ bool Evaluator::setPlace(Value& node, const Shape& shape, size_t level,
     return true;
   }
   if (at + 1 != steps.size()) return fail("a bit select has no parts");
-  Value value;
-  int64_t old = 0, bits = 0;
-  if (!make(nullptr, 0, value) || !toInteger(node, old) || !toInteger(value, bits)) return false;
   int64_t low = 0, width = 0;
   selectBits(step.op, step.index, step.indexEnd, step.part, low, width);
   if (low < 0 || low >= 64 || width <= 0) return fail("bit select out of range");
+  Value value;
+  int64_t old = 0, bits = 0;
+  if (!make(nullptr, static_cast<size_t>(width), value) || !toInteger(node, old) ||
+      !toInteger(value, bits))
+    return false;
   const uint64_t mask = lowMask(width) << low;
   const uint64_t merged =
       (static_cast<uint64_t>(old) & ~mask) | ((static_cast<uint64_t>(bits) << low) & mask);
@@ -168,7 +170,7 @@ bool Evaluator::setMember(const Shape& shape, Value& value, const std::vector<st
   for (size_t i = 0; i < path.size(); ++i) steps[i].member = &path[i];
   return setPlace(value, shape, 0, steps, 0, [&](const Shape* inner, size_t level, Value& out) {
     return inner ? typed(member, scope, nullptr, *inner, level, out)
-                 : eval(member, scope, nullptr, out);
+                 : sized(member, scope, nullptr, static_cast<int64_t>(level), out);
   });
 }
 
@@ -208,7 +210,9 @@ bool Evaluator::assignPlace(const Stmt& stmt, Scope& scope, Locals& locals) {
   const ExprId source = stmt.update != kNoExpr ? stmt.update : stmt.value;
   return setPlace(target->second.value, shape, 0, steps, 0,
                   [&](const Shape* inner, size_t level, Value& out) {
-                    if (!inner) return eval(source, scope, &locals, out);
+                    // r[7:0] = a + b computes a + b at the select's 8 bits at least.
+                    if (!inner)
+                      return sized(source, scope, &locals, static_cast<int64_t>(level), out);
                     return typed(source, scope, &locals, *inner, level, out);
                   });
 }

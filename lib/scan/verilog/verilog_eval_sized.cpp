@@ -34,6 +34,28 @@ bool isSized(const Expr& expr) {
   return isSizedBinary(expr) || isSizedUnary(expr) || expr.kind == Expr::Kind::Ternary;
 }
 
+// Whether `op` can set bits above those of its operands (a carry, a borrow, a shift left):
+// computed in 64 bits, such an operator loses them at a greater width.
+bool carries(const Expr& expr) {
+  if (expr.kind == Expr::Kind::Unary) return expr.op == Op::Minus || expr.op == Op::BitNot;
+  return expr.kind == Expr::Kind::Binary &&
+         (expr.op == Op::Plus || expr.op == Op::Minus || expr.op == Op::Times ||
+          expr.op == Op::Power || expr.op == Op::ShiftLeft || expr.op == Op::ArithShiftLeft ||
+          expr.op == Op::BitXnor || expr.op == Op::BitXnorAlt);
+}
+
+// Whether an operator of `id` or of the operands that take its width carries.
+bool anyCarries(ExprId id, Scope& scope, int depth = 0) {
+  const Expr& expr = scope.expr(id);
+  if (depth > 64 || carries(expr)) return true;
+  if (!isSized(expr)) return false;
+  if (expr.kind == Expr::Kind::Ternary)
+    return anyCarries(expr.args[1], scope, depth + 1) || anyCarries(expr.args[2], scope, depth + 1);
+  return anyCarries(expr.args[0], scope, depth + 1) ||
+         (expr.kind == Expr::Kind::Binary && propagates(expr.op) &&
+          anyCarries(expr.args[1], scope, depth + 1));
+}
+
 // The chain of sized binary operators down the left of `expr` (a + b - c: the -, then the
 // +), walked with a loop so that a long chain costs no stack.
 std::vector<const Expr*> leftSpine(const Expr& expr, Scope& scope) {
@@ -116,6 +138,7 @@ bool Evaluator::region(ExprId id, Scope& scope, Locals* locals, int64_t context,
            combine(expr.op, std::move(a), std::move(b), out);
   }
   if (!gather(id, scope, locals, operands, true)) return false;
+  if (operands.width > 64 && anyCarries(id, scope)) return fail(wideText(operands.width));
   if (!compute(id, scope, operands, out)) return false;
   // The result carries its width, for an operand of a wider unsigned expression.
   if (out.isInteger() && !out.unsignedWidth() && !out.signedWidth() && operands.width > 0 &&
@@ -165,6 +188,8 @@ bool Evaluator::gather(ExprId id, Scope& scope, Locals* locals, Sized& operands,
   Value& value = operands.values.emplace_back();
   if (!eval(id, scope, locals, value)) return false;
   operands.note(value);
+  if (expr.kind == Expr::Kind::Number && expr.wideWidth)
+    operands.note(literalWidth(expr), literalSigned(expr));
   return true;
 }
 
@@ -205,6 +230,11 @@ bool Evaluator::compute(ExprId id, Scope& scope, Sized& operands, Value& out) {
     return out.isComposite() || operands.widen(*this, out);
   }
   out = operands.take();
+  // '1 is as wide as the expression it is an operand of, every bit set.
+  if (expr.kind == Expr::Kind::Number && expr.fill == '1' && operands.width > 1) {
+    if (operands.width > 64) return fail(wideText(operands.width));
+    out = unsignedValue(~uint64_t{0}, operands.width);
+  }
   return true;
 }
 
@@ -214,7 +244,7 @@ void Evaluator::probe(ExprId id, Scope& scope, Locals* locals, Sized& operands, 
   switch (expr.kind) {
     case Expr::Kind::Number:
       if (!expr.unknown && !expr.tooWide && !expr.fill)
-        operands.note(expr.width > 0 ? expr.width : 32, expr.width == 0 || expr.isSigned);
+        operands.note(literalWidth(expr), literalSigned(expr));
       return;
     case Expr::Kind::Name: {
       if (expr.scope.empty() && locals) {
@@ -311,8 +341,12 @@ int64_t Evaluator::contextWidth(const Shape& shape, size_t level) {
 bool Evaluator::assign(ExprId id, Scope& scope, Locals* locals, int64_t width, bool isSigned,
                        Value& out) {
   if (!sized(id, scope, locals, width, out)) return false;
-  if (width > 0 && out.isInteger())
+  if (width > 0 && out.isInteger()) {
+    // A negative value fills every bit above its own with ones: above 64, bits not held.
+    if (width > 64 && !isSigned && out.asInteger() < 0 && !out.unsignedWidth())
+      return fail(wideText(width));
     out = fitted(static_cast<uint64_t>(out.asInteger()), width, isSigned);
+  }
   return true;
 }
 

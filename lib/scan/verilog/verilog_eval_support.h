@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <string>
 
@@ -38,8 +39,25 @@ inline int fieldIndex(const TypeSpec& type, const std::string& name) {
   return found == type.fields.end() ? -1 : static_cast<int>(found - type.fields.begin());
 }
 
+/// Why a value of `width` bits, more than 64, cannot be computed.
+inline std::string wideText(int64_t width) {
+  return "the value is " + std::to_string(width) + " bits wide; only 64 bits can be computed";
+}
+
 /// Whether `op` compares its operands (==, !=, ===, ==?, <, ... >=).
 inline bool isComparison(Op op) { return op >= Op::Equal && op <= Op::GreaterEqual; }
+
+/// The width of the literal `expr` in an expression: its size (over 64 bits too); unsized, an
+/// integer's 32 bits, or as many as a based literal's digits need beyond them.
+inline int64_t literalWidth(const Expr& expr) {
+  if (expr.wideWidth) return expr.wideWidth;
+  if (expr.width > 0) return expr.width;
+  if (!expr.based) return 32;
+  return std::max(32, static_cast<int>(std::bit_width(static_cast<uint64_t>(expr.integer))));
+}
+
+/// Whether the literal `expr` is signed: a plain decimal, or a based literal written with 's.
+inline bool literalSigned(const Expr& expr) { return !expr.based || expr.isSigned; }
 
 inline Value unsignedValue(uint64_t bits, int64_t width) {
   int w = width >= 64 ? 64 : static_cast<int>(width);

@@ -97,7 +97,9 @@ struct Expr {
   int64_t integer = 0;
   double real = 0;
   int width = 0;          ///< literal size in bits; 0 when unsized
-  bool isSigned = false;  ///< a sized literal written with 's
+  bool isSigned = false;  ///< a based literal written with 's
+  /// A based literal ('hFF, 8'd5): unsigned unless written with 's, sized or not.
+  bool based = false;
   bool unknown = false;
   bool tooWide = false;  ///< an integer literal whose value does not fit in 64 bits
   /// A literal's size as written when it is over 64 bits (`width` then says 64); 0 otherwise.

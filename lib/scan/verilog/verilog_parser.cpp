@@ -46,6 +46,7 @@ bool parseNumber(std::string_view text, Expr& out) {
   }
   std::string size = digits.substr(0, quote);
   size_t at = quote + 1;
+  out.based = true;
   bool isSigned = false;
   if (at < digits.size() && (digits[at] == 's' || digits[at] == 'S')) {
     isSigned = true;

@@ -43,6 +43,14 @@ const char* const kPackage = R"(package sz_pkg;
   function automatic logic [3:0] wrap(input int a);
     wrap = a + 1;
   endfunction
+  function automatic int sel(input logic [7:0] a, input logic [7:0] b, input int i);
+    logic [23:0] r;
+    r = 0;
+    r[8:0] = a + b;
+    r[i +: 9] = a + b;
+    r[23 -: 2] = 1'b1 + 1'b1;
+    sel = r;
+  endfunction
 endpackage
 )";
 
@@ -106,6 +114,24 @@ const std::vector<Row> kRows = {
     {"logic [7:0] P52 = 4'hF ~^ 4'h0"},
     {"logic [15:0] P53 = 8'hFF ** 2'd2"},
     {"logic [15:0] P54 = 1 ? 8'hFF + 8'h1 : 16'hx0"},
+    // An unsized based literal is an unsigned 32-bit number unless written with 's; a plain
+    // decimal is signed.
+    {"int P55 = 'hFF > -1"},
+    {"int P56 = -1 < 'd5"},
+    {"int P57 = 'hFFFF_FFFF == -1"},
+    {"int P58 = -8 / 'd2"},
+    {"int P59 = ('o7 - 'b1000) >>> 1"},
+    {"int P60 = 'd7 % -'sd2"},
+    {"int P61 = 255 > -1"},
+    {"int P62 = 'sd5 > -1"},
+    {"P63 = 'h10 - 'h11", Tools::Yosys},  // Icarus widens an untyped parameter's expression
+    // Icarus sizes an unsized signed literal by its digits: 'shFF as 8'shFF.
+    {"int P64 = 'shFF > -1", Tools::Yosys},
+    // Yosys 0.23 takes '1 inside an expression as a single bit.
+    {"int P65 = '1 == -1", Tools::Icarus},
+    {"logic [7:0] P66 = ~'0 + '1", Tools::Icarus},
+    // A bit or part select assigned in a function sizes its value.
+    {"int P67 = sz_pkg::sel(8'hFF, 8'h01, 12)"},
 };
 
 std::string nameOf(const Row& row) {
