@@ -209,7 +209,7 @@ std::string languageDetails(StbDataList& design) {
   for (PortRecord* port = design.first(); design.hasCurrent(); port = design.next()) {
     const Printed declared{port->m_DeclaredType, {}};
     portTypes[0] += printedItem(vhdl ? declared : vhdlPortType(*port, false), problems);
-    const std::optional<PortRecord> actual = vhdl ? ofGivenSubtype(*port) : std::nullopt;
+    const std::optional<PortRecord> actual = ofGivenSubtype(*port);
     portTypes[1] +=
         printedItem(vhdl ? verilogPortType(actual ? *actual : *port, true) : declared, problems);
     const Printed ownMode{std::string(declaredModeWord(*port, design.m_Language)), {}};

@@ -347,9 +347,6 @@ class Forge {
   /// Whether showrange writes the port's literal positions as its range: an enumeration port
   /// while writing Verilog for a VHDL unit.
   [[nodiscard]] bool positionsShown(const PortRecord& port) const;
-  /// A VHDL port of a generic type the run gave a subtype with -g, as a port of that subtype;
-  /// nothing for every other port.
-  [[nodiscard]] std::optional<PortRecord> portOfGivenSubtype(const PortRecord& port) const;
   /// Writes a printer's text, or reports its problem (a range error for `port`).
   [[nodiscard]] bool writePrinted(const Printed& printed, const PortRecord* port);
 

@@ -125,17 +125,12 @@ bool Forge::writeGenericDeclaration() {
   return writeText(" := ", false) && writeGenericField(GenericField::Default);
 }
 
-std::optional<PortRecord> Forge::portOfGivenSubtype(const PortRecord& port) const {
-  if (m_DataList->m_Language != DesignLanguage::Vhdl) return std::nullopt;
-  return ofGivenSubtype(port);
-}
-
 Printed Forge::translatedPortType(const PortRecord& port) const {
   if (m_Style.m_OutputLanguage == OutputLanguage::Vhdl)
     return vhdlPortType(port, m_Style.m_Flatten);
   const bool sv = m_Style.m_OutputLanguage == OutputLanguage::SystemVerilog;
   // The subtype's type mark is what the printer can name in the other language.
-  if (const std::optional<PortRecord> actual = portOfGivenSubtype(port))
+  if (const std::optional<PortRecord> actual = ofGivenSubtype(port))
     return verilogPortType(*actual, sv);
   return verilogPortType(port, sv);
 }
@@ -143,7 +138,7 @@ Printed Forge::translatedPortType(const PortRecord& port) const {
 bool Forge::writeTranslatedPortType(const PortRecord& port) {
   if (translating()) return writePrinted(translatedPortType(port), &port);
   // Evaluated text stands outside the unit, where its generic type has no name.
-  const std::optional<PortRecord> actual = portOfGivenSubtype(port);
+  const std::optional<PortRecord> actual = ofGivenSubtype(port);
   return writePrinted(evaluatedPortType(actual ? *actual : port, m_DataList->m_Language), &port);
 }
 
